@@ -1,0 +1,34 @@
+#ifndef FDPRESERVE_MODEL_DEPENDENCY_H_
+#define FDPRESERVE_MODEL_DEPENDENCY_H_
+
+#include <string>
+
+#include "model/set.h"
+
+// A functional dependency X -> Y between two attribute sets.
+class Dependency {
+ public:
+  // Reads a dependency line: the attribute list before the first "->" is the
+  // left side, everything after it the right side. A line without an arrow
+  // is all left side, with an empty right side.
+  explicit Dependency(const std::string& line);
+
+  // Reads an attribute list: names separated by commas, nothing trimmed; an
+  // empty item before a comma is the empty name, a trailing comma adds
+  // nothing, and a repeated name counts once.
+  static Set<std::string> convert(const std::string& text);
+
+  // The left side X.
+  const Set<std::string>& getFirst() const { return first; }
+  // The right side Y.
+  const Set<std::string>& getSecond() const { return second; }
+
+  // True when both sides are equal as sets.
+  bool operator==(Dependency other) const;
+
+ private:
+  Set<std::string> first;   // determinant
+  Set<std::string> second;  // dependent attributes
+};
+
+#endif  // FDPRESERVE_MODEL_DEPENDENCY_H_

@@ -1,0 +1,219 @@
+// Runs the built fdpreserve binary on small inputs and checks the report byte
+// for byte, standard output, standard error and the exit status.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kYes = "f\xFCgg\xF5s\xE9g\xF5rz\xF5\r\n \r\n";
+const std::string kNo = "nem f\xFCgg\xF5s\xE9g\xF5rz\xF5\r\n \r\n";
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void spill(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// A scratch folder per test, removed afterwards.
+class CliTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const testing::TestInfo* info =
+        testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::path(testing::TempDir()) /
+          ("fdpreserve_" + std::to_string(getpid()) + "_" +
+           info->test_suite_name() + "_" + info->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs the tool with the given arguments, already quoted as needed.
+  Outcome run(const std::string& args) {
+    std::string command = quote(FDPRESERVE_BINARY) + " " + args + " >" +
+                          quote(dir / "stdout") + " 2>" +
+                          quote(dir / "stderr") + " </dev/null";
+    int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "stdout"),
+            slurp(dir / "stderr")};
+  }
+
+  // Writes input to a file, runs the tool on it and returns the report.
+  Outcome runOn(const std::string& input, std::string& report) {
+    spill(dir / "input", input);
+    Outcome o = run(quote(dir / "input") + " " + quote(dir / "report"));
+    report = slurp(dir / "report");
+    return o;
+  }
+
+  fs::path dir;
+};
+
+struct ReportCase {
+  std::string name;
+  std::string input;
+  std::string report;
+  bool preserves;
+};
+
+class ReportTest : public CliTest,
+                   public testing::WithParamInterface<ReportCase> {};
+
+TEST_P(ReportTest, WritesTheReportAndVerdict) {
+  const ReportCase& c = GetParam();
+  std::string report;
+  Outcome o = runOn(c.input, report);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(report, c.report);
+  EXPECT_EQ(o.out, c.preserves ? "ejj" : "");
+  EXPECT_EQ(o.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportTest,
+    testing::Values(
+        ReportCase{"Walkthrough", "A,B\nB,C\n\nA->B\nB->C\n",
+                   "A,B\r\nB,C\r\n\r\nA->B\r\nB->C\r\n" + kYes, true},
+        ReportCase{"LostDependency", "A,B\nA,C\n\nA->B\nB->C\n",
+                   "A,B\r\nA,C\r\n\r\nA->B\r\nB->C\r\n" + kNo, false},
+        ReportCase{"EmptyFile", "", "\r\n" + kYes, true},
+        ReportCase{"NoDependencySection", "A,B\nB,C",
+                   "A,B\r\nB,C\r\n\r\n" + kYes, true},
+        ReportCase{"EmptyLinesAndRepeats", "A,B\n\nA->B\n\n\nA->B\n",
+                   "A,B\r\n\r\nA->B\r\nA->B\r\n" + kYes, true},
+        ReportCase{"CrLfInput", "A,B\r\nA,C\r\n\r\nA->B\r\nB->C\r\n",
+                   "A,B\r\nA,C\r\n\r\nA->B\r\nB->C\r\n" + kNo, false},
+        ReportCase{"LastLineWithoutLf", "A,B\n\nA->C",
+                   "A,B\r\n\r\nA->C\r\n" + kNo, false},
+        // 0x1A in the middle of a line ends the input there.
+        ReportCase{"CtrlZMidLine", "A,B\n\nA->B\x1A\nB->C\n",
+                   "A,B\r\n\r\nA->B\r\n" + kYes, true},
+        ReportCase{"CtrlZStartsALine", "A,B\n\nA->B\n\x1A" "B->C\n",
+                   "A,B\r\n\r\nA->B\r\n" + kYes, true},
+        ReportCase{"CtrlZInTheBlock", "A,B\x1A\n\nA->C\n",
+                   "A,B\r\n\r\n" + kYes, true},
+        // Only the CR right before the LF belongs to the line end.
+        ReportCase{"StrayCarriageReturns", "A,B\r\r\n\nA->B\r\n",
+                   "A,B\r\r\n\r\nA->B\r\n" + kNo, false},
+        // A line without an arrow is all left side: trivially holds.
+        ReportCase{"LineWithoutArrow", "A\n\nA,B\n",
+                   "A\r\n\r\nA,B\r\n" + kYes, true},
+        ReportCase{"BlanksArePartOfNames", "A,B\n\nA -> B\n",
+                   "A,B\r\n\r\nA -> B\r\n" + kNo, false}),
+    [](const testing::TestParamInfo<ReportCase>& info) {
+      return info.param.name;
+    });
+
+TEST_F(CliTest, TooFewArgumentsPrintUsageAndCreateNothing) {
+  for (const std::string& args : {std::string(), quote(dir / "input")}) {
+    spill(dir / "input", "A\n");
+    Outcome o = run(args);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "usage: fdpreserve INPUT REPORT\n");
+    EXPECT_EQ(o.out, "");
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 3);
+}
+
+TEST_F(CliTest, HelpGoesToStandardOutput) {
+  for (const char* flag : {"--help", "-h"}) {
+    Outcome o = run(flag);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out.rfind("usage: fdpreserve INPUT REPORT\n", 0), 0u);
+    EXPECT_EQ(o.err, "");
+  }
+}
+
+TEST_F(CliTest, UnreadableInputLeavesTheReportAlone) {
+  spill(dir / "report", "old report");
+  fs::create_directory(dir / "folder");
+  struct {
+    fs::path input;
+    std::string reason;
+  } cases[] = {{dir / "missing", "No such file or directory"},
+               {dir / "folder", "Is a directory"}};
+  for (const auto& c : cases) {
+    Outcome o = run(quote(c.input) + " " + quote(dir / "report"));
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "fdpreserve: cannot read " + c.input.string() + ": " +
+                         c.reason + "\n");
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(slurp(dir / "report"), "old report");
+  }
+  Outcome o = run(quote(dir / "missing") + " " + quote(dir / "new"));
+  EXPECT_EQ(o.status, 1);
+  EXPECT_FALSE(fs::exists(dir / "new"));
+}
+
+TEST_F(CliTest, ReadFailurePartWayGivesNoVerdict) {
+  // Reading /proc/self/mem from its start fails with an I/O error.
+  Outcome o = run("/proc/self/mem " + quote(dir / "report"));
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err.rfind("fdpreserve: cannot read /proc/self/mem: ", 0), 0u)
+      << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(slurp(dir / "report").find("f\xFCgg"), std::string::npos);
+}
+
+TEST_F(CliTest, UncreatableReportIsReported) {
+  spill(dir / "input", "A,B\n\nA->B\n");
+  fs::path report = dir / "no" / "such" / "report";
+  Outcome o = run(quote(dir / "input") + " " + quote(report));
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "fdpreserve: cannot write " + report.string() +
+                       ": No such file or directory\n");
+  EXPECT_EQ(o.out, "");
+}
+
+TEST_F(CliTest, InputThatIsAlsoTheReportIsKept) {
+  const std::string input = "A,B\n\nA->B\n";
+  spill(dir / "input", input);
+  fs::create_symlink(dir / "input", dir / "link");
+  for (const fs::path& report :
+       {dir / "input", dir / "." / "input", dir / "link"}) {
+    Outcome o = run(quote(dir / "input") + " " + quote(report));
+    EXPECT_EQ(o.status, 1) << report;
+    EXPECT_NE(o.err.find("fdpreserve: cannot write " + report.string()),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(slurp(dir / "input"), input);
+  }
+}
+
+TEST_F(CliTest, FullDiskIsAFailure) {
+  spill(dir / "input", "A,B\n\nA->B\n");
+  Outcome o = run(quote(dir / "input") + " /dev/full");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "fdpreserve: cannot write /dev/full: No space left on "
+                   "device\n");
+  EXPECT_EQ(o.out, "");
+}
+
+}  // namespace
