@@ -45,8 +45,8 @@ bool sameRegularFile(const std::string& a, const std::string& b) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::string(argv[1]) == "--help" ||
-                    std::string(argv[1]) == "-h")) {
+  if (argc == 2 &&
+      (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
     std::cout << kUsage
               << "Decides whether the decomposition in INPUT preserves the "
                  "functional dependencies\nlisted after it, and writes the "

@@ -40,19 +40,15 @@ INSTANTIATE_TEST_SUITE_P(
         PreserveCase{"A,B\n", {"A->A", "A->B"}, true},
         PreserveCase{"A,B,C\n", {"A->B", "B->C", "C,B->A", "A->C"}, true},
         PreserveCase{"A,B\nB,C\n", {"A->D"}, false},
-        PreserveCase{"", {"A->B"}, false},
-        PreserveCase{"", {"A,B->A"}, true},
-        PreserveCase{"A,B\n", {}, true},
-        PreserveCase{"", {}, true},
+        PreserveCase{"", {"A->B"}, false}, PreserveCase{"", {"A,B->A"}, true},
+        PreserveCase{"A,B\n", {}, true}, PreserveCase{"", {}, true},
         // A->D holds only through a chain that crosses every component,
         // and the components are listed against the chain.
-        PreserveCase{"C,D\nB,C\nA,B\n", {"A->B", "B->C", "C->D", "A->D"},
-                     true},
+        PreserveCase{"C,D\nB,C\nA,B\n", {"A->B", "B->C", "C->D", "A->D"}, true},
         // C->A lies in no component but follows from C->B, which holds in
         // {B,C}, and B->A, which holds in {A,B}.
         PreserveCase{"A,B\nB,C\n", {"A->B", "B->C", "C->A"}, true},
-        PreserveCase{"A,B\nC,D\n", {"A->B", "C->D", "A,C->B,D", "B->C"},
-                     false},
+        PreserveCase{"A,B\nC,D\n", {"A->B", "C->D", "A,C->B,D", "B->C"}, false},
         // The classic city/street/zip schema is not preserved by {S,Z},{C,Z}.
         PreserveCase{"S,Z\nC,Z\n", {"C,S->Z", "Z->C"}, false},
         // An empty left side determines its right side from nothing.

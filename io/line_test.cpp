@@ -31,24 +31,32 @@ TEST_P(ReadLineTest, SplitsLikeTheInputFormatSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadLineTest,
-    testing::Values(
-        ReadCase{"", {}}, ReadCase{"\n", {""}}, ReadCase{"A", {"A"}},
-        ReadCase{"A\nB\n", {"A", "B"}}, ReadCase{"A\nB", {"A", "B"}},
-        ReadCase{"A\n\nB\n", {"A", "", "B"}},
-        // Only the CR right before the LF belongs to the line end.
-        ReadCase{"A\r\nB\r\n", {"A", "B"}}, ReadCase{"\r\n", {""}},
-        ReadCase{"A\r\r\n", {"A\r"}}, ReadCase{"A\rB\n", {"A\rB"}},
-        ReadCase{"A\r", {"A\r"}}, ReadCase{"A\n\r", {"A", "\r"}},
-        // 0x1A ends the input wherever it stands.
-        ReadCase{"A\x1A", {"A"}}, ReadCase{"A\x1A\nB\n", {"A"}},
-        ReadCase{"A\nB\x1A" "C\nD\n", {"A", "B"}},
-        ReadCase{"A\n\x1A\nB\n", {"A"}}, ReadCase{"\x1A" "A\n", {}},
-        ReadCase{"A\r\x1A\n", {"A\r"}},
-        ReadCase{std::string("A\0B\n", 4), {std::string("A\0B", 3)}},
-        ReadCase{"\xFF\xFE\n", {"\xFF\xFE"}}));
+    testing::Values(ReadCase{"", {}}, ReadCase{"\n", {""}},
+                    ReadCase{"A", {"A"}}, ReadCase{"A\nB\n", {"A", "B"}},
+                    ReadCase{"A\nB", {"A", "B"}},
+                    ReadCase{"A\n\nB\n", {"A", "", "B"}},
+                    // Only the CR right before the LF belongs to the line end.
+                    ReadCase{"A\r\nB\r\n", {"A", "B"}}, ReadCase{"\r\n", {""}},
+                    ReadCase{"A\r\r\n", {"A\r"}}, ReadCase{"A\rB\n", {"A\rB"}},
+                    ReadCase{"A\r", {"A\r"}}, ReadCase{"A\n\r", {"A", "\r"}},
+                    // 0x1A ends the input wherever it stands.
+                    ReadCase{"A\x1A", {"A"}}, ReadCase{"A\x1A\nB\n", {"A"}},
+                    ReadCase{"A\nB\x1A"
+                             "C\nD\n",
+                             {"A", "B"}},
+                    ReadCase{"A\n\x1A\nB\n", {"A"}},
+                    ReadCase{"\x1A"
+                             "A\n",
+                             {}},
+                    ReadCase{"A\r\x1A\n", {"A\r"}},
+                    ReadCase{std::string("A\0B\n", 4),
+                             {std::string("A\0B", 3)}},
+                    ReadCase{"\xFF\xFE\n", {"\xFF\xFE"}}));
 
 TEST(ReadLineTest, NothingIsReadAfterTheEndOfInputMark) {
-  std::istringstream in("A\x1A" "B\nC\n");
+  std::istringstream in(
+      "A\x1A"
+      "B\nC\n");
   std::string line;
   ASSERT_TRUE(readLine(in, line));
   EXPECT_FALSE(readLine(in, line));

@@ -45,8 +45,7 @@ TEST_P(DecompositionTest, ReadsTheBlockAndEchoesItsLines) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecompositionTest,
     testing::Values(
-        BlockCase{"", {}, "", {}},
-        BlockCase{"\nA->B\n", {}, "", {"A->B"}},
+        BlockCase{"", {}, "", {}}, BlockCase{"\nA->B\n", {}, "", {"A->B"}},
         BlockCase{"A,B\nB,C\n\nA->B\n\nB->C",
                   {{"A", "B"}, {"B", "C"}},
                   "A,B\r\nB,C\r\n",

@@ -23,8 +23,7 @@ struct ListCase {
 class ConvertTest : public testing::TestWithParam<ListCase> {};
 
 TEST_P(ConvertTest, SplitsAtEveryCommaWithoutTrimming) {
-  EXPECT_EQ(elementsOf(Dependency::convert(GetParam().text)),
-            GetParam().names);
+  EXPECT_EQ(elementsOf(Dependency::convert(GetParam().text)), GetParam().names);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -32,10 +31,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ListCase{"", {}}, ListCase{"A", {"A"}},
                     ListCase{"A,B,C", {"A", "B", "C"}},
                     ListCase{" A , B", {" A ", " B"}},
-                    ListCase{"A,,B", {"A", "", "B"}},
-                    ListCase{",A", {"", "A"}}, ListCase{"A,", {"A"}},
-                    ListCase{",", {""}}, ListCase{",,", {""}},
-                    ListCase{"A,B,A", {"A", "B"}},
+                    ListCase{"A,,B", {"A", "", "B"}}, ListCase{",A", {"", "A"}},
+                    ListCase{"A,", {"A"}}, ListCase{",", {""}},
+                    ListCase{",,", {""}}, ListCase{"A,B,A", {"A", "B"}},
                     ListCase{"   ", {"   "}}));
 
 struct LineCase {
@@ -54,20 +52,17 @@ TEST_P(DependencyLineTest, SplitsAtTheFirstArrow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DependencyLineTest,
-    testing::Values(LineCase{"A,B->C", {"A", "B"}, {"C"}},
-                    LineCase{"A->", {"A"}, {}}, LineCase{"->B", {}, {"B"}},
-                    LineCase{"->", {}, {}},
-                    LineCase{"A, B -> C", {"A", " B "}, {" C"}},
-                    LineCase{"A,,B->C", {"A", "", "B"}, {"C"}},
-                    LineCase{",A->B", {"", "A"}, {"B"}},
-                    LineCase{"A,->B", {"A"}, {"B"}},
-                    LineCase{"A,A->B", {"A"}, {"B"}},
-                    LineCase{"A->B->C", {"A"}, {"B->C"}},
-                    LineCase{"A-->B", {"A-"}, {"B"}},
-                    LineCase{"A->-B", {"A"}, {"-B"}},
-                    // Without an arrow the whole line is the left side.
-                    LineCase{"A,B", {"A", "B"}, {}},
-                    LineCase{"A-", {"A-"}, {}}, LineCase{">", {">"}, {}}));
+    testing::Values(
+        LineCase{"A,B->C", {"A", "B"}, {"C"}}, LineCase{"A->", {"A"}, {}},
+        LineCase{"->B", {}, {"B"}}, LineCase{"->", {}, {}},
+        LineCase{"A, B -> C", {"A", " B "}, {" C"}},
+        LineCase{"A,,B->C", {"A", "", "B"}, {"C"}},
+        LineCase{",A->B", {"", "A"}, {"B"}}, LineCase{"A,->B", {"A"}, {"B"}},
+        LineCase{"A,A->B", {"A"}, {"B"}}, LineCase{"A->B->C", {"A"}, {"B->C"}},
+        LineCase{"A-->B", {"A-"}, {"B"}}, LineCase{"A->-B", {"A"}, {"-B"}},
+        // Without an arrow the whole line is the left side.
+        LineCase{"A,B", {"A", "B"}, {}}, LineCase{"A-", {"A-"}, {}},
+        LineCase{">", {">"}, {}}));
 
 TEST(DependencyTest, EqualityIgnoresOrderWithinASide) {
   EXPECT_TRUE(Dependency("B,A->C") == Dependency("A,B->C"));

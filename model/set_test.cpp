@@ -71,24 +71,30 @@ TEST_P(SetAlgebraTest, OperatorsGiveOrderedResultsAndLeaveOperands) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetAlgebraTest,
     testing::Values(
-        AlgebraCase{{"A", "B"}, {"B", "C"}, {"A", "B", "C"}, {"B"}, false,
+        AlgebraCase{
+            {"A", "B"}, {"B", "C"}, {"A", "B", "C"}, {"B"}, false, false},
+        AlgebraCase{
+            {"B", "C"}, {"A", "B"}, {"B", "C", "A"}, {"B"}, false, false},
+        AlgebraCase{{"A", "B", "C"},
+                    {"C", "A"},
+                    {"A", "B", "C"},
+                    {"A", "C"},
+                    false,
                     false},
-        AlgebraCase{{"B", "C"}, {"A", "B"}, {"B", "C", "A"}, {"B"}, false,
-                    false},
-        AlgebraCase{{"A", "B", "C"}, {"C", "A"}, {"A", "B", "C"}, {"A", "C"},
-                    false, false},
         AlgebraCase{{"A"}, {}, {"A"}, {}, false, false},
         AlgebraCase{{}, {"A"}, {"A"}, {}, false, true},
         AlgebraCase{{}, {}, {}, {}, true, true},
-        AlgebraCase{{"A", "B"}, {"B", "A"}, {"A", "B"}, {"A", "B"}, true,
-                    true},
+        AlgebraCase{{"A", "B"}, {"B", "A"}, {"A", "B"}, {"A", "B"}, true, true},
         AlgebraCase{{"A"}, {"A", "B"}, {"A", "B"}, {"A"}, false, true},
-        AlgebraCase{{"A", "B"}, {"B", "A", "C"}, {"A", "B", "C"}, {"A", "B"},
-                    false, true},
+        AlgebraCase{{"A", "B"},
+                    {"B", "A", "C"},
+                    {"A", "B", "C"},
+                    {"A", "B"},
+                    false,
+                    true},
         // Same size, different members: one-way membership must fail.
-        AlgebraCase{{"A", "B"}, {"A", "C"}, {"A", "B", "C"}, {"A"}, false,
-                    false},
-        AlgebraCase{{"", "a"}, {"A", ""}, {"", "a", "A"}, {""}, false,
-                    false}));
+        AlgebraCase{
+            {"A", "B"}, {"A", "C"}, {"A", "B", "C"}, {"A"}, false, false},
+        AlgebraCase{{"", "a"}, {"A", ""}, {"", "a", "A"}, {""}, false, false}));
 
 }  // namespace

@@ -114,16 +114,18 @@ INSTANTIATE_TEST_SUITE_P(
         // 0x1A in the middle of a line ends the input there.
         ReportCase{"CtrlZMidLine", "A,B\n\nA->B\x1A\nB->C\n",
                    "A,B\r\n\r\nA->B\r\n" + kYes, true},
-        ReportCase{"CtrlZStartsALine", "A,B\n\nA->B\n\x1A" "B->C\n",
+        ReportCase{"CtrlZStartsALine",
+                   "A,B\n\nA->B\n\x1A"
+                   "B->C\n",
                    "A,B\r\n\r\nA->B\r\n" + kYes, true},
-        ReportCase{"CtrlZInTheBlock", "A,B\x1A\n\nA->C\n",
-                   "A,B\r\n\r\n" + kYes, true},
+        ReportCase{"CtrlZInTheBlock", "A,B\x1A\n\nA->C\n", "A,B\r\n\r\n" + kYes,
+                   true},
         // Only the CR right before the LF belongs to the line end.
         ReportCase{"StrayCarriageReturns", "A,B\r\r\n\nA->B\r\n",
                    "A,B\r\r\n\r\nA->B\r\n" + kNo, false},
         // A line without an arrow is all left side: trivially holds.
-        ReportCase{"LineWithoutArrow", "A\n\nA,B\n",
-                   "A\r\n\r\nA,B\r\n" + kYes, true},
+        ReportCase{"LineWithoutArrow", "A\n\nA,B\n", "A\r\n\r\nA,B\r\n" + kYes,
+                   true},
         ReportCase{"BlanksArePartOfNames", "A,B\n\nA -> B\n",
                    "A,B\r\n\r\nA -> B\r\n" + kNo, false}),
     [](const testing::TestParamInfo<ReportCase>& info) {
@@ -211,8 +213,9 @@ TEST_F(CliTest, FullDiskIsAFailure) {
   spill(dir / "input", "A,B\n\nA->B\n");
   Outcome o = run(quote(dir / "input") + " /dev/full");
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, "fdpreserve: cannot write /dev/full: No space left on "
-                   "device\n");
+  EXPECT_EQ(o.err,
+            "fdpreserve: cannot write /dev/full: No space left on "
+            "device\n");
   EXPECT_EQ(o.out, "");
 }
 
