@@ -49,8 +49,7 @@ int main(int argc, char** argv) {
       (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
     std::cout << kUsage
               << "Decides whether the decomposition in INPUT preserves the "
-                 "functional dependencies\nlisted after it, and writes the "
-                 "report to REPORT.\n";
+                 "dependencies after it, and writes the report to REPORT.\n";
     return 0;
   }
   if (argc < 3) {
