@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -54,9 +55,13 @@ class CliTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  // Runs the tool with the given arguments, already quoted as needed.
+  // Runs the tool with the given arguments, already quoted as needed. The
+  // environment variable FDPRESERVE_LAUNCHER, when set, is put in front of
+  // the command: a memory checker, say.
   Outcome run(const std::string& args) {
-    std::string command = quote(FDPRESERVE_BINARY) + " " + args + " >" +
+    const char* launcher = std::getenv("FDPRESERVE_LAUNCHER");
+    std::string command = std::string(launcher ? launcher : "") + " " +
+                          quote(FDPRESERVE_BINARY) + " " + args + " >" +
                           quote(dir / "stdout") + " 2>" +
                           quote(dir / "stderr") + " </dev/null";
     int raw = std::system(command.c_str());
@@ -217,6 +222,52 @@ TEST_F(CliTest, FullDiskIsAFailure) {
             "fdpreserve: cannot write /dev/full: No space left on "
             "device\n");
   EXPECT_EQ(o.out, "");
+}
+
+// Inputs a user could really produce, large or odd, end with a verdict.
+struct LargeCase {
+  std::string name;
+  std::string input;
+  std::string report;
+  bool preserves;
+};
+
+std::vector<LargeCase> largeCases() {
+  std::vector<LargeCase> cases;
+  const std::string longName(10 << 20, 'x');
+  cases.push_back(
+      {"TenMegabyteLine", longName, longName + "\r\n\r\n" + kYes, true});
+  cases.push_back(
+      {"MillionEmptyLines", std::string(1000000, '\n'), "\r\n" + kYes, true});
+  std::string copies = "A,B\n\n";
+  std::string echoed = "A,B\r\n\r\n";
+  for (int i = 0; i < 200000; ++i) {
+    copies += "A->B\n";
+    echoed += "A->B\r\n";
+  }
+  cases.push_back({"RepeatedDependency", copies, echoed + kYes, true});
+  // Every byte but LF, 0x1A and the comma stands inside some name.
+  std::string names;
+  for (int b = 0; b < 256; ++b) {
+    if (b == '\n' || b == 0x1A || b == ',') continue;
+    names += static_cast<char>(b);
+    if (b % 16 == 15) names += ',';
+  }
+  cases.push_back({"EveryByteInNames", names + "\n\n" + names + "->" + names,
+                   names + "\r\n\r\n" + names + "->" + names + "\r\n" + kYes,
+                   true});
+  return cases;
+}
+
+TEST_F(CliTest, LargeAndOddInputsEndWithAVerdict) {
+  for (const LargeCase& c : largeCases()) {
+    std::string report;
+    Outcome o = runOn(c.input, report);
+    EXPECT_EQ(o.status, 0) << c.name;
+    EXPECT_TRUE(report == c.report) << c.name;
+    EXPECT_EQ(o.out, c.preserves ? "ejj" : "") << c.name;
+    EXPECT_EQ(o.err, "") << c.name;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,127 @@
+// A libFuzzer target over the whole run: the bytes are written as the input
+// file, the tool's main runs on it with a report file, and the report and
+// standard output are checked against what any input must give.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/dependency.h"
+#include "tests/oracle.h"
+
+int fdpreserve_main(int argc, char** argv);  // main.cpp, renamed
+
+namespace {
+
+const std::string kYes = "f\xFCgg\xF5s\xE9g\xF5rz\xF5\r\n \r\n";
+const std::string kNo = "nem " + kYes;
+
+void check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "fdpreserve_fuzzer: %s\n", what);
+    std::abort();
+  }
+}
+
+// The lines of the input, split here byte by byte and independently of the
+// tool's reader: LF ends a line, one CR before it is dropped, 0x1A ends all.
+std::vector<std::string> splitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool open = false;  // a line has started
+  for (char c : bytes) {
+    if (c == '\x1A') break;
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+      line.clear();
+      open = false;
+    } else {
+      line += c;
+      open = true;
+    }
+  }
+  if (open) lines.push_back(line);
+  return lines;
+}
+
+Names namesOf(const Set<std::string>& s) {
+  Names out;
+  for (int i = 0; i < s.getSize(); ++i) out.push_back(s[i]);
+  return out;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string scratchDir() {
+  char pattern[] = "/tmp/fdpreserve_fuzz_XXXXXX";
+  check(mkdtemp(pattern) != nullptr, "cannot make a scratch folder");
+  return pattern;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  static const std::string dir = scratchDir();
+  static std::string inputPath = dir + "/input";
+  static std::string reportPath = dir + "/report";
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  std::ofstream(inputPath, std::ios::binary) << bytes;
+
+  std::ostringstream captured;
+  std::streambuf* standardOutput = std::cout.rdbuf(captured.rdbuf());
+  char program[] = "fdpreserve";
+  char* argv[] = {program, inputPath.data(), reportPath.data(), nullptr};
+  int status = fdpreserve_main(3, argv);
+  std::cout.rdbuf(standardOutput);
+  check(status == 0, "a run on a readable input did not exit with 0");
+
+  // The report is the echo of the block, an empty line, the non-empty
+  // dependency lines and the verdict, every line ending with CR LF.
+  std::vector<std::string> lines = splitLines(bytes);
+  std::string echo;
+  std::vector<Names> components;
+  std::vector<Fd> dependencies;
+  std::size_t i = 0;
+  for (; i < lines.size() && !lines[i].empty(); ++i) {
+    echo += lines[i] + "\r\n";
+    components.push_back(namesOf(Dependency::convert(lines[i])));
+  }
+  echo += "\r\n";
+  for (++i; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    echo += lines[i] + "\r\n";
+    Dependency d(lines[i]);
+    dependencies.push_back({namesOf(d.getFirst()), namesOf(d.getSecond())});
+  }
+  const std::string report = slurp(reportPath);
+  bool yes = report == echo + kYes;
+  check(yes || report == echo + kNo, "the report is not echo plus verdict");
+  check(captured.str() == (yes ? "ejj" : ""), "ejj does not match verdict");
+
+  // Small enough cases are decided once more from the definition.
+  const std::size_t kMostWork = 200000;
+  std::size_t work = dependencies.size();
+  for (const Names& c : components) {
+    if (c.size() > 12) work = kMostWork + 1;
+    if (work <= kMostWork) work <<= c.size();
+  }
+  if (work <= kMostWork) {
+    std::optional<bool> expected =
+        preservesByDefinition(components, dependencies);
+    check(!expected || *expected == yes, "the verdict contradicts the definition");
+  }
+  return 0;
+}
