@@ -121,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (work <= kMostWork) {
     std::optional<bool> expected =
         preservesByDefinition(components, dependencies);
-    check(!expected || *expected == yes, "the verdict contradicts the definition");
+    check(!expected || *expected == yes,
+          "the verdict contradicts the definition");
   }
   return 0;
 }

@@ -1,6 +1,8 @@
 #ifndef FDPRESERVE_MODEL_DEPENDENCY_H_
 #define FDPRESERVE_MODEL_DEPENDENCY_H_
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "model/set.h"
@@ -29,6 +31,16 @@ class Dependency {
  private:
   Set<std::string> first;   // determinant
   Set<std::string> second;  // dependent attributes
+};
+
+// Hashes a dependency consistently with its ==: the order of the names within
+// a side does not count.
+template <>
+struct std::hash<Dependency> {
+  std::size_t operator()(const Dependency& d) const {
+    return d.getFirst().hashValue() * 0x9E3779B97F4A7C15ull +
+           d.getSecond().hashValue();
+  }
 };
 
 #endif  // FDPRESERVE_MODEL_DEPENDENCY_H_

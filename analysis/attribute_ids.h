@@ -1,0 +1,42 @@
+#ifndef FDPRESERVE_ANALYSIS_ATTRIBUTE_IDS_H_
+#define FDPRESERVE_ANALYSIS_ATTRIBUTE_IDS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/set.h"
+
+// Numbers attribute names densely from 0, so that the analysis can work on
+// small integers. Names are kept by reference: every interned string must
+// outlive this object.
+class AttributeIds {
+ public:
+  AttributeIds();
+
+  // The id of name, numbering it if it is new.
+  int intern(const std::string& name);
+
+  // The ids of every name of s, in s's order.
+  std::vector<int> intern(const Set<std::string>& s);
+
+  // The number of names numbered so far.
+  int size() const { return static_cast<int>(names.size()); }
+
+  // The name with the given id, which must lie in 0 to size() - 1.
+  const std::string& name(int id) const;
+
+ private:
+  void grow();
+
+  // id to name, and the hash of every name
+  std::vector<const std::string*> names;
+  std::vector<std::uint32_t> hashes;
+
+  // Open-addressing table of ids, -1 for an empty slot; a power of two in
+  // size and at most half full.
+  std::vector<int> table;
+};
+
+#endif  // FDPRESERVE_ANALYSIS_ATTRIBUTE_IDS_H_

@@ -1,0 +1,80 @@
+#ifndef FDPRESERVE_ANALYSIS_CLOSURE_ENGINE_H_
+#define FDPRESERVE_ANALYSIS_CLOSURE_ENGINE_H_
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "analysis/dependency_index.h"
+
+// Computes attribute closures under an indexed dependency set in time linear
+// in the part of the set that the closure reaches: every dependency counts
+// down the left-side attributes it still lacks and applies when none is
+// left. Nothing is reset between closures but a generation number.
+class ClosureEngine {
+ public:
+  // attributeCount bounds every attribute id that closures will meet; f
+  // must outlive the engine.
+  ClosureEngine(const DependencyIndex& f, int attributeCount);
+
+  // Computes the closure of start, calling onDerived(a) for every attribute
+  // a outside start that it derives, in the order derived; onDerived returns
+  // false to stop early. Returns true when the closure ran to its end.
+  template <typename OnDerived>
+  bool close(std::span<const int> start, OnDerived&& onDerived);
+
+  // Whether a lies in the closure last computed, as far as it got.
+  bool contains(int a) const { return closedAt[a] == generation; }
+
+ private:
+  void begin();
+
+  // Marks a as derived and queues it; false if it was already in.
+  bool take(int a) {
+    if (closedAt[a] == generation) return false;
+    closedAt[a] = generation;
+    pending.push_back(a);
+    return true;
+  }
+
+  const DependencyIndex* f;  // not owned
+
+  // The current closure: attribute a is in it when closedAt[a] equals
+  // generation; pending holds those whose uses are still to be counted.
+  std::uint32_t generation = 0;
+  std::vector<std::uint32_t> closedAt;
+  std::vector<int> pending;
+
+  // Dependency i still lacks unmet[i] left-side attributes, when
+  // countedAt[i] equals generation; otherwise it has not been touched yet.
+  std::vector<std::uint32_t> countedAt;
+  std::vector<int> unmet;
+};
+
+template <typename OnDerived>
+bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived) {
+  begin();
+  for (int a : start) take(a);
+  for (int i : f->unconditional()) {
+    for (int b : f->right(i)) {
+      if (take(b) && !onDerived(b)) return false;
+    }
+  }
+  // Attributes taken later are processed later, so the order in which
+  // attributes are derived follows the waves of the closure.
+  for (std::size_t next = 0; next < pending.size(); ++next) {
+    for (int i : f->uses(pending[next])) {
+      if (countedAt[i] != generation) {
+        countedAt[i] = generation;
+        unmet[i] = f->leftCount(i);
+      }
+      if (--unmet[i] != 0) continue;
+      for (int b : f->right(i)) {
+        if (take(b) && !onDerived(b)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+#endif  // FDPRESERVE_ANALYSIS_CLOSURE_ENGINE_H_

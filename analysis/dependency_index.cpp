@@ -1,0 +1,38 @@
+#include "analysis/dependency_index.h"
+
+DependencyIndex::DependencyIndex(const Set<Dependency>& f, AttributeIds& ids) {
+  std::size_t names = 0;
+  for (int i = 0; i < f.getSize(); ++i) {
+    names += f[i].getFirst().getSize() + f[i].getSecond().getSize();
+  }
+  sides.reserve(names);
+  sideStart.reserve(2 * f.getSize() + 1);
+  leftSize.reserve(f.getSize());
+  sideStart.push_back(0);
+  for (int i = 0; i < f.getSize(); ++i) {
+    const Set<std::string>& first = f[i].getFirst();
+    const Set<std::string>& second = f[i].getSecond();
+    for (int k = 0; k < first.getSize(); ++k) {
+      sides.push_back(ids.intern(first[k]));
+    }
+    sideStart.push_back(static_cast<int>(sides.size()));
+    for (int k = 0; k < second.getSize(); ++k) {
+      sides.push_back(ids.intern(second[k]));
+    }
+    sideStart.push_back(static_cast<int>(sides.size()));
+    leftSize.push_back(first.getSize());
+    if (first.getSize() == 0) unconditionalList.push_back(i);
+  }
+
+  // Count, then place, the uses of every attribute.
+  useStart.assign(ids.size() + 1, 0);
+  for (int i = 0; i < size(); ++i) {
+    for (int a : left(i)) ++useStart[a + 1];
+  }
+  for (int a = 0; a < ids.size(); ++a) useStart[a + 1] += useStart[a];
+  useList.resize(useStart.back());
+  std::vector<int> fill(useStart.begin(), useStart.end() - 1);
+  for (int i = 0; i < size(); ++i) {
+    for (int a : left(i)) useList[fill[a]++] = i;
+  }
+}

@@ -1,0 +1,58 @@
+#ifndef FDPRESERVE_ANALYSIS_DEPENDENCY_INDEX_H_
+#define FDPRESERVE_ANALYSIS_DEPENDENCY_INDEX_H_
+
+#include <span>
+#include <vector>
+
+#include "analysis/attribute_ids.h"
+#include "model/dependency.h"
+#include "model/set.h"
+
+// A dependency set in the form the closure works on: both sides of every
+// dependency as attribute ids, and for every attribute the dependencies
+// that have it on their left side. Built once, then only read.
+class DependencyIndex {
+ public:
+  // Numbers the names of f in ids and indexes f. Attributes numbered later
+  // occur in no dependency of the index.
+  DependencyIndex(const Set<Dependency>& f, AttributeIds& ids);
+
+  // Number of dependencies.
+  int size() const { return static_cast<int>(leftSize.size()); }
+
+  // The sides of dependency i, which must lie in 0 to size() - 1.
+  std::span<const int> left(int i) const {
+    return {sides.data() + sideStart[2 * i],
+            sides.data() + sideStart[2 * i + 1]};
+  }
+  std::span<const int> right(int i) const {
+    return {sides.data() + sideStart[2 * i + 1],
+            sides.data() + sideStart[2 * i + 2]};
+  }
+  int leftCount(int i) const { return leftSize[i]; }
+
+  // The dependencies with attribute a on their left side.
+  std::span<const int> uses(int a) const {
+    if (a + 1 >= static_cast<int>(useStart.size())) return {};
+    return {useList.data() + useStart[a], useList.data() + useStart[a + 1]};
+  }
+
+  // The dependencies with an empty left side, which apply unconditionally.
+  std::span<const int> unconditional() const { return unconditionalList; }
+
+ private:
+  // Both sides of every dependency: dependency i's left side is
+  // sides[sideStart[2i] .. sideStart[2i+1]), its right side runs on to
+  // sideStart[2i+2].
+  std::vector<int> sides;
+  std::vector<int> sideStart;
+  std::vector<int> leftSize;
+
+  // uses(a) is useList[useStart[a] .. useStart[a+1]).
+  std::vector<int> useList;
+  std::vector<int> useStart;
+
+  std::vector<int> unconditionalList;
+};
+
+#endif  // FDPRESERVE_ANALYSIS_DEPENDENCY_INDEX_H_

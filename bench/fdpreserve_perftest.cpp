@@ -1,0 +1,221 @@
+// Measures the whole run of fdpreserve on generated workloads against its
+// parse-and-echo floor: the same run without the analysis, that is reading
+// the decomposition and the dependencies into their sets and writing every
+// report line, flushed as the tool flushes them. For reference it also
+// measures bare line input and output, without building anything. Prints
+// the ratios for every workload, and the peak memory of the tool binary run
+// on each workload in a process of its own.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/workloads.h"
+#include "io/line.h"
+#include "model/decomposition.h"
+#include "model/dependency.h"
+#include "model/set.h"
+
+int fdpreserve_main(int argc, char** argv);  // main.cpp, renamed
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Workload {
+  std::string name;  // family/size
+  std::string path;  // its input file
+  std::size_t bytes;
+};
+
+// Files live in memory when the machine has /dev/shm, so that the disk's
+// write-back does not blur the figures; TMPDIR chooses another place.
+fs::path scratch() {
+  static const fs::path dir = [] {
+    fs::path base =
+        std::getenv("TMPDIR") == nullptr && fs::is_directory("/dev/shm")
+            ? fs::path("/dev/shm")
+            : fs::temp_directory_path();
+    fs::path d = base / ("fdpreserve_perftest_" + std::to_string(getpid()));
+    fs::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+Workload save(const std::string& name, const std::string& text) {
+  std::string file = name;
+  for (char& c : file) c = c == '/' ? '_' : c;
+  fs::path path = scratch() / file;
+  std::ofstream(path, std::ios::binary) << text;
+  return {name, path.string(), text.size()};
+}
+
+// The run as the user starts it, with "ejj" kept off the terminal.
+void fullRun(benchmark::State& state, const Workload& w) {
+  std::string input = w.path;
+  std::string report = w.path + ".report";
+  char program[] = "fdpreserve";
+  char* argv[] = {program, input.data(), report.data(), nullptr};
+  std::ostringstream sink;
+  for (auto _ : state) {
+    std::streambuf* standardOutput = std::cout.rdbuf(sink.rdbuf());
+    int status = fdpreserve_main(3, argv);
+    std::cout.rdbuf(standardOutput);
+    if (status != 0) state.SkipWithError("the run failed");
+    sink.str("");
+  }
+}
+
+// The run without the analysis: the input read into the decomposition and
+// the dependency set, and the whole report written, with a fixed verdict.
+void floorRun(benchmark::State& state, const Workload& w) {
+  std::string report = w.path + ".floor";
+  for (auto _ : state) {
+    std::ifstream input(w.path, std::ios::binary);
+    std::ofstream out(report, std::ios::binary | std::ios::trunc);
+    Decomposition decomposition(input, out);
+    writeLine(out, "");
+    Set<Dependency> dependencies;
+    std::string line;
+    while (readLine(input, line)) {
+      if (line.empty()) continue;
+      writeLine(out, line);
+      dependencies.push(Dependency(line));
+    }
+    benchmark::DoNotOptimize(decomposition.getSize() + dependencies.getSize());
+    writeLine(out, "nem f\xFCgg\xF5s\xE9g\xF5rz\xF5");
+    writeLine(out, " ");
+  }
+}
+
+// Bare line input and output: every line read, the report's lines written.
+void linesRun(benchmark::State& state, const Workload& w) {
+  std::string report = w.path + ".lines";
+  for (auto _ : state) {
+    std::ifstream in(w.path, std::ios::binary);
+    std::ofstream out(report, std::ios::binary | std::ios::trunc);
+    std::string line;
+    while (readLine(in, line) && !line.empty()) writeLine(out, line);
+    writeLine(out, "");
+    while (readLine(in, line)) {
+      if (!line.empty()) writeLine(out, line);
+    }
+    writeLine(out, "nem f\xFCgg\xF5s\xE9g\xF5rz\xF5");
+    writeLine(out, " ");
+  }
+}
+
+// Runs the tool binary on input and prints the peak resident memory of its
+// process, in bytes. Run in a fresh process of its own, since a process
+// forked from a large one inherits the large one's peak.
+int measurePeak(const char* input, const char* report) {
+  pid_t child = fork();
+  if (child == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    execl(FDPRESERVE_BINARY, "fdpreserve", input, report,
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child || status != 0) return 1;
+  std::printf("%ld\n", usage.ru_maxrss * 1024L);
+  return 0;
+}
+
+// Peak resident memory of the tool run on the workload, in bytes, or -1.
+long peakMemory(const char* self, const Workload& w) {
+  std::string command = std::string("'") + self + "' --peak-memory '" + w.path +
+                        "' '" + w.path + ".memory'";
+  std::fflush(stdout);
+  FILE* pipe = popen(command.c_str(), "r");
+  long bytes = -1;
+  if (pipe == nullptr) return bytes;
+  if (std::fscanf(pipe, "%ld", &bytes) != 1) bytes = -1;
+  pclose(pipe);
+  return bytes;
+}
+
+// Keeps the median processor time (user and system) of every benchmark by
+// name, to print ratios afterwards; it is steadier than the wall clock on a
+// shared machine.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
+          !run.error_occurred) {
+        seconds[run.run_name.function_name] = run.GetAdjustedCPUTime();
+      }
+    }
+  }
+  std::map<std::string, double> seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--peak-memory") {
+    return measurePeak(argv[2], argv[3]);
+  }
+  benchmark::Initialize(&argc, argv);
+  std::vector<Workload> workloads = {
+      save("chain/2000", chainWorkload(2000)),
+      save("chain/4000", chainWorkload(4000)),
+      save("chain/8000", chainWorkload(8000)),
+      save("random/2000x20000x100", randomWorkload(2000, 20000, 100, 1)),
+      save("synthesis/1000", synthesisWorkload(1000, 2000, 1)),
+      save("synthesis/2000", synthesisWorkload(2000, 4000, 1)),
+      save("synthesis/4000", synthesisWorkload(4000, 8000, 1)),
+      save("wideA/50000", wideWorkload(50000, 0, 1)),
+      save("wideB/50000+5000", wideWorkload(50000, 5000, 1)),
+  };
+  for (const Workload& w : workloads) {
+    using Run = void (*)(benchmark::State&, const Workload&);
+    const std::pair<std::string, Run> kinds[] = {
+        {"full/", fullRun}, {"floor/", floorRun}, {"lines/", linesRun}};
+    for (const auto& [kind, run] : kinds) {
+      benchmark::RegisterBenchmark((kind + w.name).c_str(), run, w)
+          ->Unit(benchmark::kMillisecond)
+          ->MeasureProcessCPUTime()
+          ->Repetitions(9)
+          ->ReportAggregatesOnly(true);
+    }
+  }
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  std::printf("\n%-22s %9s %9s %6s %9s %8s %9s %9s\n", "workload", "full ms",
+              "floor ms", "ratio", "lines ms", "full/io", "peak MiB",
+              "limit MiB");
+  for (const Workload& w : workloads) {
+    auto time = [&](const std::string& kind) {
+      auto found = reporter.seconds.find(kind + "/" + w.name);
+      return found == reporter.seconds.end() ? 0.0 : found->second;
+    };
+    double full = time("full"), floor = time("floor"), lines = time("lines");
+    if (full == 0 || floor == 0 || lines == 0) continue;
+    double limit = 3.0 * w.bytes + 20.0 * 1024 * 1024;
+    std::printf("%-22s %9.2f %9.2f %6.2f %9.2f %8.2f %9.1f %9.1f\n",
+                w.name.c_str(), full, floor, full / floor, lines, full / lines,
+                peakMemory(argv[0], w) / 1048576.0, limit / 1048576.0);
+  }
+  benchmark::Shutdown();
+  fs::remove_all(scratch());
+  return 0;
+}

@@ -1,0 +1,204 @@
+#include "bench/workloads.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// A small, fully specified generator, so that every platform draws the
+// same workloads.
+class Rng {
+ public:
+  explicit Rng(std::uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 1) {}
+  std::uint64_t next() {
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    return state * 0x2545F4914F6CDD1Dull;
+  }
+  int below(int n) { return static_cast<int>(next() % n); }
+
+ private:
+  std::uint64_t state;
+};
+
+using Ids = std::vector<int>;
+
+struct Fd {
+  Ids left;
+  Ids right;
+};
+
+// k distinct values below n.
+Ids distinct(Rng& rng, int k, int n) {
+  Ids out;
+  while (static_cast<int>(out.size()) < k) {
+    int v = rng.below(n);
+    if (std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
+  }
+  return out;
+}
+
+std::string list(const Ids& ids, const std::string& prefix) {
+  std::string text;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (i > 0) text += ',';
+    text += prefix + std::to_string(ids[i] + 1);
+  }
+  return text;
+}
+
+std::string render(const std::vector<Ids>& components,
+                   const std::vector<Fd>& dependencies,
+                   const std::string& prefix) {
+  std::string text;
+  for (const Ids& c : components) text += list(c, prefix) + "\n";
+  text += "\n";
+  for (const Fd& d : dependencies) {
+    text += list(d.left, prefix) + "->" + list(d.right, prefix) + "\n";
+  }
+  return text;
+}
+
+// Attributes of the closure of x under f beyond x, in the order found, up
+// to the first `most` of them: the unmet left-side attributes of every
+// dependency are counted down; uses[a] lists the dependencies with a on the
+// left.
+Ids gainedByClosure(const Ids& x, const std::vector<Fd>& f,
+                    const std::vector<Ids>& uses, int n, std::size_t most) {
+  std::vector<bool> in(n, false);
+  Ids gained;
+  std::vector<int> unmet(f.size());
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    unmet[i] = static_cast<int>(f[i].left.size());
+  }
+  Ids pending;
+  for (int a : x) {
+    if (!in[a]) pending.push_back(a), in[a] = true;
+  }
+  while (!pending.empty()) {
+    int a = pending.back();
+    pending.pop_back();
+    for (int i : uses[a]) {
+      if (--unmet[i] > 0) continue;
+      for (int b : f[i].right) {
+        if (in[b]) continue;
+        pending.push_back(b);
+        in[b] = true;
+        gained.push_back(b);
+        if (gained.size() == most) return gained;
+      }
+    }
+  }
+  return gained;
+}
+
+bool insideOneComponent(const Ids& ids, const std::vector<Ids>& components) {
+  return std::any_of(components.begin(), components.end(), [&](const Ids& c) {
+    return std::all_of(ids.begin(), ids.end(), [&](int a) {
+      return std::find(c.begin(), c.end(), a) != c.end();
+    });
+  });
+}
+
+// Dependencies implied by f that lie in no single component: a random left
+// side whose closure reaches past it, and on the right one of the first
+// attributes that its closure gains.
+std::vector<Fd> implied(Rng& rng, const std::vector<Fd>& f,
+                        const std::vector<Ids>& components, int count, int n,
+                        int minLeft, int maxLeft) {
+  std::vector<Ids> uses(n);
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    for (int a : f[i].left) uses[a].push_back(static_cast<int>(i));
+  }
+  std::vector<Fd> out;
+  while (static_cast<int>(out.size()) < count) {
+    Ids x = distinct(rng, minLeft + rng.below(maxLeft - minLeft + 1), n);
+    Ids gained = gainedByClosure(x, f, uses, n, 16);
+    if (gained.empty()) continue;
+    Fd d{x, {gained[rng.below(static_cast<int>(gained.size()))]}};
+    Ids both = d.left;
+    both.push_back(d.right[0]);
+    if (!insideOneComponent(both, components)) out.push_back(d);
+  }
+  return out;
+}
+
+void shuffleIn(Rng& rng, std::vector<Fd>& into, const std::vector<Fd>& more) {
+  into.insert(into.end(), more.begin(), more.end());
+  for (int i = static_cast<int>(into.size()) - 1; i > 0; --i) {
+    std::swap(into[i], into[rng.below(i + 1)]);
+  }
+}
+
+}  // namespace
+
+std::string chainWorkload(int n) {
+  std::vector<Ids> components;
+  for (int i = n - 2; i >= 0; --i) components.push_back({i, i + 1});
+  std::vector<Fd> dependencies;
+  for (int i = 0; i + 1 < n; ++i) dependencies.push_back({{i}, {i + 1}});
+  return render(components, dependencies, "A");
+}
+
+std::string randomWorkload(int n, int m, int k, std::uint64_t seed) {
+  Rng rng(seed);
+  std::vector<Ids> components;
+  for (int j = 0; j < k; ++j) {
+    components.push_back(distinct(rng, std::min(n, 2 * n / k), n));
+  }
+  std::vector<Fd> dependencies;
+  for (int i = 0; i < m; ++i) {
+    Ids left = distinct(rng, 1 + rng.below(3), n);
+    dependencies.push_back({left, {rng.below(n)}});
+  }
+  return render(components, dependencies, "a");
+}
+
+std::string synthesisWorkload(int n, int m, std::uint64_t seed) {
+  Rng rng(seed);
+  std::vector<Fd> dependencies;
+  std::vector<Ids> components;
+  for (int i = 0; i < m; ++i) {
+    Ids both = distinct(rng, 2 + rng.below(3), n);
+    Fd d{Ids(both.begin(), both.end() - 1), {both.back()}};
+    dependencies.push_back(d);
+    components.push_back(both);
+  }
+  std::vector<Fd> extra =
+      implied(rng, dependencies, components, m / 4, n, 1, 3);
+  shuffleIn(rng, dependencies, extra);
+  return render(components, dependencies, "s");
+}
+
+std::string wideWorkload(int m, int impliedCount, std::uint64_t seed) {
+  const int kColumns = 60;
+  const int kComponents = 12;
+  const int kWidth = 10;
+  Rng rng(seed);
+  // Component j holds columns 5j to 5j+9, around the table.
+  std::vector<Ids> components;
+  for (int j = 0; j < kComponents; ++j) {
+    Ids c;
+    for (int i = 0; i < kWidth; ++i) c.push_back((5 * j + i) % kColumns);
+    components.push_back(c);
+  }
+  std::vector<Fd> dependencies;
+  for (int i = 0; i < m; ++i) {
+    int left = 2 + rng.below(4);
+    Ids both;
+    if (impliedCount == 0) {
+      both = distinct(rng, left + 1, kColumns);
+    } else {
+      const Ids& c = components[rng.below(kComponents)];
+      for (int p : distinct(rng, left + 1, kWidth)) both.push_back(c[p]);
+    }
+    dependencies.push_back({Ids(both.begin(), both.end() - 1), {both.back()}});
+  }
+  if (impliedCount > 0) {
+    std::vector<Fd> extra =
+        implied(rng, dependencies, components, impliedCount, kColumns, 2, 5);
+    shuffleIn(rng, dependencies, extra);
+  }
+  return render(components, dependencies, "c");
+}
