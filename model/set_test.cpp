@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "model/dependency.h"
 
 namespace {
 
@@ -96,5 +100,53 @@ INSTANTIATE_TEST_SUITE_P(
         AlgebraCase{
             {"A", "B"}, {"A", "C"}, {"A", "B", "C"}, {"A"}, false, false},
         AlgebraCase{{"", "a"}, {"A", ""}, {"", "a", "A"}, {""}, false, false}));
+
+// Large sets keep a hash index beside their elements; a random series of
+// operations must leave them exactly as a plain list would be.
+TEST(SetTest, LargeSetsBehaveLikeAPlainList) {
+  std::mt19937 rng(5);
+  Set<std::string> s;
+  Names model;
+  for (int step = 0; step < 20000; ++step) {
+    std::string name = "n" + std::to_string(rng() % 300);
+    auto at = std::find(model.begin(), model.end(), name);
+    switch (rng() % 4) {
+      case 0:
+        s.pop(name);
+        if (at != model.end()) model.erase(at);
+        break;
+      default:
+        s.push(name);
+        if (at == model.end()) model.push_back(name);
+    }
+    if (step % 7 == 0) {
+      at = std::find(model.begin(), model.end(), name);
+      int expected =
+          at == model.end() ? -1 : static_cast<int>(at - model.begin());
+      ASSERT_EQ(s.isElement(name), expected) << "step " << step;
+    }
+  }
+  EXPECT_EQ(elementsOf(s), model);
+  Set<std::string> copy = s;  // a copy builds an index of its own
+  EXPECT_TRUE(copy == s);
+  copy.push("new");
+  EXPECT_EQ(copy.isElement("new"), s.getSize());
+  EXPECT_EQ(s.isElement("new"), -1);
+}
+
+TEST(SetTest, LargeDependencySetsDropReorderedRepeats) {
+  Set<Dependency> f;
+  for (int i = 0; i < 100; ++i) {
+    std::string a = "A" + std::to_string(i), b = "B" + std::to_string(i);
+    f.push(Dependency(a + "," + b + "->C," + a));
+  }
+  for (int i = 0; i < 100; ++i) {
+    std::string a = "A" + std::to_string(i), b = "B" + std::to_string(i);
+    f.push(Dependency(b + "," + a + "->" + a + ",C"));
+    EXPECT_EQ(f.isElement(Dependency(b + "," + a + "," + a + "->C," + a)), i);
+  }
+  EXPECT_EQ(f.getSize(), 100);
+  EXPECT_EQ(f.isElement(Dependency("A1->C")), -1);
+}
 
 }  // namespace

@@ -1,0 +1,150 @@
+// Runs the tool's own main on thousands of random small input files and
+// compares the report and standard output, byte for byte, with those of the
+// plain reading of the analysis. Compares the fast closure with the plain
+// one as well.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/enclosing.h"
+#include "tests/reference.h"
+
+int fdpreserve_main(int argc, char** argv);  // main.cpp, renamed
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Draw {
+ public:
+  explicit Draw(unsigned seed) : rng(seed) {}
+  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+
+  // An attribute list over a few names, blanks, case and empty items
+  // included.
+  std::string list() {
+    static const char* const kNames[] = {"A", "B", "C", "a", " A", "", "D E"};
+    std::string text;
+    int count = below(4);
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) text += ',';
+      text += kNames[below(7)];
+    }
+    if (below(8) == 0) text += ',';
+    return text;
+  }
+
+  std::string lineEnd() { return below(4) == 0 ? "\r\n" : "\n"; }
+
+  // An input file: a block of components, an empty line, dependency lines
+  // with empty lines between them, and now and then a stray arrow, a line
+  // without one, a repeat, a missing last line end or a 0x1A.
+  std::string input() {
+    std::string text;
+    int components = below(5);
+    for (int j = 0; j < components; ++j) {
+      std::string line = list();
+      if (line.empty()) line = "A";
+      text += line + lineEnd();
+    }
+    text += lineEnd();
+    std::vector<std::string> lines;
+    int dependencies = below(7);
+    for (int i = 0; i < dependencies; ++i) {
+      std::string line;
+      switch (below(10)) {
+        case 0:
+          line = list();  // no arrow
+          break;
+        case 1:
+          line = list() + "->" + list() + "->" + list();
+          break;
+        case 2:
+          if (!lines.empty()) {
+            line = lines[below(static_cast<int>(lines.size()))];
+            break;
+          }
+          [[fallthrough]];
+        default:
+          line = list() + "->" + list();
+      }
+      lines.push_back(line);
+      text += line + lineEnd();
+      if (below(5) == 0) text += lineEnd();
+    }
+    if (below(6) == 0 && !text.empty()) text.pop_back();
+    if (below(12) == 0)
+      text.insert(below(static_cast<int>(text.size()) + 1), "\x1A");
+    return text;
+  }
+
+ private:
+  std::mt19937 rng;
+};
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(DifferentialTest, ToolAgreesWithThePlainReadingByteForByte) {
+  const fs::path dir = fs::path(testing::TempDir()) /
+                       ("fdpreserve_differential_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::string inputPath = (dir / "input").string();
+  std::string reportPath = (dir / "report").string();
+  char program[] = "fdpreserve";
+  char* argv[] = {program, inputPath.data(), reportPath.data(), nullptr};
+
+  Draw draw(7);
+  int failures = 0;
+  for (int n = 0; n < 5000 && failures < 3; ++n) {
+    const std::string input = draw.input();
+    std::ofstream(inputPath, std::ios::binary) << input;
+    std::ostringstream out;
+    std::streambuf* standardOutput = std::cout.rdbuf(out.rdbuf());
+    int status = fdpreserve_main(3, argv);
+    std::cout.rdbuf(standardOutput);
+
+    reference::Outcome expected = reference::run(input);
+    std::string report = slurp(reportPath);
+    if (status != 0 || report != expected.report ||
+        out.str() != expected.standardOutput) {
+      ++failures;
+      ADD_FAILURE() << "case " << n << ": status " << status << "\ninput:\n"
+                    << testing::PrintToString(input) << "\nreport:\n"
+                    << testing::PrintToString(report) << "\nplain reading:\n"
+                    << testing::PrintToString(expected.report);
+    }
+  }
+  fs::remove_all(dir);
+}
+
+TEST(DifferentialTest, ClosureAgreesWithThePlainClosure) {
+  Draw draw(11);
+  for (int n = 0; n < 3000; ++n) {
+    Set<Dependency> f;
+    int count = draw.below(8);
+    for (int i = 0; i < count; ++i) {
+      f.push(Dependency(draw.list() + "->" + draw.list()));
+    }
+    Set<std::string> x = Dependency::convert(draw.list());
+    Set<std::string> fast = enclosing(f, x);
+    Set<std::string> plain = reference::enclosing(f, x);
+    ASSERT_TRUE(fast == plain) << "case " << n;
+    // Both list the start set first.
+    for (int i = 0; i < x.getSize(); ++i) ASSERT_EQ(fast[i], x[i]);
+  }
+}
+
+}  // namespace
