@@ -23,6 +23,10 @@ const std::string kNotPreserving = "nem " + kPreserving;
 
 const char kUsage[] = "usage: fdpreserve INPUT REPORT\n";
 
+#ifndef FDPRESERVE_VERSION
+#define FDPRESERVE_VERSION "unknown"
+#endif
+
 // The reason of the last failed system call, for a message to the user.
 std::string reason() {
   return errno != 0 ? std::strerror(errno) : "input/output error";
@@ -42,14 +46,25 @@ bool sameRegularFile(const std::string& a, const std::string& b) {
          std::filesystem::equivalent(a, b, ec);
 }
 
+// True when path names the file that standard output goes to: /dev/stdout
+// itself, or the file the shell redirected standard output to.
+bool isStandardOutput(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::equivalent(path, "/dev/stdout", ec);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 &&
-      (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+  const std::string option = argc == 2 ? argv[1] : "";
+  if (option == "--help" || option == "-h") {
     std::cout << kUsage
               << "Decides whether the decomposition in INPUT preserves the "
                  "dependencies after it, and writes the report to REPORT.\n";
+    return 0;
+  }
+  if (option == "--version") {
+    std::cout << "fdpreserve " FDPRESERVE_VERSION "\n";
     return 0;
   }
   if (argc < 3) {
@@ -74,11 +89,19 @@ int main(int argc, char** argv) {
     return fail("cannot write " + reportPath +
                 ": it is the input file, which the report would overwrite");
   }
-  errno = 0;
-  std::ofstream report(reportPath, std::ios::binary | std::ios::trunc);
-  if (!report.is_open()) {
-    return fail("cannot write " + reportPath + ": " + reason());
+  // A report bound for standard output is written through it, so that the
+  // report and "ejj" follow each other there in the order of the run
+  // instead of overwriting each other in a redirected file.
+  std::ofstream reportFile;
+  const bool onStandardOutput = isStandardOutput(reportPath);
+  if (!onStandardOutput) {
+    errno = 0;
+    reportFile.open(reportPath, std::ios::binary | std::ios::trunc);
+    if (!reportFile.is_open()) {
+      return fail("cannot write " + reportPath + ": " + reason());
+    }
   }
+  std::ostream& report = onStandardOutput ? std::cout : reportFile;
 
   Decomposition decomposition(input, report);
   writeLine(report, "");
@@ -96,7 +119,7 @@ int main(int argc, char** argv) {
   writeLine(report, verdict ? kPreserving : kNotPreserving);
   writeLine(report, " ");
   input.close();
-  report.close();
+  if (!onStandardOutput) reportFile.close();
   if (!report) return fail("cannot write " + reportPath + ": " + reason());
   if (!std::cout) return fail("cannot write standard output: " + reason());
   return 0;

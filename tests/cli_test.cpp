@@ -58,12 +58,14 @@ class CliTest : public testing::Test {
   // Runs the tool with the given arguments, already quoted as needed. The
   // environment variable FDPRESERVE_LAUNCHER, when set, is put in front of
   // the command: a memory checker, say.
-  Outcome run(const std::string& args) {
+  // Standard input comes from the file stdinFrom, /dev/null unless given.
+  Outcome run(const std::string& args,
+              const std::string& stdinFrom = "/dev/null") {
     const char* launcher = std::getenv("FDPRESERVE_LAUNCHER");
     std::string command = std::string(launcher ? launcher : "") + " " +
                           quote(FDPRESERVE_BINARY) + " " + args + " >" +
                           quote(dir / "stdout") + " 2>" +
-                          quote(dir / "stderr") + " </dev/null";
+                          quote(dir / "stderr") + " <" + quote(stdinFrom);
     int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "stdout"),
             slurp(dir / "stderr")};
@@ -155,6 +157,65 @@ TEST_F(CliTest, HelpGoesToStandardOutput) {
     EXPECT_EQ(o.out.rfind("usage: fdpreserve INPUT REPORT\n", 0), 0u);
     EXPECT_EQ(o.err, "");
   }
+}
+
+// Every bundled example gives the report stored beside it, and "ejj" exactly
+// when that report ends with the positive verdict.
+TEST_F(CliTest, ExamplesGiveTheirReports) {
+  int examples = 0;
+  for (const auto& entry : fs::directory_iterator(FDPRESERVE_EXAMPLES)) {
+    if (entry.path().extension() != ".txt") continue;
+    ++examples;
+    fs::path expected = entry.path();
+    expected.replace_extension(".report");
+    const std::string want = slurp(expected);
+    Outcome o = run(quote(entry.path()) + " " + quote(dir / "report"));
+    EXPECT_EQ(o.status, 0) << entry.path();
+    EXPECT_TRUE(slurp(dir / "report") == want) << entry.path();
+    bool preserving = !want.ends_with(kNo);
+    EXPECT_EQ(o.out, preserving ? "ejj" : "") << entry.path();
+  }
+  EXPECT_GT(examples, 0);
+}
+
+TEST_F(CliTest, VersionGoesToStandardOutput) {
+  Outcome o = run("--version");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "fdpreserve " FDPRESERVE_VERSION "\n");
+  EXPECT_EQ(o.err, "");
+}
+
+// Standard input and output as the files: the report and "ejj" arrive on
+// standard output in the order of the run, also when it is redirected to a
+// regular file, which the report and "ejj" would otherwise overwrite in
+// turn.
+TEST_F(CliTest, WorksInPipelines) {
+  spill(dir / "input", "A,B\n\nA->B\n");
+  const std::string report = "A,B\r\n\r\nA->B\r\nejj" + kYes;
+  Outcome o = run("/dev/stdin /dev/stdout", (dir / "input").string());
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, report);
+  EXPECT_EQ(o.err, "");
+
+  std::string command =
+      "cat " + quote(dir / "input") + " | " + quote(FDPRESERVE_BINARY) +
+      " /dev/stdin /dev/stdout | cat >" + quote(dir / "piped");
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(slurp(dir / "piped"), report);
+
+  // The report path names the file that standard output is redirected to.
+  o = run(quote(dir / "input") + " " + quote(dir / "stdout"));
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, report);
+}
+
+TEST_F(CliTest, StandardInputThatIsTheReportFileIsRefused) {
+  const std::string input = "A,B\n\nA->B\n";
+  spill(dir / "input", input);
+  Outcome o =
+      run("/dev/stdin " + quote(dir / "input"), (dir / "input").string());
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(slurp(dir / "input"), input);
 }
 
 TEST_F(CliTest, UnreadableInputLeavesTheReportAlone) {
