@@ -1,16 +1,16 @@
 #ifndef FDPRESERVE_ANALYSIS_CLOSURE_ENGINE_H_
 #define FDPRESERVE_ANALYSIS_CLOSURE_ENGINE_H_
 
-#include <cstdint>
 #include <span>
 #include <vector>
 
 #include "analysis/dependency_index.h"
+#include "analysis/marks.h"
 
 // Computes attribute closures under an indexed dependency set in time linear
 // in the part of the set that the closure reaches: every dependency counts
 // down the left-side attributes it still lacks and applies when none is
-// left. Nothing is reset between closures but a generation number.
+// left. Nothing is reset between closures but two generation numbers.
 class ClosureEngine {
  public:
   // attributeCount bounds every attribute id that closures will meet; f
@@ -23,37 +23,32 @@ class ClosureEngine {
   template <typename OnDerived>
   bool close(std::span<const int> start, OnDerived&& onDerived);
 
-  // Whether a lies in the closure last computed, as far as it got.
-  bool contains(int a) const { return closedAt[a] == generation; }
-
  private:
-  void begin();
-
-  // Marks a as derived and queues it; false if it was already in.
+  // Puts a into the closure and queues it; false if it was in already.
   bool take(int a) {
-    if (closedAt[a] == generation) return false;
-    closedAt[a] = generation;
+    if (!closed.add(a)) return false;
     pending.push_back(a);
     return true;
   }
 
   const DependencyIndex* f;  // not owned
 
-  // The current closure: attribute a is in it when closedAt[a] equals
-  // generation; pending holds those whose uses are still to be counted.
-  std::uint32_t generation = 0;
-  std::vector<std::uint32_t> closedAt;
+  // The current closure, and those of its attributes whose uses are still
+  // to be counted down.
+  Marks closed;
   std::vector<int> pending;
 
-  // Dependency i still lacks unmet[i] left-side attributes, when
-  // countedAt[i] equals generation; otherwise it has not been touched yet.
-  std::vector<std::uint32_t> countedAt;
+  // Dependency i, when counted, still lacks unmet[i] left-side attributes;
+  // one not counted yet lacks all of them.
+  Marks counted;
   std::vector<int> unmet;
 };
 
 template <typename OnDerived>
 bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived) {
-  begin();
+  closed.clear();
+  counted.clear();
+  pending.clear();
   for (int a : start) take(a);
   for (int i : f->unconditional()) {
     for (int b : f->right(i)) {
@@ -64,10 +59,7 @@ bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived) {
   // attributes are derived follows the waves of the closure.
   for (std::size_t next = 0; next < pending.size(); ++next) {
     for (int i : f->uses(pending[next])) {
-      if (countedAt[i] != generation) {
-        countedAt[i] = generation;
-        unmet[i] = f->leftCount(i);
-      }
+      if (counted.add(i)) unmet[i] = f->leftCount(i);
       if (--unmet[i] != 0) continue;
       for (int b : f->right(i)) {
         if (take(b) && !onDerived(b)) return false;

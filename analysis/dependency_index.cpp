@@ -24,15 +24,9 @@ DependencyIndex::DependencyIndex(const Set<Dependency>& f, AttributeIds& ids) {
     if (first.getSize() == 0) unconditionalList.push_back(i);
   }
 
-  // Count, then place, the uses of every attribute.
-  useStart.assign(ids.size() + 1, 0);
-  for (int i = 0; i < size(); ++i) {
-    for (int a : left(i)) ++useStart[a + 1];
-  }
-  for (int a = 0; a < ids.size(); ++a) useStart[a + 1] += useStart[a];
-  useList.resize(useStart.back());
-  std::vector<int> fill(useStart.begin(), useStart.end() - 1);
-  for (int i = 0; i < size(); ++i) {
-    for (int a : left(i)) useList[fill[a]++] = i;
-  }
+  usesOf = Adjacency(ids.size(), [&](auto&& emit) {
+    for (int i = 0; i < size(); ++i) {
+      for (int a : left(i)) emit(a, i);
+    }
+  });
 }

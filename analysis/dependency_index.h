@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "analysis/adjacency.h"
 #include "analysis/attribute_ids.h"
 #include "model/dependency.h"
 #include "model/set.h"
@@ -32,10 +33,7 @@ class DependencyIndex {
   int leftCount(int i) const { return leftSize[i]; }
 
   // The dependencies with attribute a on their left side.
-  std::span<const int> uses(int a) const {
-    if (a + 1 >= static_cast<int>(useStart.size())) return {};
-    return {useList.data() + useStart[a], useList.data() + useStart[a + 1]};
-  }
+  std::span<const int> uses(int a) const { return usesOf[a]; }
 
   // The dependencies with an empty left side, which apply unconditionally.
   std::span<const int> unconditional() const { return unconditionalList; }
@@ -48,9 +46,7 @@ class DependencyIndex {
   std::vector<int> sideStart;
   std::vector<int> leftSize;
 
-  // uses(a) is useList[useStart[a] .. useStart[a+1]).
-  std::vector<int> useList;
-  std::vector<int> useStart;
+  Adjacency usesOf;  // attribute to the dependencies it is on the left of
 
   std::vector<int> unconditionalList;
 };

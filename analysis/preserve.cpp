@@ -8,9 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/adjacency.h"
 #include "analysis/attribute_ids.h"
 #include "analysis/closure_engine.h"
 #include "analysis/dependency_index.h"
+#include "analysis/marks.h"
 
 namespace {
 
@@ -34,24 +36,18 @@ class PreservationTest {
   static constexpr int kMaskBits = 64;
   // Cut closures remembered at most, to bound the memory they take.
   static constexpr std::size_t kMostRemembered = 1 << 16;
-  // A dependency with X and Y inside one component holds at once; its
-  // components are searched when an attribute of it lies in at most this
-  // many.
+  // A dependency with X and Y inside one component holds at once; the
+  // components are searched for one when an attribute of X or Y lies in at
+  // most this many.
   static constexpr std::size_t kMostCandidates = 64;
 
   std::span<const int> attributesOf(int j) const {
     return {componentAttributes.data() + componentStart[j],
             componentAttributes.data() + componentStart[j + 1]};
   }
-  std::span<const int> componentsOf(int a) const {
-    return {attributeComponents.data() + attributeStart[a],
-            attributeComponents.data() + attributeStart[a + 1]};
-  }
-  bool inZ(int a) const { return zAt[a] == round; }
 
-  void newRound();
   void enterZ(int a);
-  void queueComponentsOf(int a);
+  void gain(int a);
   bool insideOneComponent(std::span<const int> x, std::span<const int> y);
   void extendBy(int j);
 
@@ -59,12 +55,10 @@ class PreservationTest {
   DependencyIndex index;
 
   // Component j holds componentAttributes[componentStart[j] ..
-  // componentStart[j+1]); attribute a lies in the components
-  // attributeComponents[attributeStart[a] .. attributeStart[a+1]).
+  // componentStart[j+1]).
   std::vector<int> componentAttributes;
   std::vector<int> componentStart;
-  std::vector<int> attributeComponents;
-  std::vector<int> attributeStart;
+  Adjacency componentsOf;  // attribute to the components that hold it
 
   // What every cut closure gives: the closure of the empty set, as far as
   // it reaches into the components.
@@ -72,26 +66,21 @@ class PreservationTest {
 
   ClosureEngine engine;
 
-  // The test of the current dependency, its round: a is in Z when zAt[a]
-  // equals round, and in Y when yAt[a] does; missingY counts the attributes
-  // of Y not yet in Z. Component j waits in queue when queuedAt[j] equals
-  // round; current is the component being extended, which its own gains do
-  // not queue again.
-  std::uint32_t round = 0;
-  std::vector<std::uint32_t> zAt;
-  std::vector<std::uint32_t> yAt;
+  // The test of the current dependency: Z, Y, and the number of attributes
+  // of Y not yet in Z; the components waiting to be taken up, and the one
+  // being taken up, which its own gains do not queue again.
+  Marks inZ;
+  Marks inY;
   int missingY = 0;
-  std::vector<std::uint32_t> queuedAt;
+  Marks queued;
   std::vector<int> queue;
-  std::vector<std::uint32_t> wantedAt;  // X and Y, for insideOneComponent
   int current = -1;
+  Marks wanted;  // X and Y, for insideOneComponent
 
-  // Positions inside the component being extended: a is its attribute at
-  // position localPosition[a] when localAt[a] equals localRound.
-  std::uint32_t localRound = 0;
-  std::vector<std::uint32_t> localAt;
+  // The component being extended: its attributes, each at its position.
+  Marks local;
   std::vector<int> localPosition;
-  std::vector<int> start;
+  std::vector<int> start;  // the attributes of Z in it
 
   // Cut closures of small components, keyed by component and the mask of
   // the attributes the closure started from.
@@ -118,53 +107,37 @@ PreservationTest::PreservationTest(const Decomposition& d,
     componentStart.push_back(static_cast<int>(componentAttributes.size()));
   }
   const int n = ids.size();
-  attributeStart.assign(n + 1, 0);
-  for (int a : componentAttributes) ++attributeStart[a + 1];
-  for (int a = 0; a < n; ++a) attributeStart[a + 1] += attributeStart[a];
-  attributeComponents.resize(componentAttributes.size());
-  std::vector<int> fill(attributeStart.begin(), attributeStart.end() - 1);
-  for (int j = 0; j < d.getSize(); ++j) {
-    for (int a : attributesOf(j)) attributeComponents[fill[a]++] = j;
-  }
+  componentsOf = Adjacency(n, [&](auto&& emit) {
+    for (int j = 0; j < d.getSize(); ++j) {
+      for (int a : attributesOf(j)) emit(a, j);
+    }
+  });
 
   engine = ClosureEngine(index, n);
   engine.close({}, [&](int a) {
-    if (!componentsOf(a).empty()) alwaysDerived.push_back(a);
+    if (!componentsOf[a].empty()) alwaysDerived.push_back(a);
     return true;
   });
 
-  zAt.assign(n, 0);
-  yAt.assign(n, 0);
-  wantedAt.assign(n, 0);
-  localAt.assign(n, 0);
+  inZ = Marks(n);
+  inY = Marks(n);
+  wanted = Marks(n);
+  local = Marks(n);
   localPosition.assign(n, 0);
-  queuedAt.assign(d.getSize(), 0);
-}
-
-void PreservationTest::newRound() {
-  if (++round == 0) {
-    std::fill(zAt.begin(), zAt.end(), 0);
-    std::fill(yAt.begin(), yAt.end(), 0);
-    std::fill(wantedAt.begin(), wantedAt.end(), 0);
-    std::fill(queuedAt.begin(), queuedAt.end(), 0);
-    round = 1;
-  }
-  queue.clear();
-  missingY = 0;
+  queued = Marks(d.getSize());
 }
 
 // Puts a into Z, which must not hold it yet.
 void PreservationTest::enterZ(int a) {
-  zAt[a] = round;
-  if (yAt[a] == round) --missingY;
+  inZ.set(a);
+  if (inY.has(a)) --missingY;
 }
 
-void PreservationTest::queueComponentsOf(int a) {
-  for (int j : componentsOf(a)) {
-    if (j != current && queuedAt[j] != round) {
-      queuedAt[j] = round;
-      queue.push_back(j);
-    }
+// Puts a into Z and queues the other components that hold it.
+void PreservationTest::gain(int a) {
+  enterZ(a);
+  for (int j : componentsOf[a]) {
+    if (j != current && queued.add(j)) queue.push_back(j);
   }
 }
 
@@ -172,26 +145,26 @@ bool PreservationTest::insideOneComponent(std::span<const int> x,
                                           std::span<const int> y) {
   // Mark X and Y, then count how many of them each component of the
   // attribute that lies in the fewest components holds.
+  wanted.clear();
   int rarest = -1;
-  int wanted = 0;
+  int count = 0;
   for (std::span<const int> side : {x, y}) {
     for (int a : side) {
-      if (wantedAt[a] == round) continue;
-      wantedAt[a] = round;
-      ++wanted;
+      if (!wanted.add(a)) continue;
+      ++count;
       if (rarest == -1 ||
-          componentsOf(a).size() < componentsOf(rarest).size()) {
+          componentsOf[a].size() < componentsOf[rarest].size()) {
         rarest = a;
       }
     }
   }
-  if (rarest == -1 || componentsOf(rarest).size() > kMostCandidates) {
+  if (rarest == -1 || componentsOf[rarest].size() > kMostCandidates) {
     return false;
   }
-  for (int j : componentsOf(rarest)) {
+  for (int j : componentsOf[rarest]) {
     int held = 0;
-    for (int a : attributesOf(j)) held += wantedAt[a] == round;
-    if (held == wanted) return true;
+    for (int a : attributesOf(j)) held += wanted.has(a);
+    if (held == count) return true;
   }
   return false;
 }
@@ -205,7 +178,7 @@ void PreservationTest::extendBy(int j) {
   int missing = 0;  // attributes of R not in Z
   start.clear();
   for (int p = 0; p < size; ++p) {
-    if (inZ(r[p])) {
+    if (inZ.has(r[p])) {
       start.push_back(r[p]);
       if (small) from |= std::uint64_t{1} << p;
     } else {
@@ -215,34 +188,25 @@ void PreservationTest::extendBy(int j) {
   if (missing == 0) return;
 
   current = j;
-  auto gain = [&](int a) {
-    enterZ(a);
-    queueComponentsOf(a);
-  };
-  Key key{from, j};
-  if (small) {
-    auto found = remembered.find(key);
-    if (found != remembered.end()) {
-      for (std::uint64_t more = found->second & ~from; more != 0;
-           more &= more - 1) {
-        gain(r[std::countr_zero(more)]);
-      }
-      current = -1;
-      return;
+  const Key key{from, j};
+  auto found = small ? remembered.find(key) : remembered.end();
+  if (found != remembered.end()) {
+    for (std::uint64_t more = found->second & ~from; more != 0;
+         more &= more - 1) {
+      gain(r[std::countr_zero(more)]);
     }
+    current = -1;
+    return;
   }
 
-  if (++localRound == 0) {
-    std::fill(localAt.begin(), localAt.end(), 0);
-    localRound = 1;
-  }
+  local.clear();
   for (int p = 0; p < size; ++p) {
-    localAt[r[p]] = localRound;
+    local.set(r[p]);
     localPosition[r[p]] = p;
   }
   std::uint64_t derived = 0;
   bool ranOut = engine.close(start, [&](int a) {
-    if (localAt[a] != localRound) return true;  // outside R: cut away
+    if (!local.has(a)) return true;  // outside R: cut away
     if (small) derived |= std::uint64_t{1} << localPosition[a];
     gain(a);
     return --missing > 0 && missingY > 0;
@@ -259,27 +223,36 @@ void PreservationTest::extendBy(int j) {
 bool PreservationTest::holds(int i) {
   std::span<const int> x = index.left(i);
   std::span<const int> y = index.right(i);
-  newRound();
+  inZ.clear();
+  inY.clear();
+  queued.clear();
+  queue.clear();
+  missingY = 0;
   for (int b : y) {
-    yAt[b] = round;
+    inY.set(b);
     ++missingY;
   }
   for (int a : x) enterZ(a);
   for (int a : alwaysDerived) {
-    if (!inZ(a)) enterZ(a);
+    if (!inZ.has(a)) enterZ(a);
   }
   if (missingY == 0) return true;
   // Z only ever gains attributes of components.
   for (int b : y) {
-    if (!inZ(b) && componentsOf(b).empty()) return false;
+    if (!inZ.has(b) && componentsOf[b].empty()) return false;
   }
   if (insideOneComponent(x, y)) return true;
 
-  for (int a : x) queueComponentsOf(a);
-  for (int a : alwaysDerived) queueComponentsOf(a);
+  for (std::span<const int> from : {x, std::span<const int>(alwaysDerived)}) {
+    for (int a : from) {
+      for (int j : componentsOf[a]) {
+        if (queued.add(j)) queue.push_back(j);
+      }
+    }
+  }
   for (std::size_t next = 0; next < queue.size() && missingY > 0; ++next) {
     int j = queue[next];
-    queuedAt[j] = 0;  // a later gain in j queues it again
+    queued.unset(j);  // a later gain in j queues it again
     extendBy(j);
   }
   return missingY == 0;
