@@ -7,7 +7,6 @@ DependencyIndex::DependencyIndex(const Set<Dependency>& f, AttributeIds& ids) {
   }
   sides.reserve(names);
   sideStart.reserve(2 * f.getSize() + 1);
-  leftSize.reserve(f.getSize());
   sideStart.push_back(0);
   for (int i = 0; i < f.getSize(); ++i) {
     const Set<std::string>& first = f[i].getFirst();
@@ -20,7 +19,6 @@ DependencyIndex::DependencyIndex(const Set<Dependency>& f, AttributeIds& ids) {
       sides.push_back(ids.intern(second[k]));
     }
     sideStart.push_back(static_cast<int>(sides.size()));
-    leftSize.push_back(first.getSize());
     if (first.getSize() == 0) unconditionalList.push_back(i);
   }
 

@@ -19,7 +19,7 @@ class DependencyIndex {
   DependencyIndex(const Set<Dependency>& f, AttributeIds& ids);
 
   // Number of dependencies.
-  int size() const { return static_cast<int>(leftSize.size()); }
+  int size() const { return static_cast<int>(sideStart.size() / 2); }
 
   // The sides of dependency i, which must lie in 0 to size() - 1.
   std::span<const int> left(int i) const {
@@ -30,7 +30,7 @@ class DependencyIndex {
     return {sides.data() + sideStart[2 * i + 1],
             sides.data() + sideStart[2 * i + 2]};
   }
-  int leftCount(int i) const { return leftSize[i]; }
+  int leftCount(int i) const { return sideStart[2 * i + 1] - sideStart[2 * i]; }
 
   // The dependencies with attribute a on their left side.
   std::span<const int> uses(int a) const { return usesOf[a]; }
@@ -44,7 +44,6 @@ class DependencyIndex {
   // sideStart[2i+2].
   std::vector<int> sides;
   std::vector<int> sideStart;
-  std::vector<int> leftSize;
 
   Adjacency usesOf;  // attribute to the dependencies it is on the left of
 
