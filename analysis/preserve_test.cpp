@@ -55,4 +55,30 @@ INSTANTIATE_TEST_SUITE_P(
         PreserveCase{"B\n", {"->B"}, true},
         PreserveCase{"A\n", {"->B"}, false}));
 
+// A component of more than 64 attributes, whose cut closures are not
+// remembered: b,a1->a5 spans two components and holds only through the
+// chain a1->a2->...->a5 inside the large one.
+TEST(PreserveTest, ChainInsideALargeComponent) {
+  for (int width : {10, 70}) {
+    std::string large;
+    for (int i = 0; i < width; ++i)
+      large += (i ? ",a" : "a") + std::to_string(i);
+    std::istringstream in(large + "\nb,a0\n");
+    std::ostringstream echo;
+    Decomposition d(in, echo);
+    Set<Dependency> f;
+    for (const char* line :
+         {"a1->a2", "a2->a3", "a3->a4", "a4->a5", "b,a1->a5"}) {
+      f.push(Dependency(line));
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(preserve(d, f)) << width;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ejj");
+    f.push(Dependency("b,a1->a9"));  // a9 follows from nothing
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(preserve(d, f)) << width;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  }
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "analysis/enclosing.h"
+#include "analysis/preserve.h"
 #include "tests/reference.h"
 
 int fdpreserve_main(int argc, char** argv);  // main.cpp, renamed
@@ -145,6 +146,73 @@ TEST(DifferentialTest, ClosureAgreesWithThePlainClosure) {
     // Both list the start set first.
     for (int i = 0; i < x.getSize(); ++i) ASSERT_EQ(fast[i], x[i]);
   }
+}
+
+std::string joined(const Set<std::string>& names) {
+  std::string text;
+  for (int i = 0; i < names.getSize(); ++i) {
+    text += (i > 0 ? "," : "") + names[i];
+  }
+  return text;
+}
+
+// Components of more than 64 attributes take the analysis's path without
+// remembered closures; compare verdicts there too, on dependencies drawn
+// inside components, across them, and implied by the others.
+TEST(DifferentialTest, LargeComponentsAgreeWithThePlainReading) {
+  std::mt19937 rng(13);
+  auto below = [&](int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(rng);
+  };
+  // count names drawn from the given ones, repeats dropped
+  auto draw = [&](const Set<std::string>& from, int count) {
+    Set<std::string> out;
+    for (int i = 0; i < count; ++i) out.push(from[below(from.getSize())]);
+    return out;
+  };
+  Set<std::string> all;
+  for (int i = 0; i < 150; ++i) all.push("a" + std::to_string(i));
+  int verdicts[2] = {0, 0};
+  for (int n = 0; n < 200; ++n) {
+    std::vector<Set<std::string>> members;
+    std::string block;
+    int components = 1 + below(3);
+    for (int j = 0; j < components; ++j) {
+      members.push_back(draw(all, below(3) == 0 ? 3 : 90 + below(20)));
+      block += joined(members.back()) + "\n";
+    }
+    std::istringstream in(block);
+    std::ostringstream echo;
+    Decomposition d(in, echo);
+    Set<Dependency> f;
+    int count = 1 + below(30);
+    for (int i = 0; i < count; ++i) {
+      int kind = below(30);
+      Set<std::string> x, y;
+      if (kind < 18) {
+        const Set<std::string>& c = members[below(components)];
+        x = draw(c, 1 + below(3));
+        y = draw(c, 1 + below(2));
+      } else if (kind < 28 && f.getSize() > 0) {
+        x = draw(all, 1 + below(3));
+        y = draw(reference::enclosing(f, x), 1);
+      } else {
+        x = draw(all, 1 + below(3));
+        y = draw(all, 1);
+      }
+      f.push(Dependency(joined(x) + "->" + joined(y)));
+    }
+    std::ostringstream out;
+    std::streambuf* standardOutput = std::cout.rdbuf(out.rdbuf());
+    bool fast = preserve(d, f);
+    bool plain = reference::preserve(d, f);
+    std::cout.rdbuf(standardOutput);
+    ASSERT_EQ(fast, plain) << "case " << n << ":\n" << block;
+    ++verdicts[fast];
+  }
+  // Both verdicts must come up often, or the cases test little.
+  EXPECT_GT(verdicts[0], 30);
+  EXPECT_GT(verdicts[1], 30);
 }
 
 }  // namespace
