@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -64,19 +65,24 @@ std::string slurp(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string scratchDir() {
-  char pattern[] = "/tmp/fdpreserve_fuzz_XXXXXX";
-  check(mkdtemp(pattern) != nullptr, "cannot make a scratch folder");
-  return pattern;
-}
+// A folder of its own for the files of the runs, removed at exit.
+struct ScratchDir {
+  ScratchDir() {
+    char pattern[] = "/tmp/fdpreserve_fuzz_XXXXXX";
+    check(mkdtemp(pattern) != nullptr, "cannot make a scratch folder");
+    path = pattern;
+  }
+  ~ScratchDir() { std::filesystem::remove_all(path); }
+  std::string path;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  static const std::string dir = scratchDir();
-  static std::string inputPath = dir + "/input";
-  static std::string reportPath = dir + "/report";
+  static const ScratchDir dir;
+  static std::string inputPath = dir.path + "/input";
+  static std::string reportPath = dir.path + "/report";
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   std::ofstream(inputPath, std::ios::binary) << bytes;
 
