@@ -19,21 +19,19 @@ std::uint32_t hashName(std::string_view name) {
 
 }  // namespace
 
-AttributeIds::AttributeIds() : table(64, -1) {}
+AttributeIds::AttributeIds() : table(256, Slot{0, -1}) {}
 
 int AttributeIds::intern(const std::string& name) {
   const std::uint32_t h = hashName(name);
-  std::size_t mask = table.size() - 1;
+  const std::size_t mask = table.size() - 1;
   std::size_t s = h & mask;
-  for (; table[s] != -1; s = (s + 1) & mask) {
-    int id = table[s];
-    if (hashes[id] == h && *names[id] == name) return id;
+  for (; table[s].id != -1; s = (s + 1) & mask) {
+    if (table[s].hash == h && *names[table[s].id] == name) return table[s].id;
   }
   const int id = size();
-  table[s] = id;
+  table[s] = {h, id};
   names.push_back(&name);
-  hashes.push_back(h);
-  if (2 * names.size() > table.size()) grow();
+  if (4 * names.size() > table.size()) grow();
   return id;
 }
 
@@ -49,11 +47,13 @@ const std::string& AttributeIds::name(int id) const {
 }
 
 void AttributeIds::grow() {
-  table.assign(2 * table.size(), -1);
+  std::vector<Slot> old = std::move(table);
+  table.assign(2 * old.size(), Slot{0, -1});
   const std::size_t mask = table.size() - 1;
-  for (int id = 0; id < size(); ++id) {
-    std::size_t s = hashes[id] & mask;
-    while (table[s] != -1) s = (s + 1) & mask;
-    table[s] = id;
+  for (const Slot& slot : old) {
+    if (slot.id == -1) continue;
+    std::size_t s = slot.hash & mask;
+    while (table[s].id != -1) s = (s + 1) & mask;
+    table[s] = slot;
   }
 }

@@ -30,13 +30,15 @@ class AttributeIds {
  private:
   void grow();
 
-  // id to name, and the hash of every name
-  std::vector<const std::string*> names;
-  std::vector<std::uint32_t> hashes;
+  std::vector<const std::string*> names;  // id to name
 
-  // Open-addressing table of ids, -1 for an empty slot; a power of two in
-  // size and at most half full.
-  std::vector<int> table;
+  // Open-addressing table of names by hash, a power of two in size and at
+  // most a quarter full, so that a lookup rarely probes twice.
+  struct Slot {
+    std::uint32_t hash;
+    int id;  // -1 for an empty slot
+  };
+  std::vector<Slot> table;
 };
 
 #endif  // FDPRESERVE_ANALYSIS_ATTRIBUTE_IDS_H_

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -64,58 +66,81 @@ Workload save(const std::string& name, const std::string& text) {
 }
 
 // The run as the user starts it, with "ejj" kept off the terminal.
-void fullRun(benchmark::State& state, const Workload& w) {
+void fullOnce(const Workload& w) {
   std::string input = w.path;
   std::string report = w.path + ".report";
   char program[] = "fdpreserve";
   char* argv[] = {program, input.data(), report.data(), nullptr};
   std::ostringstream sink;
-  for (auto _ : state) {
-    std::streambuf* standardOutput = std::cout.rdbuf(sink.rdbuf());
-    int status = fdpreserve_main(3, argv);
-    std::cout.rdbuf(standardOutput);
-    if (status != 0) state.SkipWithError("the run failed");
-    sink.str("");
-  }
+  std::streambuf* standardOutput = std::cout.rdbuf(sink.rdbuf());
+  int status = fdpreserve_main(3, argv);
+  std::cout.rdbuf(standardOutput);
+  if (status != 0) std::abort();
 }
 
 // The run without the analysis: the input read into the decomposition and
 // the dependency set, and the whole report written, with a fixed verdict.
-void floorRun(benchmark::State& state, const Workload& w) {
-  std::string report = w.path + ".floor";
-  for (auto _ : state) {
-    std::ifstream input(w.path, std::ios::binary);
-    std::ofstream out(report, std::ios::binary | std::ios::trunc);
-    Decomposition decomposition(input, out);
-    writeLine(out, "");
-    Set<Dependency> dependencies;
-    std::string line;
-    while (readLine(input, line)) {
-      if (line.empty()) continue;
-      writeLine(out, line);
-      dependencies.push(Dependency(line));
-    }
-    benchmark::DoNotOptimize(decomposition.getSize() + dependencies.getSize());
-    writeLine(out, "nem f\xFCgg\xF5s\xE9g\xF5rz\xF5");
-    writeLine(out, " ");
+void floorOnce(const Workload& w) {
+  std::ifstream input(w.path, std::ios::binary);
+  std::ofstream out(w.path + ".floor", std::ios::binary | std::ios::trunc);
+  Decomposition decomposition(input, out);
+  writeLine(out, "");
+  Set<Dependency> dependencies;
+  std::string line;
+  while (readLine(input, line)) {
+    if (line.empty()) continue;
+    writeLine(out, line);
+    dependencies.push(Dependency(line));
   }
+  benchmark::DoNotOptimize(decomposition.getSize() + dependencies.getSize());
+  writeLine(out, "nem f\xFCgg\xF5s\xE9g\xF5rz\xF5");
+  writeLine(out, " ");
 }
 
 // Bare line input and output: every line read, the report's lines written.
-void linesRun(benchmark::State& state, const Workload& w) {
-  std::string report = w.path + ".lines";
-  for (auto _ : state) {
-    std::ifstream in(w.path, std::ios::binary);
-    std::ofstream out(report, std::ios::binary | std::ios::trunc);
-    std::string line;
-    while (readLine(in, line) && !line.empty()) writeLine(out, line);
-    writeLine(out, "");
-    while (readLine(in, line)) {
-      if (!line.empty()) writeLine(out, line);
-    }
-    writeLine(out, "nem f\xFCgg\xF5s\xE9g\xF5rz\xF5");
-    writeLine(out, " ");
+void linesOnce(const Workload& w) {
+  std::ifstream in(w.path, std::ios::binary);
+  std::ofstream out(w.path + ".lines", std::ios::binary | std::ios::trunc);
+  std::string line;
+  while (readLine(in, line) && !line.empty()) writeLine(out, line);
+  writeLine(out, "");
+  while (readLine(in, line)) {
+    if (!line.empty()) writeLine(out, line);
   }
+  writeLine(out, "nem f\xFCgg\xF5s\xE9g\xF5rz\xF5");
+  writeLine(out, " ");
+}
+
+// Processor time of this process, user and system, in seconds: steadier
+// than the wall clock on a shared machine.
+double processorSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// Every iteration runs the three one after the other, so that whatever
+// slows the machine down slows all three alike and their ratios hold.
+void pairedRuns(benchmark::State& state, const Workload& w) {
+  double full = 0, floor = 0, lines = 0;
+  for (auto _ : state) {
+    double t0 = processorSeconds();
+    fullOnce(w);
+    double t1 = processorSeconds();
+    floorOnce(w);
+    double t2 = processorSeconds();
+    linesOnce(w);
+    double t3 = processorSeconds();
+    full += t1 - t0;
+    floor += t2 - t1;
+    lines += t3 - t2;
+    state.SetIterationTime(t1 - t0);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["full_ms"] = 1e3 * full / n;
+  state.counters["floor_ms"] = 1e3 * floor / n;
+  state.counters["lines_ms"] = 1e3 * lines / n;
+  state.counters["ratio"] = full / floor;
 }
 
 // Runs the tool binary on input and prints the peak resident memory of its
@@ -150,21 +175,22 @@ long peakMemory(const char* self, const Workload& w) {
   return bytes;
 }
 
-// Keeps the median processor time (user and system) of every benchmark by
-// name, to print ratios afterwards; it is steadier than the wall clock on a
-// shared machine.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Keeps the median of every counter of every workload's runs, to print a
+// table afterwards.
+class TableReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
           !run.error_occurred) {
-        seconds[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        for (const auto& [name, counter] : run.counters) {
+          medians[run.run_name.function_name][name] = counter.value;
+        }
       }
     }
   }
-  std::map<std::string, double> seconds;
+  std::map<std::string, std::map<std::string, double>> medians;
 };
 
 }  // namespace
@@ -186,34 +212,32 @@ int main(int argc, char** argv) {
       save("wideB/50000+5000", wideWorkload(50000, 5000, 1)),
   };
   for (const Workload& w : workloads) {
-    using Run = void (*)(benchmark::State&, const Workload&);
-    const std::pair<std::string, Run> kinds[] = {
-        {"full/", fullRun}, {"floor/", floorRun}, {"lines/", linesRun}};
-    for (const auto& [kind, run] : kinds) {
-      benchmark::RegisterBenchmark((kind + w.name).c_str(), run, w)
-          ->Unit(benchmark::kMillisecond)
-          ->MeasureProcessCPUTime()
-          ->Repetitions(9)
-          ->ReportAggregatesOnly(true);
-    }
+    benchmark::RegisterBenchmark(w.name.c_str(), pairedRuns, w)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Repetitions(9)
+        ->ReportAggregatesOnly(true);
   }
-  RatioReporter reporter;
+  TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::printf("\n%-22s %9s %9s %6s %9s %8s %9s %9s\n", "workload", "full ms",
+  std::printf("\n%-22s %9s %9s %6s %9s %8s %9s %9s %s\n", "workload", "full ms",
               "floor ms", "ratio", "lines ms", "full/io", "peak MiB",
-              "limit MiB");
+              "limit MiB", "preserving");
   for (const Workload& w : workloads) {
-    auto time = [&](const std::string& kind) {
-      auto found = reporter.seconds.find(kind + "/" + w.name);
-      return found == reporter.seconds.end() ? 0.0 : found->second;
-    };
-    double full = time("full"), floor = time("floor"), lines = time("lines");
-    if (full == 0 || floor == 0 || lines == 0) continue;
+    auto found = reporter.medians.find(w.name);
+    if (found == reporter.medians.end()) continue;
+    std::map<std::string, double>& m = found->second;
     double limit = 3.0 * w.bytes + 20.0 * 1024 * 1024;
-    std::printf("%-22s %9.2f %9.2f %6.2f %9.2f %8.2f %9.1f %9.1f\n",
-                w.name.c_str(), full, floor, full / floor, lines, full / lines,
-                peakMemory(argv[0], w) / 1048576.0, limit / 1048576.0);
+    double peak = peakMemory(argv[0], w) / 1048576.0;
+    // The report of that run tells the verdict.
+    std::ifstream report(w.path + ".memory", std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(report), {});
+    bool preserving = text.find("\nnem f\xFCgg") == std::string::npos;
+    std::printf("%-22s %9.2f %9.2f %6.2f %9.2f %8.2f %9.1f %9.1f %s\n",
+                w.name.c_str(), m["full_ms"], m["floor_ms"], m["ratio"],
+                m["lines_ms"], m["full_ms"] / m["lines_ms"], peak,
+                limit / 1048576.0, preserving ? "yes" : "no");
   }
   benchmark::Shutdown();
   fs::remove_all(scratch());
