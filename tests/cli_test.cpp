@@ -47,9 +47,12 @@ class CliTest : public testing::Test {
   void SetUp() override {
     const testing::TestInfo* info =
         testing::UnitTest::GetInstance()->current_test_info();
+    // Parameterized tests have slashes in their names; the folder is flat.
+    std::string name =
+        std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name) c = c == '/' ? '_' : c;
     dir = fs::path(testing::TempDir()) /
-          ("fdpreserve_" + std::to_string(getpid()) + "_" +
-           info->test_suite_name() + "_" + info->name());
+          ("fdpreserve_" + std::to_string(getpid()) + "_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
