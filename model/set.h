@@ -123,6 +123,10 @@ class Set {
     return h;
   }
 
+  static std::uint32_t hashOf(const T& x) {
+    return static_cast<std::uint32_t>(mix(std::hash<T>()(x)));
+  }
+
   // Position of the element equal to x, or -1; h is set to x's hash when
   // the index is in use.
   int find(const T& x, std::uint32_t& h) const {
@@ -136,7 +140,7 @@ class Set {
       rebuildIndex();
     }
     const std::vector<Slot>& slots = *index.slots;
-    h = static_cast<std::uint32_t>(mix(std::hash<T>()(x)));
+    h = hashOf(x);
     const std::size_t mask = slots.size() - 1;
     for (std::size_t s = h & mask;; s = (s + 1) & mask) {
       if (slots[s].position == -1) return -1;
@@ -171,9 +175,7 @@ class Set {
       }
     } else {
       for (int i = 0; i < getSize(); ++i) {
-        place(
-            table,
-            {static_cast<std::uint32_t>(mix(std::hash<T>()(elements[i]))), i});
+        place(table, {hashOf(elements[i]), i});
       }
     }
     index.slots = std::make_unique<std::vector<Slot>>(std::move(table));

@@ -85,12 +85,34 @@ class CliTest : public testing::Test {
   fs::path dir;
 };
 
+// Equal bytes, or where the two first differ, in a few bytes either side:
+// a report may be megabytes long.
+testing::AssertionResult sameBytes(const std::string& actual,
+                                   const std::string& expected) {
+  if (actual == expected) return testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < actual.size() && at < expected.size() &&
+         actual[at] == expected[at]) {
+    ++at;
+  }
+  std::size_t from = at < 16 ? 0 : at - 16;
+  return testing::AssertionFailure()
+         << "the bytes differ at offset " << at << " of " << actual.size()
+         << " (expected " << expected.size() << "): got "
+         << testing::PrintToString(actual.substr(from, 40)) << ", expected "
+         << testing::PrintToString(expected.substr(from, 40));
+}
+
 struct ReportCase {
   std::string name;
   std::string input;
   std::string report;
   bool preserves;
 };
+
+std::string caseName(const testing::TestParamInfo<ReportCase>& info) {
+  return info.param.name;
+}
 
 class ReportTest : public CliTest,
                    public testing::WithParamInterface<ReportCase> {};
@@ -100,7 +122,7 @@ TEST_P(ReportTest, WritesTheReportAndVerdict) {
   std::string report;
   Outcome o = runOn(c.input, report);
   EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(report, c.report);
+  EXPECT_TRUE(sameBytes(report, c.report));
   EXPECT_EQ(o.out, c.preserves ? "ejj" : "");
   EXPECT_EQ(o.err, "");
 }
@@ -138,9 +160,38 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         ReportCase{"BlanksArePartOfNames", "A,B\n\nA -> B\n",
                    "A,B\r\n\r\nA -> B\r\n" + kNo, false}),
-    [](const testing::TestParamInfo<ReportCase>& info) {
-      return info.param.name;
-    });
+    caseName);
+
+// Inputs a user could really produce, large or odd, end with a verdict.
+std::vector<ReportCase> largeCases() {
+  std::vector<ReportCase> cases;
+  const std::string longName(10 << 20, 'x');
+  cases.push_back(
+      {"TenMegabyteLine", longName, longName + "\r\n\r\n" + kYes, true});
+  cases.push_back(
+      {"MillionEmptyLines", std::string(1000000, '\n'), "\r\n" + kYes, true});
+  std::string copies = "A,B\n\n";
+  std::string echoed = "A,B\r\n\r\n";
+  for (int i = 0; i < 200000; ++i) {
+    copies += "A->B\n";
+    echoed += "A->B\r\n";
+  }
+  cases.push_back({"RepeatedDependency", copies, echoed + kYes, true});
+  // Every byte but LF, 0x1A and the comma stands inside some name.
+  std::string names;
+  for (int b = 0; b < 256; ++b) {
+    if (b == '\n' || b == 0x1A || b == ',') continue;
+    names += static_cast<char>(b);
+    if (b % 16 == 15) names += ',';
+  }
+  cases.push_back({"EveryByteInNames", names + "\n\n" + names + "->" + names,
+                   names + "\r\n\r\n" + names + "->" + names + "\r\n" + kYes,
+                   true});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(LargeAndOdd, ReportTest,
+                         testing::ValuesIn(largeCases()), caseName);
 
 TEST_F(CliTest, TooFewArgumentsPrintUsageAndCreateNothing) {
   for (const std::string& args : {std::string(), quote(dir / "input")}) {
@@ -174,7 +225,7 @@ TEST_F(CliTest, ExamplesGiveTheirReports) {
     const std::string want = slurp(expected);
     Outcome o = run(quote(entry.path()) + " " + quote(dir / "report"));
     EXPECT_EQ(o.status, 0) << entry.path();
-    EXPECT_TRUE(slurp(dir / "report") == want) << entry.path();
+    EXPECT_TRUE(sameBytes(slurp(dir / "report"), want)) << entry.path();
     bool preserving = !want.ends_with(kNo);
     EXPECT_EQ(o.out, preserving ? "ejj" : "") << entry.path();
   }
@@ -286,52 +337,6 @@ TEST_F(CliTest, FullDiskIsAFailure) {
             "fdpreserve: cannot write /dev/full: No space left on "
             "device\n");
   EXPECT_EQ(o.out, "");
-}
-
-// Inputs a user could really produce, large or odd, end with a verdict.
-struct LargeCase {
-  std::string name;
-  std::string input;
-  std::string report;
-  bool preserves;
-};
-
-std::vector<LargeCase> largeCases() {
-  std::vector<LargeCase> cases;
-  const std::string longName(10 << 20, 'x');
-  cases.push_back(
-      {"TenMegabyteLine", longName, longName + "\r\n\r\n" + kYes, true});
-  cases.push_back(
-      {"MillionEmptyLines", std::string(1000000, '\n'), "\r\n" + kYes, true});
-  std::string copies = "A,B\n\n";
-  std::string echoed = "A,B\r\n\r\n";
-  for (int i = 0; i < 200000; ++i) {
-    copies += "A->B\n";
-    echoed += "A->B\r\n";
-  }
-  cases.push_back({"RepeatedDependency", copies, echoed + kYes, true});
-  // Every byte but LF, 0x1A and the comma stands inside some name.
-  std::string names;
-  for (int b = 0; b < 256; ++b) {
-    if (b == '\n' || b == 0x1A || b == ',') continue;
-    names += static_cast<char>(b);
-    if (b % 16 == 15) names += ',';
-  }
-  cases.push_back({"EveryByteInNames", names + "\n\n" + names + "->" + names,
-                   names + "\r\n\r\n" + names + "->" + names + "\r\n" + kYes,
-                   true});
-  return cases;
-}
-
-TEST_F(CliTest, LargeAndOddInputsEndWithAVerdict) {
-  for (const LargeCase& c : largeCases()) {
-    std::string report;
-    Outcome o = runOn(c.input, report);
-    EXPECT_EQ(o.status, 0) << c.name;
-    EXPECT_TRUE(report == c.report) << c.name;
-    EXPECT_EQ(o.out, c.preserves ? "ejj" : "") << c.name;
-    EXPECT_EQ(o.err, "") << c.name;
-  }
 }
 
 }  // namespace
