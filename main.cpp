@@ -9,6 +9,7 @@
 #include <string>
 
 #include "analysis/preserve.h"
+#include "io/input.h"
 #include "io/line.h"
 #include "model/decomposition.h"
 #include "model/dependency.h"
@@ -106,12 +107,7 @@ int main(int argc, char** argv) {
   Decomposition decomposition(input, report);
   writeLine(report, "");
   Set<Dependency> dependencies;
-  std::string line;
-  while (readLine(input, line)) {
-    if (line.empty()) continue;
-    writeLine(report, line);
-    dependencies.push(Dependency(line));
-  }
+  readDependencies(input, report, dependencies);
   if (input.bad()) return fail("cannot read " + inputPath + ": " + reason());
   if (!report) return fail("cannot write " + reportPath + ": " + reason());
 
