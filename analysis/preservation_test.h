@@ -1,0 +1,186 @@
+#ifndef FDPRESERVE_ANALYSIS_PRESERVATION_TEST_H_
+#define FDPRESERVE_ANALYSIS_PRESERVATION_TEST_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "analysis/adjacency.h"
+#include "analysis/attribute_ids.h"
+#include "analysis/closure_engine.h"
+#include "analysis/dependency_index.h"
+#include "analysis/marks.h"
+#include "model/decomposition.h"
+#include "model/dependency.h"
+#include "model/set.h"
+
+// What one traced test of a dependency X -> Y did, in attribute ids of the
+// test that filled it. Z is the set that the test grows from X.
+class PreservationTrace {
+ public:
+  // Z at the end, in the order its attributes entered: X first, then what
+  // the closure of the empty set puts into components, then every step's
+  // gains in turn.
+  std::span<const int> reached() const { return entered; }
+
+  // The attributes that entered Z from the closure of the empty set (it
+  // derives them from nothing) and are not in X.
+  std::span<const int> fromNothing() const {
+    return std::span<const int>(entered).subspan(leftEnd, nothingEnd - leftEnd);
+  }
+
+  // Every extension of Z that gained something, in the order taken: the
+  // component, Z cut to it when the step began, and what the closure of
+  // that under F, cut to the component, added to Z.
+  int stepCount() const { return static_cast<int>(steps.size()); }
+  int component(int s) const { return steps[s].component; }
+  std::span<const int> from(int s) const {
+    return std::span<const int>(fromAttributes)
+        .subspan(steps[s].fromStart, steps[s].fromEnd - steps[s].fromStart);
+  }
+  std::span<const int> gains(int s) const {
+    return std::span<const int>(entered).subspan(
+        steps[s].gainsStart, steps[s].gainsEnd - steps[s].gainsStart);
+  }
+
+  // The component found to hold X and Y when that decided the test, or -1.
+  int inside() const { return insideComponent; }
+
+ private:
+  friend class PreservationTest;
+
+  struct Step {
+    int component;
+    int fromStart, fromEnd;    // in fromAttributes
+    int gainsStart, gainsEnd;  // in entered
+  };
+
+  // Z in the order of entry, and where X and the attributes derived from
+  // nothing end in it.
+  std::vector<int> entered;
+  int leftEnd = 0;
+  int nothingEnd = 0;
+
+  std::vector<Step> steps;
+  std::vector<int> fromAttributes;  // every step's from, back to back
+
+  int insideComponent = -1;
+};
+
+// Decides, one dependency X -> Y of F at a time, whether Y lies in the
+// closure of X under the projections of F onto the components. Z starts as
+// X and grows by closures under the whole of F, cut to one component at a
+// time, until it holds Y or no component can add to it. A component is
+// taken up again only when Z has gained one of its attributes since, cut
+// closures of small components are remembered across dependencies, and the
+// test of a dependency ends as soon as Z holds its right side.
+//
+// Dependency i is the one at position i of F; component j the one at
+// position j of the decomposition. Both, and every name in them, must
+// outlive the test, which keeps references into them.
+class PreservationTest {
+ public:
+  PreservationTest(const Decomposition& d, const Set<Dependency>& f);
+
+  // The test points into its own index: a copy would dangle.
+  PreservationTest(const PreservationTest&) = delete;
+  PreservationTest& operator=(const PreservationTest&) = delete;
+
+  // Whether dependency i of F follows from the projections.
+  bool holds(int i);
+
+  // The same answer, and fills trace with what the test did. A dependency
+  // that is lost is followed to the end, so that the trace's Z is closed:
+  // no component can add to it.
+  bool holds(int i, PreservationTrace& trace);
+
+  // The names and dependencies as numbered by the test.
+  const AttributeIds& attributeIds() const { return ids; }
+  const DependencyIndex& dependencies() const { return index; }
+
+  // Number of components; the attribute ids of component j, in its order;
+  // the components that hold attribute a, in input order.
+  int componentCount() const {
+    return static_cast<int>(componentStart.size()) - 1;
+  }
+  std::span<const int> attributesOf(int j) const {
+    return {componentAttributes.data() + componentStart[j],
+            componentAttributes.data() + componentStart[j + 1]};
+  }
+  std::span<const int> componentsHolding(int a) const {
+    return componentsOf[a];
+  }
+
+ private:
+  // Components of at most this many attributes have their cut closures
+  // remembered, as bit masks over the component's positions.
+  static constexpr int kMaskBits = 64;
+  // Cut closures remembered at most, to bound the memory they take.
+  static constexpr std::size_t kMostRemembered = 1 << 16;
+  // A dependency with X and Y inside one component holds at once; the
+  // components are searched for one when an attribute of X or Y lies in at
+  // most this many.
+  static constexpr std::size_t kMostCandidates = 64;
+
+  // The test itself; with kTraced it also fills *trace, and without it
+  // costs nothing more than the plain test.
+  template <bool kTraced>
+  bool test(int i, PreservationTrace* trace);
+  template <bool kTraced>
+  void enterZ(int a, PreservationTrace* trace);
+  template <bool kTraced>
+  void gain(int a, PreservationTrace* trace);
+  template <bool kTraced>
+  void extendBy(int j, PreservationTrace* trace);
+  int insideOneComponent(std::span<const int> x, std::span<const int> y);
+
+  AttributeIds ids;
+  DependencyIndex index;
+
+  // Component j holds componentAttributes[componentStart[j] ..
+  // componentStart[j+1]).
+  std::vector<int> componentAttributes;
+  std::vector<int> componentStart;
+  Adjacency componentsOf;  // attribute to the components that hold it
+
+  // What every cut closure gives: the closure of the empty set, as far as
+  // it reaches into the components.
+  std::vector<int> alwaysDerived;
+
+  ClosureEngine engine;
+
+  // The test of the current dependency: Z, Y, and the number of attributes
+  // of Y not yet in Z; the components waiting to be taken up, and the one
+  // being taken up, which its own gains do not queue again.
+  Marks inZ;
+  Marks inY;
+  int missingY = 0;
+  Marks queued;
+  std::vector<int> queue;
+  int current = -1;
+  Marks wanted;  // X and Y, for insideOneComponent
+
+  // The component being extended: its attributes, each at its position.
+  Marks local;
+  std::vector<int> localPosition;
+  std::vector<int> start;  // the attributes of Z in it
+
+  // Cut closures of small components, keyed by component and the mask of
+  // the attributes the closure started from.
+  struct Key {
+    std::uint64_t from;
+    int component;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      return (k.from * 0x9E3779B97F4A7C15ull) ^
+             static_cast<unsigned>(k.component);
+    }
+  };
+  std::unordered_map<Key, std::uint64_t, KeyHash> remembered;
+};
+
+#endif  // FDPRESERVE_ANALYSIS_PRESERVATION_TEST_H_

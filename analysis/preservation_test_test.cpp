@@ -1,0 +1,109 @@
+#include "analysis/preservation_test.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+struct Schema {
+  Schema(const std::string& components, const std::vector<std::string>& fds)
+      : in(components), d(in, echo) {
+    for (const std::string& line : fds) f.push(Dependency(line));
+  }
+  std::istringstream in;
+  std::ostringstream echo;
+  Decomposition d;
+  Set<Dependency> f;
+};
+
+Names names(const PreservationTest& t, std::span<const int> ids) {
+  Names out;
+  for (int a : ids) out.push_back(t.attributeIds().name(a));
+  return out;
+}
+
+// A -> C holds only through B: one step in each component, each starting
+// from what the step before it gained.
+TEST(PreservationTraceTest, TellsEveryStepOfADerivation) {
+  Schema s("A,B\nB,C\n", {"A->B", "B->C", "A->C"});
+  PreservationTest test(s.d, s.f);
+  PreservationTrace trace;
+  ASSERT_TRUE(test.holds(2, trace));
+  ASSERT_EQ(trace.stepCount(), 2);
+  EXPECT_EQ(trace.component(0), 0);
+  EXPECT_EQ(names(test, trace.from(0)), Names{"A"});
+  EXPECT_EQ(names(test, trace.gains(0)), Names{"B"});
+  EXPECT_EQ(trace.component(1), 1);
+  EXPECT_EQ(names(test, trace.from(1)), Names{"B"});
+  EXPECT_EQ(names(test, trace.gains(1)), Names{"C"});
+  EXPECT_EQ(names(test, trace.reached()), (Names{"A", "B", "C"}));
+  EXPECT_EQ(trace.inside(), -1);
+
+  // A -> B lies inside the first component, which decides it at once.
+  ASSERT_TRUE(test.holds(0, trace));
+  EXPECT_EQ(trace.inside(), 0);
+  EXPECT_EQ(trace.stepCount(), 0);
+}
+
+// A lost dependency is followed until no component adds anything, also when
+// its right side names an attribute that no component holds, which the
+// plain test gives up on at once.
+TEST(PreservationTraceTest, FollowsALostDependencyToItsClosedZ) {
+  Schema s("A,B\nB,C\nC,D\n", {"A->B", "B->C", "C->D", "A->B,E", "D->A"});
+  PreservationTest test(s.d, s.f);
+  PreservationTrace trace;
+  EXPECT_FALSE(test.holds(3));
+  ASSERT_FALSE(test.holds(3, trace));
+  EXPECT_EQ(names(test, trace.reached()), (Names{"A", "B", "C", "D"}));
+  EXPECT_EQ(trace.stepCount(), 3);
+
+  // D -> A holds: its closure under F leads back through every component.
+  ASSERT_TRUE(test.holds(4, trace));
+  EXPECT_EQ(trace.stepCount(), 3);
+
+  // B -> C is lost: {A,B} adds nothing to B, and {A,C} does not hold B.
+  Schema lost("A,B\nA,C\n", {"A->B", "B->C"});
+  PreservationTest other(lost.d, lost.f);
+  ASSERT_FALSE(other.holds(1, trace));
+  EXPECT_EQ(names(other, trace.reached()), Names{"B"});
+  EXPECT_EQ(trace.stepCount(), 0);
+}
+
+// What the closure of the empty set derives enters Z before any step, and
+// the trace tells it apart from X.
+TEST(PreservationTraceTest, KeepsWhatFollowsFromNothingApart) {
+  Schema s("A,B,C\nC,D\n", {"->B", "A,B->C", "C->D", "A->D"});
+  PreservationTest test(s.d, s.f);
+  PreservationTrace trace;
+  ASSERT_TRUE(test.holds(3, trace));
+  EXPECT_EQ(names(test, trace.fromNothing()), Names{"B"});
+  ASSERT_EQ(trace.stepCount(), 2);
+  EXPECT_EQ(trace.component(0), 0);
+  EXPECT_EQ(names(test, trace.from(0)), (Names{"A", "B"}));
+  EXPECT_EQ(names(test, trace.gains(0)), Names{"C"});
+  EXPECT_EQ(trace.component(1), 1);
+  EXPECT_EQ(names(test, trace.gains(1)), Names{"D"});
+}
+
+// A remembered cut closure is told as a step just like a computed one.
+TEST(PreservationTraceTest, TellsRememberedClosuresAsSteps) {
+  Schema s("A,B,C\nC,D\n", {"A->B", "B->C", "C->D", "A->D", "A,C->D"});
+  PreservationTest test(s.d, s.f);
+  PreservationTrace first, again;
+  ASSERT_TRUE(test.holds(3, first));
+  ASSERT_TRUE(test.holds(3, again));
+  ASSERT_EQ(first.stepCount(), again.stepCount());
+  for (int k = 0; k < first.stepCount(); ++k) {
+    EXPECT_EQ(first.component(k), again.component(k));
+    EXPECT_EQ(names(test, first.from(k)), names(test, again.from(k)));
+    EXPECT_EQ(names(test, first.gains(k)), names(test, again.gains(k)));
+  }
+  EXPECT_EQ(names(test, again.reached()), (Names{"A", "B", "C", "D"}));
+}
+
+}  // namespace
