@@ -30,7 +30,7 @@ TEST(AttributeIdsTest, NumbersNamesDenselyInFirstSeenOrder) {
 
 TEST(AttributeIdsTest, KeepsEveryNameAcrossGrowth) {
   Set<std::string> names;
-  for (int i = 0; i < 1000; ++i) names.push("n" + std::to_string(i));
+  for (int i = 0; i < 1000; ++i) names.push(std::to_string(i) + "n");
   AttributeIds ids;
   std::vector<int> got = ids.intern(names);
   for (int i = 0; i < 1000; ++i) {

@@ -39,6 +39,15 @@ TEST(ClosureEngineTest, DerivesInWavesAndStopsWhenAsked) {
     return ids.name(x) != "B";
   }));
   EXPECT_EQ(derived, (std::vector<std::string>{"D", "B"}));
+
+  // A stop at an attribute that a dependency with an empty left side
+  // derives is a stop as well.
+  derived.clear();
+  EXPECT_FALSE(engine.close({&start, 1}, [&](int x) {
+    derived.push_back(ids.name(x));
+    return false;
+  }));
+  EXPECT_EQ(derived, (std::vector<std::string>{"D"}));
 }
 
 }  // namespace
