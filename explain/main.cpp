@@ -40,13 +40,14 @@ int main(int argc, char** argv) {
     const std::string arg = argv[k];
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage
-                << "\nExplains whether the decomposition in INPUT preserves "
-                   "the dependencies after it: how each one is derived, or "
-                   "two rows that show it lost.\n"
-                   "  --json  one JSON document instead of text\n"
-                   "  --all   every step of every dependency\n"
-                   "INPUT - reads standard input. Exit status: 0 preserving, "
-                   "1 not preserving, 2 trouble.\n";
+                << "\nTells for every dependency after the decomposition in "
+                   "INPUT (- for standard\ninput) how the components keep it, "
+                   "or two rows that show it lost.\n"
+                   "  --json     one JSON document instead of text\n"
+                   "  --all      every step of every dependency\n"
+                   "  --help     this text\n"
+                   "  --version  the version\n"
+                   "Exit status: 0 preserving, 1 not preserving, 2 trouble.\n";
       return 0;
     }
     if (arg == "--version") {
