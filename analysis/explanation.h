@@ -66,6 +66,10 @@ class Explanation {
   std::span<const int> attributesOf(int j) const {
     return test.attributesOf(j);
   }
+  // The components that hold attribute a, in input order.
+  std::span<const int> componentsHolding(int a) const {
+    return test.componentsHolding(a);
+  }
 
   // Number of dependencies, and both sides of dependency i of F, in their
   // input order.
