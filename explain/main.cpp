@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "explain/explain.h"
@@ -29,10 +30,7 @@ int trouble(const std::string& message) {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
+int runMain(int argc, char** argv) {
   ExplainOptions options;
   std::string path;
   bool havePath = false;
@@ -91,4 +89,15 @@ int main(int argc, char** argv) {
   std::cout.flush();
   if (!std::cout) return trouble("cannot write standard output: " + reason());
   return verdict;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  try {
+    return runMain(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return trouble("out of memory");
+  }
 }
