@@ -148,28 +148,39 @@ class TextWriter {
     }
     out << "      missing from Z: ";
     set(d.missing);
+    outside.clear();
+    for (int a : d.missing) {
+      if (e.componentsHolding(a).empty()) outside.push_back(a);
+    }
+    if (!outside.empty()) {
+      out << ", of which no component holds ";
+      list(outside);
+    }
     out << "\n      two rows that agree exactly on Z, projected onto the "
            "components:\n";
 
-    // The tables of the components that hold a missing attribute are
-    // chosen first, then those that hold the rest of the dependency; they
-    // are shown in input order.
+    // Half the tables shown go to components that hold a missing
+    // attribute, half to those that hold the rest of the dependency, as far
+    // as there are such; they are shown in input order.
     for (int a : e.left(i)) marks[a] = 1;
     for (int a : e.right(i)) marks[a] = 1;
     for (int a : d.missing) marks[a] = 2;
     int counted[4] = {0, 0, 0, 0};
-    chosen.clear();
-    for (Kind wanted : {kMissing, kOther}) {
-      for (int j = 0; j < e.componentCount(); ++j) {
-        const Kind kind = kindOf(j);
-        if (kind == wanted &&
-            chosen.size() < static_cast<std::size_t>(kMostTables)) {
-          chosen.push_back(j);
-        } else if (kind == wanted || (wanted == kOther && kind != kMissing)) {
-          ++counted[kind];
-        }
-      }
-    }
+    for (std::vector<int>& list : byKind) list.clear();
+    for (int j = 0; j < e.componentCount(); ++j) byKind[kindOf(j)].push_back(j);
+    const int missing = static_cast<int>(byKind[kMissing].size());
+    const int other = static_cast<int>(byKind[kOther].size());
+    const int missingShown =
+        std::min(missing, std::max(kMostTables / 2, kMostTables - other));
+    const int otherShown = std::min(other, kMostTables - missingShown);
+    chosen.assign(byKind[kMissing].begin(),
+                  byKind[kMissing].begin() + missingShown);
+    chosen.insert(chosen.end(), byKind[kOther].begin(),
+                  byKind[kOther].begin() + otherShown);
+    counted[kMissing] = missing - missingShown;
+    counted[kOther] = other - otherShown;
+    counted[kApart] = static_cast<int>(byKind[kApart].size());
+    counted[kAgreeing] = static_cast<int>(byKind[kAgreeing].size());
     std::sort(chosen.begin(), chosen.end());
     for (int j : chosen) {
       std::string label = "R";
@@ -189,7 +200,8 @@ class TextWriter {
       table("  ", e.universe());
     } else {
       out << ", over all " << width
-          << " attributes: the first holds 0 in each, the second 0 in the ";
+          << " attributes:\n        the first holds 0 in each, the second 0 "
+             "in the ";
       count(out, agreeing, "attribute", "attributes");
       out << " of Z and 1 in the other " << width - agreeing << '\n';
     }
@@ -237,7 +249,9 @@ class TextWriter {
   std::vector<std::string> names;  // by attribute id, as shown
   std::vector<char> marks;         // by attribute id: 1 in the dependency,
                                    // 2 missing from Z
+  std::vector<int> byKind[4];      // the components of each kind
   std::vector<int> chosen;         // the components whose tables are shown
+  std::vector<int> outside;        // missing attributes of no component
 };
 
 }  // namespace
