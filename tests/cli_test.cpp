@@ -2,113 +2,30 @@
 // for byte, standard output, standard error and the exit status.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/command_runner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using command_runner::CommandTest;
+using command_runner::Outcome;
+using command_runner::quote;
+using command_runner::slurp;
+using command_runner::spill;
 
 const std::string kYes = "f\xFCgg\xF5s\xE9g\xF5rz\xF5\r\n \r\n";
 const std::string kNo = "nem f\xFCgg\xF5s\xE9g\xF5rz\xF5\r\n \r\n";
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void spill(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// A scratch folder per test, removed afterwards.
-class CliTest : public testing::Test {
+class CliTest : public CommandTest {
  protected:
-  void SetUp() override {
-    const testing::TestInfo* info =
-        testing::UnitTest::GetInstance()->current_test_info();
-    // Parameterized tests have slashes in their names; the folder is flat.
-    std::string name =
-        std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) c = c == '/' ? '_' : c;
-    dir = fs::path(testing::TempDir()) /
-          ("fdpreserve_" + std::to_string(getpid()) + "_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // Runs the tool with the given arguments, already quoted as needed. The
-  // environment variable FDPRESERVE_LAUNCHER, when set, is put in front of
-  // the command: a memory checker, say.
-  // Standard input comes from the file stdinFrom, /dev/null unless given.
-  Outcome run(const std::string& args,
-              const std::string& stdinFrom = "/dev/null") {
-    const char* launcher = std::getenv("FDPRESERVE_LAUNCHER");
-    std::string command = std::string(launcher ? launcher : "") + " " +
-                          quote(FDPRESERVE_BINARY) + " " + args + " >" +
-                          quote(dir / "stdout") + " 2>" +
-                          quote(dir / "stderr") + " <" + quote(stdinFrom);
-    int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "stdout"),
-            slurp(dir / "stderr")};
-  }
-
-  // Runs a shell command whose word TOOL is replaced by the tool (with the
-  // launcher in front), with standard error caught; the command itself
-  // says where standard input and output go.
-  Outcome shell(const std::string& command, bool stdoutIsBrokenPipe = false) {
-    const char* launcher = std::getenv("FDPRESERVE_LAUNCHER");
-    std::string tool =
-        std::string(launcher ? launcher : "") + " " + quote(FDPRESERVE_BINARY);
-    std::string line = command;
-    line.replace(line.find("TOOL"), 4, tool);
-    line += " 2>" + quote(dir / "stderr");
-    // Standard output is a pipe whose reading end is already closed, so
-    // that the first write to it fails, whatever the timing.
-    int ends[2];
-    if (pipe(ends) != 0) return {-1, "", ""};
-    close(ends[0]);
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (stdoutIsBrokenPipe) {
-        dup2(ends[1], STDOUT_FILENO);
-      } else {
-        line += " >" + quote(dir / "stdout");
-      }
-      close(ends[1]);
-      std::signal(SIGPIPE, SIG_DFL);
-      execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(ends[1]);
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
-            stdoutIsBrokenPipe ? "" : slurp(dir / "stdout"),
-            slurp(dir / "stderr")};
-  }
+  CliTest() : CommandTest(FDPRESERVE_BINARY) {}
 
   // Runs the tool on the files input and report of the folder, with the
   // link swap renamed onto the path at as the tool first opens that path.
@@ -127,8 +44,6 @@ class CliTest : public testing::Test {
     report = slurp(dir / "report");
     return o;
   }
-
-  fs::path dir;
 };
 
 // Equal bytes, or where the two first differ, in a few bytes either side:

@@ -2,29 +2,21 @@
 // for byte, standard input, the JSON document, and every way to fail.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/command_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using command_runner::CommandTest;
+using command_runner::Outcome;
+using command_runner::quote;
+using command_runner::slurp;
 
 // Whether text is one JSON value and nothing more: a plain recursive
 // reading of the grammar, which also asks for valid UTF-8 in strings.
@@ -130,40 +122,9 @@ class JsonReader {
   std::size_t at = 0;
 };
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// A scratch folder per test, removed afterwards.
-class ExplainCliTest : public testing::Test {
+class ExplainCliTest : public CommandTest {
  protected:
-  void SetUp() override {
-    dir = fs::path(testing::TempDir()) /
-          ("fdpreserve_explain_" + std::to_string(getpid()) + "_" +
-           testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // Runs the command with the given arguments, already quoted as needed,
-  // behind FDPRESERVE_LAUNCHER when that is set; standard input comes from
-  // the file stdinFrom.
-  Outcome run(const std::string& args,
-              const std::string& stdinFrom = "/dev/null") {
-    const char* launcher = std::getenv("FDPRESERVE_LAUNCHER");
-    std::string command = std::string(launcher ? launcher : "") + " " +
-                          quote(EXPLAIN_BINARY) + " " + args + " >" +
-                          quote(dir / "stdout") + " 2>" +
-                          quote(dir / "stderr") + " <" + quote(stdinFrom);
-    int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "stdout"),
-            slurp(dir / "stderr")};
-  }
-
-  fs::path dir;
+  ExplainCliTest() : CommandTest(EXPLAIN_BINARY) {}
 };
 
 const char* const kExamples[] = {"library", "lost-dependency", "orders",
