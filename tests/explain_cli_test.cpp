@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +18,7 @@ using command_runner::CommandTest;
 using command_runner::Outcome;
 using command_runner::quote;
 using command_runner::slurp;
+using command_runner::spill;
 
 // Whether text is one JSON value and nothing more: a plain recursive
 // reading of the grammar, which also asks for valid UTF-8 in strings.
@@ -229,6 +231,84 @@ TEST_F(ExplainCliTest, MissingInputIsOneLineAndStatusTwo) {
   EXPECT_EQ(folder.status, 2);
   EXPECT_EQ(folder.err, "fdpreserve-explain: cannot read " + dir.string() +
                             ": Is a directory\n");
+}
+
+// The input is checked on the opened file, and standard input is read as
+// any other input: a folder either way is one line.
+TEST_F(ExplainCliTest, FolderOnStandardInputIsOneLine) {
+  Outcome o = run("-", dir.string());
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "fdpreserve-explain: cannot read -: Is a directory\n");
+}
+
+// A read that fails part way leaves no explanation of what came before it.
+TEST_F(ExplainCliTest, ReadFailureGivesNoExplanation) {
+  // Reading /proc/self/mem from its start fails with an I/O error.
+  Outcome o = run("/proc/self/mem");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err,
+            "fdpreserve-explain: cannot read /proc/self/mem: "
+            "Input/output error\n");
+}
+
+// With standard input, output or error closed at the start, the input file
+// must not take their descriptors: the explanation would be written into
+// the input, or fail.
+TEST_F(ExplainCliTest, ClosedStandardDescriptorsAreNoFiles) {
+  const fs::path input = fs::path(FDPRESERVE_EXAMPLES) / "orders.txt";
+  const std::string want =
+      slurp(fs::path(FDPRESERVE_EXAMPLES) / "orders.explain");
+  // A launcher such as valgrind writes to standard error itself, so it runs
+  // the cases with standard error open only.
+  const bool launched = std::getenv("FDPRESERVE_LAUNCHER") != nullptr;
+  for (const std::string closing :
+       {"0<&- 1>&-", "1>&-", "0<&-", "2>&-", "0<&- 1>&- 2>&-"}) {
+    if (launched && closing.find("2>&-") != std::string::npos) continue;
+    SCOPED_TRACE(closing);
+    Outcome o = shell("(exec " + closing + "; TOOL " + quote(input) + ")");
+    EXPECT_EQ(o.status, 1);
+    const bool outClosed = closing.find("1>&-") != std::string::npos;
+    EXPECT_EQ(o.out, outClosed ? "" : want);
+    EXPECT_EQ(o.err, "");
+  }
+  // A closed standard input reads as an empty one.
+  Outcome o = shell("(exec 0<&-; TOOL -)");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+}
+
+// A reader that has gone ends the run with one line, not with SIGPIPE.
+TEST_F(ExplainCliTest, ClosedPipeOnStandardOutputIsOneLine) {
+  const fs::path input = fs::path(FDPRESERVE_EXAMPLES) / "orders.txt";
+  for (const char* format : {"", "--json "}) {
+    SCOPED_TRACE(format);
+    Outcome o = shell(
+        "TOOL " + std::string(format) + quote(input) + " </dev/null", true);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err,
+              "fdpreserve-explain: cannot write standard output: Broken "
+              "pipe\n");
+  }
+}
+
+// Running out of memory ends the run with one line and status 2, not with
+// an abort.
+TEST_F(ExplainCliTest, OutOfMemoryIsOneLineAndStatusTwo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap";
+#endif
+  if (std::getenv("FDPRESERVE_LAUNCHER") != nullptr) {
+    GTEST_SKIP() << "a launcher needs more address space than the cap";
+  }
+  // One 64 MiB line, read under a cap of 48 MiB of address space.
+  spill(dir / "input", std::string(64 << 20, 'x'));
+  Outcome o =
+      shell("ulimit -v 49152; TOOL " + quote(dir / "input") + " </dev/null");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "fdpreserve-explain: out of memory\n");
 }
 
 TEST_F(ExplainCliTest, BadUsageIsStatusTwo) {
