@@ -14,11 +14,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using command_runner::CommandTest;
-using command_runner::Outcome;
-using command_runner::quote;
-using command_runner::slurp;
-using command_runner::spill;
 
 const std::string kYes = "f\xFCgg\xF5s\xE9g\xF5rz\xF5\r\n \r\n";
 const std::string kNo = "nem f\xFCgg\xF5s\xE9g\xF5rz\xF5\r\n \r\n";
@@ -309,10 +304,9 @@ TEST_F(CliTest, ClosedStandardDescriptorsLeaveTheReportWhole) {
   const std::string want = "A,B\r\n\r\nA->B\r\n" + kYes;
   // A launcher such as valgrind writes to standard error itself, so it runs
   // the cases with standard error open only.
-  const bool launched = std::getenv("FDPRESERVE_LAUNCHER") != nullptr;
   for (const std::string closing :
        {"0<&- 1>&-", "1>&-", "0<&-", "2>&-", "0<&- 1>&- 2>&-"}) {
-    if (launched && closing.find("2>&-") != std::string::npos) continue;
+    if (isLaunched() && closing.find("2>&-") != std::string::npos) continue;
     fs::remove(dir / "report");
     Outcome o = shell("(exec " + closing + "; TOOL " + quote(dir / "input") +
                       " " + quote(dir / "report") + ")");
@@ -339,7 +333,7 @@ TEST_F(CliTest, ClosedPipeOnStandardOutputStillFinishesTheReport) {
 // the report path in between, as the first open of that path starts, is
 // caught on the opened file, and the input is kept.
 TEST_F(CliTest, ReportSwappedForTheInputAfterTheCheckIsRefused) {
-  if (std::getenv("FDPRESERVE_LAUNCHER") != nullptr) {
+  if (isLaunched()) {
     GTEST_SKIP() << "the preloaded library is not passed through a launcher";
   }
   const std::string input = "A,B\n\nA->B\n";
@@ -359,7 +353,7 @@ TEST_F(CliTest, ReportSwappedForTheInputAfterTheCheckIsRefused) {
 // The same for the input turning into a folder: it is found on the opened
 // file, before the report is emptied.
 TEST_F(CliTest, InputSwappedForAFolderAfterTheCheckLeavesTheReport) {
-  if (std::getenv("FDPRESERVE_LAUNCHER") != nullptr) {
+  if (isLaunched()) {
     GTEST_SKIP() << "the preloaded library is not passed through a launcher";
   }
   spill(dir / "real", "A,B\n\nA->B\n");
@@ -377,16 +371,8 @@ TEST_F(CliTest, InputSwappedForAFolderAfterTheCheckLeavesTheReport) {
 // Running out of memory ends the run with one line and status 1, not with
 // an abort.
 TEST_F(CliTest, OutOfMemoryIsOneLineAndStatusOne) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap";
-#endif
-  if (std::getenv("FDPRESERVE_LAUNCHER") != nullptr) {
-    GTEST_SKIP() << "a launcher needs more address space than the cap";
-  }
-  // One 64 MiB line, read under a cap of 48 MiB of address space.
-  spill(dir / "input", std::string(64 << 20, 'x'));
-  Outcome o = shell("ulimit -v 49152; TOOL " + quote(dir / "input") + " " +
-                    quote(dir / "report") + " </dev/null");
+  if (const char* why = whyNoMemoryCap()) GTEST_SKIP() << why;
+  Outcome o = runOutOfMemory(" " + quote(dir / "report"));
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "fdpreserve: out of memory\n");
 }

@@ -17,18 +17,14 @@
 #include <string>
 #include <utility>
 
-namespace command_runner {
-
-namespace fs = std::filesystem;
-
 // The bytes of the file at path; empty when it cannot be read.
-inline std::string slurp(const fs::path& path) {
+inline std::string slurp(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Writes bytes to the file at path, replacing what it held.
-inline void spill(const fs::path& path, const std::string& bytes) {
+inline void spill(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
 }
@@ -60,15 +56,15 @@ class CommandTest : public testing::Test {
     const testing::TestInfo* info =
         testing::UnitTest::GetInstance()->current_test_info();
     // Parameterized tests have slashes in their names; the folder is flat.
-    std::string name = fs::path(binary_).filename().string() + "_" +
-                       std::to_string(getpid()) + "_" +
+    std::string name = std::filesystem::path(binary_).filename().string() +
+                       "_" + std::to_string(getpid()) + "_" +
                        info->test_suite_name() + "_" + info->name();
     for (char& c : name) c = c == '/' ? '_' : c;
-    dir = fs::path(testing::TempDir()) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = std::filesystem::path(testing::TempDir()) / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
 
   // Runs the command with the given arguments, already quoted as needed.
   // Standard input comes from the file stdinFrom, /dev/null unless given.
@@ -114,18 +110,41 @@ class CommandTest : public testing::Test {
             slurp(dir / "stderr")};
   }
 
-  fs::path dir;
+  // Whether FDPRESERVE_LAUNCHER puts a launcher in front of the command.
+  static bool isLaunched() {
+    return std::getenv("FDPRESERVE_LAUNCHER") != nullptr;
+  }
+
+  // Why the command cannot run out of memory under a small cap of address
+  // space in this build, or null when it can.
+  static const char* whyNoMemoryCap() {
+#if defined(__SANITIZE_ADDRESS__)
+    return "AddressSanitizer reserves more address space than the cap";
+#else
+    return isLaunched() ? "a launcher needs more address space than the cap"
+                        : nullptr;
+#endif
+  }
+
+  // Runs the command on the input file dir / "input", one line of 64 MiB,
+  // followed by the arguments rest, under a cap of 48 MiB of address space,
+  // so that reading the line runs out of memory.
+  Outcome runOutOfMemory(const std::string& rest) {
+    spill(dir / "input", std::string(64 << 20, 'x'));
+    return shell("ulimit -v 49152; TOOL " + quote(dir / "input") + rest +
+                 " </dev/null");
+  }
+
+  std::filesystem::path dir;
 
  private:
   // The command as the start of a shell command line.
   std::string launched() const {
     const char* launcher = std::getenv("FDPRESERVE_LAUNCHER");
-    return std::string(launcher ? launcher : "") + " " + quote(binary_);
+    return std::string(isLaunched() ? launcher : "") + " " + quote(binary_);
   }
 
   std::string binary_;
 };
-
-}  // namespace command_runner
 
 #endif  // FDPRESERVE_TESTS_COMMAND_RUNNER_H_

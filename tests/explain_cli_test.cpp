@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,11 +13,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using command_runner::CommandTest;
-using command_runner::Outcome;
-using command_runner::quote;
-using command_runner::slurp;
-using command_runner::spill;
 
 // Whether text is one JSON value and nothing more: a plain recursive
 // reading of the grammar, which also asks for valid UTF-8 in strings.
@@ -262,10 +256,9 @@ TEST_F(ExplainCliTest, ClosedStandardDescriptorsAreNoFiles) {
       slurp(fs::path(FDPRESERVE_EXAMPLES) / "orders.explain");
   // A launcher such as valgrind writes to standard error itself, so it runs
   // the cases with standard error open only.
-  const bool launched = std::getenv("FDPRESERVE_LAUNCHER") != nullptr;
   for (const std::string closing :
        {"0<&- 1>&-", "1>&-", "0<&-", "2>&-", "0<&- 1>&- 2>&-"}) {
-    if (launched && closing.find("2>&-") != std::string::npos) continue;
+    if (isLaunched() && closing.find("2>&-") != std::string::npos) continue;
     SCOPED_TRACE(closing);
     Outcome o = shell("(exec " + closing + "; TOOL " + quote(input) + ")");
     EXPECT_EQ(o.status, 1);
@@ -296,16 +289,8 @@ TEST_F(ExplainCliTest, ClosedPipeOnStandardOutputIsOneLine) {
 // Running out of memory ends the run with one line and status 2, not with
 // an abort.
 TEST_F(ExplainCliTest, OutOfMemoryIsOneLineAndStatusTwo) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap";
-#endif
-  if (std::getenv("FDPRESERVE_LAUNCHER") != nullptr) {
-    GTEST_SKIP() << "a launcher needs more address space than the cap";
-  }
-  // One 64 MiB line, read under a cap of 48 MiB of address space.
-  spill(dir / "input", std::string(64 << 20, 'x'));
-  Outcome o =
-      shell("ulimit -v 49152; TOOL " + quote(dir / "input") + " </dev/null");
+  if (const char* why = whyNoMemoryCap()) GTEST_SKIP() << why;
+  Outcome o = runOutOfMemory("");
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "fdpreserve-explain: out of memory\n");
