@@ -259,11 +259,11 @@ int componentAt(const json& number, int count, const std::string& what) {
   return k - 1;
 }
 
-// Each step gains, inside its component, what the closure of its from
-// gives, and starts from what X and the earlier steps give; at the end Y is
-// reached.
-void checkDerivation(const Input& input, const Dependency& d, const json& steps,
-                     const std::string& where) {
+// What the steps derive from X, when each step gains, inside its
+// component, what the closure of its from gives, and starts from what X and
+// the earlier steps give.
+Names derived(const Input& input, const Dependency& d, const json& steps,
+              const std::string& where) {
   require(steps.is_array(), where + ": the steps are not a list");
   Names z = d.left;
   int count = static_cast<int>(input.components.size());
@@ -285,8 +285,7 @@ void checkDerivation(const Input& input, const Dependency& d, const json& steps,
                                       " that the closure of from lacks");
     z.insert(gains.begin(), gains.end());
   }
-  require(subset(d.right, z),
-          where + ": the steps do not reach " + listed(minus(d.right, z)));
+  return z;
 }
 
 // Z holds X and not Y, no component adds to it, and the two rows agree on
@@ -376,8 +375,13 @@ void checkAll(const Input& input, const json& e) {
             where + ": the sides are not those of its line");
     require(entry.at("holds").is_boolean(),
             where + ": holds is not true or false");
+    // Steps, where given, must derive what is claimed: Y for a dependency
+    // that holds, Z for one that is lost.
+    Names claimed = d.right;
     if (entry.at("holds").get<bool>()) {
       ++hold;
+      require(entry.contains("inside") || entry.contains("steps"),
+              where + ": holds, but neither inside nor steps tell why");
       if (entry.contains("inside")) {
         int k = componentAt(entry.at("inside"),
                             static_cast<int>(input.components.size()),
@@ -386,12 +390,16 @@ void checkAll(const Input& input, const json& e) {
         require(subset(d.left, r) && subset(d.right, r),
                 where + ": component " + std::to_string(k + 1) +
                     " does not hold both sides");
-      } else {
-        checkDerivation(input, d, entry.at("steps"), where);
       }
     } else {
       if (firstLost.is_null()) firstLost = d.line;
       checkLoss(input, d, entry, attributes, where);
+      claimed = namesAt(entry.at("reached"), where + ": reached");
+    }
+    if (entry.contains("steps")) {
+      Names z = derived(input, d, entry.at("steps"), where);
+      require(subset(claimed, z),
+              where + ": the steps do not reach " + listed(minus(claimed, z)));
     }
   }
 

@@ -12,6 +12,7 @@
 // gives, and starts only from what X and the steps before it give. A closed
 // Z proves that it is lost: Z holds X and not Y, and no component's closure
 // adds to it, and the two rows of the counterexample agree on exactly Z.
+// Steps given for a lost dependency must derive its Z.
 namespace certificate {
 
 // Whether the names of input stay apart once shown as JSON strings. A name

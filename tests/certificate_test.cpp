@@ -137,6 +137,9 @@ const std::vector<Corruption>& corruptions() {
          e["verdict"] = "preserving";
        },
        "the steps do not reach {\"Zip\"}"},
+      {"a holding dependency with no reason", kOrders,
+       [](json& e) { dependency(e, 7).erase("inside"); },
+       "holds, but neither inside nor steps tell why"},
       {"a dependency left out", kOrders,
        [](json& e) { e["dependencies"].erase(5); },
        "the dependencies are not the input's 6"},
