@@ -1,6 +1,7 @@
 // A libFuzzer target over the whole run: the bytes are written as the input
 // file, the tool's main runs on it with a report file, and the report and
-// standard output are checked against what any input must give.
+// standard output are checked against what any input must give. explain
+// --json runs on the same bytes and must agree.
 
 #include <unistd.h>
 
@@ -15,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "explain/explain.h"
 #include "model/dependency.h"
+#include "tests/certificate.h"
 #include "tests/oracle.h"
 
 int fdpreserve_main(int argc, char** argv);  // main.cpp, renamed
@@ -76,6 +79,28 @@ struct ScratchDir {
   std::string path;
 };
 
+// explain --json on the same bytes: one JSON document whose verdict is the
+// tool's, and on inputs of a few lines a certificate that the checker
+// accepts.
+void checkExplain(const std::string& bytes, bool yes, std::size_t lines) {
+  std::istringstream input(bytes);
+  std::ostringstream out;
+  ExplainOptions options;
+  options.json = true;
+  int status = explain(input, out, options);
+  check(status == (yes ? 0 : 1), "explain's verdict is not fdpreserve's");
+  nlohmann::json e = nlohmann::json::parse(out.str(), nullptr, false);
+  check(!e.is_discarded(), "explain --json wrote what is not JSON");
+  check(e.is_object() &&
+            e.value("verdict", "") == (yes ? "preserving" : "not preserving"),
+        "the verdict in explain's JSON is not fdpreserve's");
+  if (lines <= 40 && certificate::namesDistinct(bytes)) {
+    std::string fault = certificate::check(bytes, e);
+    if (!fault.empty()) std::fprintf(stderr, "%s\n", fault.c_str());
+    check(fault.empty(), "the checker rejects explain's certificate");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -130,5 +155,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     check(!expected || *expected == yes,
           "the verdict contradicts the definition");
   }
+  checkExplain(bytes, yes, lines.size());
   return 0;
 }
