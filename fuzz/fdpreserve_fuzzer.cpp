@@ -20,6 +20,7 @@
 #include "model/dependency.h"
 #include "tests/certificate.h"
 #include "tests/oracle.h"
+#include "tests/split_lines.h"
 
 int fdpreserve_main(int argc, char** argv);  // main.cpp, renamed
 
@@ -33,28 +34,6 @@ void check(bool ok, const char* what) {
     std::fprintf(stderr, "fdpreserve_fuzzer: %s\n", what);
     std::abort();
   }
-}
-
-// The lines of the input, split here byte by byte and independently of the
-// tool's reader: LF ends a line, one CR before it is dropped, 0x1A ends all.
-std::vector<std::string> splitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string line;
-  bool open = false;  // a line has started
-  for (char c : bytes) {
-    if (c == '\x1A') break;
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-      line.clear();
-      open = false;
-    } else {
-      line += c;
-      open = true;
-    }
-  }
-  if (open) lines.push_back(line);
-  return lines;
 }
 
 Names namesOf(const Set<std::string>& s) {

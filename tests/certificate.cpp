@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/split_lines.h"
+
 namespace certificate {
 
 namespace {
@@ -26,28 +28,6 @@ void require(bool claim, const std::string& what) {
 }
 
 // ---- The input, read by the plain rules of the file format.
-
-// The lines of the bytes: LF ends a line, a CR right before it belongs to
-// the line end, 0x1A ends the input, a last line without LF is a line.
-std::vector<std::string> linesOf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string line;
-  bool open = false;
-  for (char c : bytes) {
-    if (c == '\x1A') break;
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-      line.clear();
-      open = false;
-    } else {
-      line += c;
-      open = true;
-    }
-  }
-  if (open) lines.push_back(line);
-  return lines;
-}
 
 // Whether the bytes are UTF-8 as RFC 3629 defines it: no overlong forms, no
 // surrogates, nothing beyond U+10FFFF.
@@ -159,7 +139,7 @@ std::pair<std::string, std::string> sides(const std::string& line) {
 // The components up to the first empty line, then every non-empty line a
 // dependency.
 Input read(const std::string& bytes) {
-  std::vector<std::string> lines = linesOf(bytes);
+  std::vector<std::string> lines = splitLines(bytes);
   Input input;
   Shown names;
   std::size_t i = 0;
