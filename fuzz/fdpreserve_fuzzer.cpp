@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "explain/explain.h"
+#include "fuzz/explain_check.h"
 #include "model/dependency.h"
 #include "run.h"
-#include "tests/certificate.h"
 #include "tests/oracle.h"
 #include "tests/split_lines.h"
 
@@ -33,28 +32,6 @@ Names namesOf(const Set<std::string>& s) {
   Names out;
   for (int i = 0; i < s.getSize(); ++i) out.push_back(s[i]);
   return out;
-}
-
-// explain --json on the same bytes: one JSON document whose verdict is the
-// tool's, and on inputs of a few lines a certificate that the checker
-// accepts.
-void checkExplain(const std::string& bytes, bool yes, std::size_t lines) {
-  std::istringstream input(bytes);
-  std::ostringstream out;
-  ExplainOptions options;
-  options.json = true;
-  int status = explain(input, out, options);
-  check(status == (yes ? 0 : 1), "explain's verdict is not fdpreserve's");
-  nlohmann::json e = nlohmann::json::parse(out.str(), nullptr, false);
-  check(!e.is_discarded(), "explain --json wrote what is not JSON");
-  check(e.is_object() &&
-            e.value("verdict", "") == (yes ? "preserving" : "not preserving"),
-        "the verdict in explain's JSON is not fdpreserve's");
-  if (lines <= 40 && certificate::namesDistinct(bytes)) {
-    std::string fault = certificate::check(bytes, e);
-    if (!fault.empty()) std::fprintf(stderr, "%s\n", fault.c_str());
-    check(fault.empty(), "the checker rejects explain's certificate");
-  }
 }
 
 }  // namespace

@@ -23,9 +23,7 @@ struct Fault {
   std::string what;
 };
 
-void require(bool claim, const std::string& what) {
-  if (!claim) throw Fault{what};
-}
+[[noreturn]] void fail(const std::string& what) { throw Fault{what}; }
 
 // ---- The input, read by the plain rules of the file format.
 
@@ -64,18 +62,20 @@ bool validUtf8(const std::string& s) {
 // bytes read as ISO-8859-2, converted by the C library.
 std::string shown(const std::string& name) {
   if (validUtf8(name)) return name;
-  iconv_t converter = iconv_open("UTF-8", "ISO-8859-2");
-  require(converter != reinterpret_cast<iconv_t>(-1),
-          "the C library cannot convert ISO-8859-2");
+  static const iconv_t converter = iconv_open("UTF-8", "ISO-8859-2");
+  if (converter == reinterpret_cast<iconv_t>(-1)) {
+    fail("the C library cannot convert ISO-8859-2");
+  }
   std::string in = name;
   std::string out(4 * name.size(), '\0');
   char* from = in.data();
   char* to = out.data();
   std::size_t fromLeft = in.size(), toLeft = out.size();
-  std::size_t done = iconv(converter, &from, &fromLeft, &to, &toLeft);
-  iconv_close(converter);
-  require(done != static_cast<std::size_t>(-1),
-          "the C library cannot convert a name from ISO-8859-2");
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);  // a fresh start
+  if (iconv(converter, &from, &fromLeft, &to, &toLeft) ==
+      static_cast<std::size_t>(-1)) {
+    fail("the C library cannot convert a name from ISO-8859-2");
+  }
   out.resize(out.size() - toLeft);
   return out;
 }
@@ -220,22 +220,23 @@ std::string listed(const Names& names) {
 
 // A list of names with no name twice.
 Names namesAt(const json& list, const std::string& what) {
-  require(list.is_array(), what + " is not a list");
+  if (!list.is_array()) fail(what + " is not a list");
   Names names;
   for (const json& name : list) {
-    require(name.is_string(), what + " holds something that is not a name");
-    require(names.insert(name.get<std::string>()).second,
-            what + " names " + quoted(name.get<std::string>()) + " twice");
+    if (!name.is_string()) fail(what + " holds something that is not a name");
+    if (!names.insert(name.get<std::string>()).second)
+      fail(what + " names " + quoted(name.get<std::string>()) + " twice");
   }
   return names;
 }
 
 // A component number from 1 to count.
 int componentAt(const json& number, int count, const std::string& what) {
-  require(number.is_number_integer(), what + " is not a component number");
+  if (!number.is_number_integer()) fail(what + " is not a component number");
   int k = number.get<int>();
-  require(k >= 1 && k <= count, what + " names component " + std::to_string(k) +
-                                    " of " + std::to_string(count));
+  if (!(k >= 1 && k <= count))
+    fail(what + " names component " + std::to_string(k) + " of " +
+         std::to_string(count));
   return k - 1;
 }
 
@@ -244,7 +245,7 @@ int componentAt(const json& number, int count, const std::string& what) {
 // the earlier steps give.
 Names derived(const Input& input, const Dependency& d, const json& steps,
               const std::string& where) {
-  require(steps.is_array(), where + ": the steps are not a list");
+  if (!steps.is_array()) fail(where + ": the steps are not a list");
   Names z = d.left;
   int count = static_cast<int>(input.components.size());
   for (std::size_t s = 0; s < steps.size(); ++s) {
@@ -253,16 +254,19 @@ Names derived(const Input& input, const Dependency& d, const json& steps,
     const Names& r = input.components[k].attributes;
     Names from = namesAt(steps[s].at("from"), step + ": from");
     Names gains = namesAt(steps[s].at("gains"), step + ": gains");
-    require(subset(from, r), step + ": from " + listed(minus(from, r)) +
-                                 " lies outside its component");
-    require(subset(from, z), step + ": from " + listed(minus(from, z)) +
-                                 " is not given by X and the steps before");
-    require(subset(gains, r), step + ": gains " + listed(minus(gains, r)) +
-                                  " outside its component");
+    if (!subset(from, r))
+      fail(step + ": from " + listed(minus(from, r)) +
+           " lies outside its component");
+    if (!subset(from, z))
+      fail(step + ": from " + listed(minus(from, z)) +
+           " is not given by X and the steps before");
+    if (!subset(gains, r))
+      fail(step + ": gains " + listed(minus(gains, r)) +
+           " outside its component");
     Names reach = closure(input.dependencies, from);
-    require(subset(gains, reach), step + ": gains " +
-                                      listed(minus(gains, reach)) +
-                                      " that the closure of from lacks");
+    if (!subset(gains, reach))
+      fail(step + ": gains " + listed(minus(gains, reach)) +
+           " that the closure of from lacks");
     z.insert(gains.begin(), gains.end());
   }
   return z;
@@ -274,72 +278,73 @@ void checkLoss(const Input& input, const Dependency& d, const json& entry,
                const std::vector<std::string>& attributes,
                const std::string& where) {
   Names z = namesAt(entry.at("reached"), where + ": reached");
-  require(subset(z, input.universe), where + ": reached names " +
-                                         listed(minus(z, input.universe)) +
-                                         ", which the input does not");
-  require(subset(d.left, z), where + ": reached lacks " +
-                                 listed(minus(d.left, z)) +
-                                 " of the left side");
-  require(!subset(d.right, z), where + ": reached holds the right side");
+  if (!subset(z, input.universe))
+    fail(where + ": reached names " + listed(minus(z, input.universe)) +
+         ", which the input does not");
+  if (!subset(d.left, z))
+    fail(where + ": reached lacks " + listed(minus(d.left, z)) +
+         " of the left side");
+  if (subset(d.right, z)) fail(where + ": reached holds the right side");
   Names missing = namesAt(entry.at("missing"), where + ": missing");
-  require(missing == minus(d.right, z),
-          where + ": missing is not the right side less reached");
+  if (!(missing == minus(d.right, z)))
+    fail(where + ": missing is not the right side less reached");
   for (std::size_t k = 0; k < input.components.size(); ++k) {
     const Names& r = input.components[k].attributes;
     Names more = minus(meet(closure(input.dependencies, meet(z, r)), r), z);
-    require(more.empty(), where + ": component " + std::to_string(k + 1) +
-                              " adds " + listed(more) + " to reached");
+    if (!more.empty())
+      fail(where + ": component " + std::to_string(k + 1) + " adds " +
+           listed(more) + " to reached");
   }
   const json& rows = entry.at("counterexample").at("rows");
-  require(rows.is_array() && rows.size() == 2 && rows[0].is_string() &&
-              rows[1].is_string(),
-          where + ": the counterexample is not two rows");
+  if (!(rows.is_array() && rows.size() == 2 && rows[0].is_string() &&
+        rows[1].is_string()))
+    fail(where + ": the counterexample is not two rows");
   const std::string first = rows[0].get<std::string>();
   const std::string second = rows[1].get<std::string>();
-  require(
-      first.size() == attributes.size() && second.size() == attributes.size(),
-      where + ": a counterexample row does not give every attribute");
+  if (!(first.size() == attributes.size() &&
+        second.size() == attributes.size()))
+    fail(where + ": a counterexample row does not give every attribute");
   for (std::size_t k = 0; k < attributes.size(); ++k) {
     bool agree = first[k] == second[k];
-    require(agree == (z.count(attributes[k]) > 0),
-            where + ": the rows " + (agree ? "agree" : "differ") + " on " +
-                quoted(attributes[k]) + ", which reached " +
-                (agree ? "lacks" : "holds"));
+    if (!(agree == (z.count(attributes[k]) > 0)))
+      fail(where + ": the rows " + (agree ? "agree" : "differ") + " on " +
+           quoted(attributes[k]) + ", which reached " +
+           (agree ? "lacks" : "holds"));
   }
 }
 
 void checkAll(const Input& input, const json& e) {
-  require(e.is_object(), "the explanation is not an object");
-  require(e.at("format") == 1, "the format is not 1");
+  if (!e.is_object()) fail("the explanation is not an object");
+  if (!(e.at("format") == 1)) fail("the format is not 1");
 
   const json& attributeList = e.at("attributes");
   Names universe = namesAt(attributeList, "attributes");
-  require(universe == input.universe,
-          "attributes are not the input's names: " +
-              listed(minus(universe, input.universe)) + " more, " +
-              listed(minus(input.universe, universe)) + " fewer");
+  if (!(universe == input.universe))
+    fail("attributes are not the input's names: " +
+         listed(minus(universe, input.universe)) + " more, " +
+         listed(minus(input.universe, universe)) + " fewer");
   std::vector<std::string> attributes =
       attributeList.get<std::vector<std::string>>();
 
   const json& components = e.at("components");
-  require(components.is_array() && components.size() == input.components.size(),
-          "the components are not the input's " +
-              std::to_string(input.components.size()));
+  if (!(components.is_array() && components.size() == input.components.size()))
+    fail("the components are not the input's " +
+         std::to_string(input.components.size()));
   for (std::size_t k = 0; k < components.size(); ++k) {
     const std::string where = "component " + std::to_string(k + 1);
-    require(components[k].at("line") == input.components[k].line,
-            where + ": the line is not " +
-                std::to_string(input.components[k].line));
-    require(namesAt(components[k].at("attributes"), where) ==
-                input.components[k].attributes,
-            where + ": the attributes are not those of its line");
+    if (!(components[k].at("line") == input.components[k].line))
+      fail(where + ": the line is not " +
+           std::to_string(input.components[k].line));
+    if (!(namesAt(components[k].at("attributes"), where) ==
+          input.components[k].attributes))
+      fail(where + ": the attributes are not those of its line");
   }
 
   const json& dependencies = e.at("dependencies");
-  require(dependencies.is_array() &&
-              dependencies.size() == input.dependencies.size(),
-          "the dependencies are not the input's " +
-              std::to_string(input.dependencies.size()));
+  if (!(dependencies.is_array() &&
+        dependencies.size() == input.dependencies.size()))
+    fail("the dependencies are not the input's " +
+         std::to_string(input.dependencies.size()));
   int hold = 0;
   json firstLost = nullptr;
   for (std::size_t i = 0; i < dependencies.size(); ++i) {
@@ -347,29 +352,29 @@ void checkAll(const Input& input, const json& e) {
     const json& entry = dependencies[i];
     const std::string where =
         "the dependency of line " + std::to_string(d.line);
-    require(entry.at("line") == d.line, "dependency " + std::to_string(i + 1) +
-                                            ": the line is not " +
-                                            std::to_string(d.line));
-    require(namesAt(entry.at("left"), where + ": left") == d.left &&
-                namesAt(entry.at("right"), where + ": right") == d.right,
-            where + ": the sides are not those of its line");
-    require(entry.at("holds").is_boolean(),
-            where + ": holds is not true or false");
+    if (!(entry.at("line") == d.line))
+      fail("dependency " + std::to_string(i + 1) + ": the line is not " +
+           std::to_string(d.line));
+    if (!(namesAt(entry.at("left"), where + ": left") == d.left &&
+          namesAt(entry.at("right"), where + ": right") == d.right))
+      fail(where + ": the sides are not those of its line");
+    if (!entry.at("holds").is_boolean())
+      fail(where + ": holds is not true or false");
     // Steps, where given, must derive what is claimed: Y for a dependency
     // that holds, Z for one that is lost.
     Names claimed = d.right;
     if (entry.at("holds").get<bool>()) {
       ++hold;
-      require(entry.contains("inside") || entry.contains("steps"),
-              where + ": holds, but neither inside nor steps tell why");
+      if (!(entry.contains("inside") || entry.contains("steps")))
+        fail(where + ": holds, but neither inside nor steps tell why");
       if (entry.contains("inside")) {
         int k = componentAt(entry.at("inside"),
                             static_cast<int>(input.components.size()),
                             where + ": inside");
         const Names& r = input.components[k].attributes;
-        require(subset(d.left, r) && subset(d.right, r),
-                where + ": component " + std::to_string(k + 1) +
-                    " does not hold both sides");
+        if (!(subset(d.left, r) && subset(d.right, r)))
+          fail(where + ": component " + std::to_string(k + 1) +
+               " does not hold both sides");
       }
     } else {
       if (firstLost.is_null()) firstLost = d.line;
@@ -378,22 +383,22 @@ void checkAll(const Input& input, const json& e) {
     }
     if (entry.contains("steps")) {
       Names z = derived(input, d, entry.at("steps"), where);
-      require(subset(claimed, z),
-              where + ": the steps do not reach " + listed(minus(claimed, z)));
+      if (!subset(claimed, z))
+        fail(where + ": the steps do not reach " + listed(minus(claimed, z)));
     }
   }
 
   const json& counts = e.at("counts");
   int total = static_cast<int>(input.dependencies.size());
-  require(counts.at("dependencies") == total && counts.at("hold") == hold &&
-              counts.at("lost") == total - hold,
-          "the counts are not " + std::to_string(total) + " dependencies, " +
-              std::to_string(hold) + " hold, " + std::to_string(total - hold) +
-              " lost");
-  require(e.at("first_lost_line") == firstLost,
-          "the first lost line is not " + firstLost.dump());
-  require(e.at("verdict") == (hold == total ? "preserving" : "not preserving"),
-          "the verdict does not follow from the dependencies");
+  if (!(counts.at("dependencies") == total && counts.at("hold") == hold &&
+        counts.at("lost") == total - hold))
+    fail("the counts are not " + std::to_string(total) + " dependencies, " +
+         std::to_string(hold) + " hold, " + std::to_string(total - hold) +
+         " lost");
+  if (!(e.at("first_lost_line") == firstLost))
+    fail("the first lost line is not " + firstLost.dump());
+  if (!(e.at("verdict") == (hold == total ? "preserving" : "not preserving")))
+    fail("the verdict does not follow from the dependencies");
 }
 
 }  // namespace
@@ -403,7 +408,7 @@ bool namesDistinct(const std::string& input) { return read(input).distinct; }
 std::string check(const std::string& input, const json& explanation) {
   try {
     Input parsed = read(input);
-    require(parsed.distinct, "the input has names that JSON shows alike");
+    if (!parsed.distinct) fail("the input has names that JSON shows alike");
     checkAll(parsed, explanation);
   } catch (const Fault& fault) {
     return fault.what;

@@ -19,7 +19,6 @@
 
 namespace {
 
-
 TEST(DifferentialTest, ToolAgreesWithThePlainReadingByteForByte) {
   Draw draw(7);
   int failures = 0;
