@@ -224,8 +224,9 @@ Names namesAt(const json& list, const std::string& what) {
   Names names;
   for (const json& name : list) {
     if (!name.is_string()) fail(what + " holds something that is not a name");
-    if (!names.insert(name.get<std::string>()).second)
+    if (!names.insert(name.get<std::string>()).second) {
       fail(what + " names " + quoted(name.get<std::string>()) + " twice");
+    }
   }
   return names;
 }
@@ -234,9 +235,10 @@ Names namesAt(const json& list, const std::string& what) {
 int componentAt(const json& number, int count, const std::string& what) {
   if (!number.is_number_integer()) fail(what + " is not a component number");
   int k = number.get<int>();
-  if (!(k >= 1 && k <= count))
+  if (!(k >= 1 && k <= count)) {
     fail(what + " names component " + std::to_string(k) + " of " +
          std::to_string(count));
+  }
   return k - 1;
 }
 
@@ -254,19 +256,23 @@ Names derived(const Input& input, const Dependency& d, const json& steps,
     const Names& r = input.components[k].attributes;
     Names from = namesAt(steps[s].at("from"), step + ": from");
     Names gains = namesAt(steps[s].at("gains"), step + ": gains");
-    if (!subset(from, r))
+    if (!subset(from, r)) {
       fail(step + ": from " + listed(minus(from, r)) +
            " lies outside its component");
-    if (!subset(from, z))
+    }
+    if (!subset(from, z)) {
       fail(step + ": from " + listed(minus(from, z)) +
            " is not given by X and the steps before");
-    if (!subset(gains, r))
+    }
+    if (!subset(gains, r)) {
       fail(step + ": gains " + listed(minus(gains, r)) +
            " outside its component");
+    }
     Names reach = closure(input.dependencies, from);
-    if (!subset(gains, reach))
+    if (!subset(gains, reach)) {
       fail(step + ": gains " + listed(minus(gains, reach)) +
            " that the closure of from lacks");
+    }
     z.insert(gains.begin(), gains.end());
   }
   return z;
@@ -278,73 +284,86 @@ void checkLoss(const Input& input, const Dependency& d, const json& entry,
                const std::vector<std::string>& attributes,
                const std::string& where) {
   Names z = namesAt(entry.at("reached"), where + ": reached");
-  if (!subset(z, input.universe))
+  if (!subset(z, input.universe)) {
     fail(where + ": reached names " + listed(minus(z, input.universe)) +
          ", which the input does not");
-  if (!subset(d.left, z))
+  }
+  if (!subset(d.left, z)) {
     fail(where + ": reached lacks " + listed(minus(d.left, z)) +
          " of the left side");
+  }
   if (subset(d.right, z)) fail(where + ": reached holds the right side");
   Names missing = namesAt(entry.at("missing"), where + ": missing");
-  if (!(missing == minus(d.right, z)))
+  if (missing != minus(d.right, z)) {
     fail(where + ": missing is not the right side less reached");
+  }
   for (std::size_t k = 0; k < input.components.size(); ++k) {
     const Names& r = input.components[k].attributes;
     Names more = minus(meet(closure(input.dependencies, meet(z, r)), r), z);
-    if (!more.empty())
+    if (!more.empty()) {
       fail(where + ": component " + std::to_string(k + 1) + " adds " +
            listed(more) + " to reached");
+    }
   }
   const json& rows = entry.at("counterexample").at("rows");
   if (!(rows.is_array() && rows.size() == 2 && rows[0].is_string() &&
-        rows[1].is_string()))
+        rows[1].is_string())) {
     fail(where + ": the counterexample is not two rows");
+  }
   const std::string first = rows[0].get<std::string>();
   const std::string second = rows[1].get<std::string>();
   if (!(first.size() == attributes.size() &&
-        second.size() == attributes.size()))
+        second.size() == attributes.size())) {
     fail(where + ": a counterexample row does not give every attribute");
+  }
   for (std::size_t k = 0; k < attributes.size(); ++k) {
     bool agree = first[k] == second[k];
-    if (!(agree == (z.count(attributes[k]) > 0)))
+    if (agree != (z.count(attributes[k]) > 0)) {
       fail(where + ": the rows " + (agree ? "agree" : "differ") + " on " +
            quoted(attributes[k]) + ", which reached " +
            (agree ? "lacks" : "holds"));
+    }
   }
 }
 
 void checkAll(const Input& input, const json& e) {
   if (!e.is_object()) fail("the explanation is not an object");
-  if (!(e.at("format") == 1)) fail("the format is not 1");
+  if (e.at("format") != 1) fail("the format is not 1");
 
   const json& attributeList = e.at("attributes");
   Names universe = namesAt(attributeList, "attributes");
-  if (!(universe == input.universe))
+  if (universe != input.universe) {
     fail("attributes are not the input's names: " +
          listed(minus(universe, input.universe)) + " more, " +
          listed(minus(input.universe, universe)) + " fewer");
+  }
   std::vector<std::string> attributes =
       attributeList.get<std::vector<std::string>>();
 
   const json& components = e.at("components");
-  if (!(components.is_array() && components.size() == input.components.size()))
+  if (!(components.is_array() &&
+        components.size() == input.components.size())) {
     fail("the components are not the input's " +
          std::to_string(input.components.size()));
+  }
   for (std::size_t k = 0; k < components.size(); ++k) {
     const std::string where = "component " + std::to_string(k + 1);
-    if (!(components[k].at("line") == input.components[k].line))
+    if (components[k].at("line") != input.components[k].line) {
       fail(where + ": the line is not " +
            std::to_string(input.components[k].line));
-    if (!(namesAt(components[k].at("attributes"), where) ==
-          input.components[k].attributes))
+    }
+    if (namesAt(components[k].at("attributes"), where) !=
+        input.components[k].attributes) {
       fail(where + ": the attributes are not those of its line");
+    }
   }
 
   const json& dependencies = e.at("dependencies");
   if (!(dependencies.is_array() &&
-        dependencies.size() == input.dependencies.size()))
+        dependencies.size() == input.dependencies.size())) {
     fail("the dependencies are not the input's " +
          std::to_string(input.dependencies.size()));
+  }
   int hold = 0;
   json firstLost = nullptr;
   for (std::size_t i = 0; i < dependencies.size(); ++i) {
@@ -352,29 +371,34 @@ void checkAll(const Input& input, const json& e) {
     const json& entry = dependencies[i];
     const std::string where =
         "the dependency of line " + std::to_string(d.line);
-    if (!(entry.at("line") == d.line))
+    if (entry.at("line") != d.line) {
       fail("dependency " + std::to_string(i + 1) + ": the line is not " +
            std::to_string(d.line));
+    }
     if (!(namesAt(entry.at("left"), where + ": left") == d.left &&
-          namesAt(entry.at("right"), where + ": right") == d.right))
+          namesAt(entry.at("right"), where + ": right") == d.right)) {
       fail(where + ": the sides are not those of its line");
-    if (!entry.at("holds").is_boolean())
+    }
+    if (!entry.at("holds").is_boolean()) {
       fail(where + ": holds is not true or false");
+    }
     // Steps, where given, must derive what is claimed: Y for a dependency
     // that holds, Z for one that is lost.
     Names claimed = d.right;
     if (entry.at("holds").get<bool>()) {
       ++hold;
-      if (!(entry.contains("inside") || entry.contains("steps")))
+      if (!(entry.contains("inside") || entry.contains("steps"))) {
         fail(where + ": holds, but neither inside nor steps tell why");
+      }
       if (entry.contains("inside")) {
         int k = componentAt(entry.at("inside"),
                             static_cast<int>(input.components.size()),
                             where + ": inside");
         const Names& r = input.components[k].attributes;
-        if (!(subset(d.left, r) && subset(d.right, r)))
+        if (!(subset(d.left, r) && subset(d.right, r))) {
           fail(where + ": component " + std::to_string(k + 1) +
                " does not hold both sides");
+        }
       }
     } else {
       if (firstLost.is_null()) firstLost = d.line;
@@ -383,22 +407,26 @@ void checkAll(const Input& input, const json& e) {
     }
     if (entry.contains("steps")) {
       Names z = derived(input, d, entry.at("steps"), where);
-      if (!subset(claimed, z))
+      if (!subset(claimed, z)) {
         fail(where + ": the steps do not reach " + listed(minus(claimed, z)));
+      }
     }
   }
 
   const json& counts = e.at("counts");
   int total = static_cast<int>(input.dependencies.size());
   if (!(counts.at("dependencies") == total && counts.at("hold") == hold &&
-        counts.at("lost") == total - hold))
+        counts.at("lost") == total - hold)) {
     fail("the counts are not " + std::to_string(total) + " dependencies, " +
          std::to_string(hold) + " hold, " + std::to_string(total - hold) +
          " lost");
-  if (!(e.at("first_lost_line") == firstLost))
+  }
+  if (e.at("first_lost_line") != firstLost) {
     fail("the first lost line is not " + firstLost.dump());
-  if (!(e.at("verdict") == (hold == total ? "preserving" : "not preserving")))
+  }
+  if (!(e.at("verdict") == (hold == total ? "preserving" : "not preserving"))) {
     fail("the verdict does not follow from the dependencies");
+  }
 }
 
 }  // namespace
