@@ -74,16 +74,21 @@ Workload save(const std::string& name, const std::string& text) {
   return {name, path.string(), text.size(), false};
 }
 
-// The run as the user starts it, with "ejj" kept off the terminal.
+// The run as the user starts it, with "ejj" kept off the terminal: the tool
+// writes it straight to descriptor 1, which points at /dev/null meanwhile.
 void fullOnce(const Workload& w) {
+  static const int null = open("/dev/null", O_WRONLY);
   std::string input = w.path;
   std::string report = w.path + ".report";
   char program[] = "fdpreserve";
   char* argv[] = {program, input.data(), report.data(), nullptr};
-  std::ostringstream sink;
-  std::streambuf* standardOutput = std::cout.rdbuf(sink.rdbuf());
+  std::cout.flush();
+  std::fflush(stdout);
+  const int standardOutput = dup(STDOUT_FILENO);
+  dup2(null, STDOUT_FILENO);
   int status = fdpreserve_main(3, argv);
-  std::cout.rdbuf(standardOutput);
+  dup2(standardOutput, STDOUT_FILENO);
+  close(standardOutput);
   if (status != 0) std::abort();
 }
 
