@@ -1,0 +1,46 @@
+// The core as the web page calls it, through embind: every function takes
+// the input file's bytes and returns bytes, so that CR LF, 0x1A and names
+// that are not UTF-8 are read exactly as the command-line tool reads them.
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <sstream>
+#include <string>
+
+#include "web/interim_explain.h"
+#include "web/interim_run.h"
+
+namespace {
+
+// A new JavaScript Uint8Array holding a copy of bytes.
+emscripten::val toBytes(const std::string& bytes) {
+  return emscripten::val::global("Uint8Array")
+      .new_(emscripten::typed_memory_view(bytes.size(), bytes.data()));
+}
+
+// The report that fdpreserve writes for the input, byte for byte.
+emscripten::val report(const std::string& input) {
+  std::istringstream in(input);
+  std::ostringstream report;
+  std::ostringstream out;
+  run(in, report, out);
+  return toBytes(report.str());
+}
+
+// The explanation of the verdict as a JSON document (UTF-8 bytes).
+emscripten::val explainJson(const std::string& input) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  ExplainOptions options;
+  options.json = true;
+  explain(in, out, options);
+  return toBytes(out.str());
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(fdpreserve) {
+  emscripten::function("report", &report);
+  emscripten::function("explainJson", &explainJson);
+}

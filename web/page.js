@@ -1,0 +1,445 @@
+// The page: keeps the input as bytes, sends them to the worker a moment
+// after every change, and shows the explanation and the report it returns.
+'use strict';
+
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const inputArea = $('input');
+  const exampleMenu = $('example');
+  const fileInput = $('file');
+  const info = $('input-info');
+  const status = $('status');
+  const answer = $('answer');
+  const dropOverlay = $('drop-overlay');
+
+  const PAGE = 50;  // dependencies shown per group before "Show more"
+  const TABLES = 8;  // counterexample tables shown per lost dependency
+  const COLUMNS = 24;  // attributes shown in the two full rows
+
+  // The input as the tool reads it, and a name for the downloaded report.
+  let bytes = new Uint8Array(0);
+  let inputName = 'input.txt';
+  let lastResult = null;
+
+  // ---- small helpers for building the DOM ----
+  function el(tag, attributes, ...children) {
+    const node = document.createElement(tag);
+    for (const [key, value] of Object.entries(attributes || {})) {
+      if (value === undefined || value === null || value === false) continue;
+      if (key === 'class') node.className = value;
+      else if (key === 'text') node.textContent = value;
+      else if (key.startsWith('on')) node.addEventListener(key.slice(2), value);
+      else node.setAttribute(key, value === true ? '' : value);
+    }
+    for (const child of children.flat()) {
+      if (child === null || child === undefined || child === false) continue;
+      node.append(child instanceof Node ? child : String(child));
+    }
+    return node;
+  }
+
+  // A name as it can be told apart: quoted with escapes when it is empty,
+  // has a blank at either end or holds control characters.
+  function nameText(name) {
+    return name === '' || /^\s|\s$|[\u0000-\u001f\u007f]/.test(name)
+      ? JSON.stringify(name) : name;
+  }
+  function nameNode(name, kind) {
+    return el('code', { class: 'name' + (kind ? ' ' + kind : '') },
+              nameText(name));
+  }
+  function setNode(names, kind) {
+    const parts = ['{'];
+    names.forEach((name, i) => {
+      if (i > 0) parts.push(', ');
+      parts.push(nameNode(name, kind));
+    });
+    parts.push('}');
+    return el('span', { class: 'set' }, parts);
+  }
+  function listText(names) {
+    return names.length === 0 ? '∅' : names.map(nameText).join(', ');
+  }
+  function lineLink(line, what) {
+    return el('button', {
+      type: 'button', class: 'line-link', 'data-line': line,
+      'aria-label': `Show line ${line} in the input` + (what ? `: ${what}` : ''),
+      onclick: () => highlightLine(line),
+    }, `line ${line}`);
+  }
+  function componentName(k) {
+    return `R${k}`;
+  }
+
+  // ---- the input ----
+  function decodeForDisplay(data) {
+    try {
+      return { text: new TextDecoder('utf-8', { fatal: true }).decode(data),
+               utf8: true };
+    } catch (e) {
+      return { text: new TextDecoder('iso-8859-2').decode(data), utf8: false };
+    }
+  }
+
+  function describeInput(displayUtf8) {
+    const facts = [`${inputName} · ${bytes.length.toLocaleString('en')} bytes`];
+    let lines = 0;
+    let crlf = false;
+    let stop = -1;
+    for (let i = 0; i < bytes.length; ++i) {
+      const b = bytes[i];
+      if (b === 0x0a) { ++lines; if (i > 0 && bytes[i - 1] === 0x0d) crlf = true; }
+      if (b === 0x1a) { stop = lines + 1; break; }
+    }
+    if (crlf) facts.push('CR LF line ends');
+    if (stop > 0) facts.push(`input ends at the 0x1A byte on line ${stop}`);
+    if (!displayUtf8) facts.push('not UTF-8: shown as ISO-8859-2, read as bytes');
+    info.textContent = facts.join(' · ');
+  }
+
+  function setBytes(data, name) {
+    bytes = data;
+    inputName = name;
+    const shown = decodeForDisplay(bytes);
+    inputArea.value = shown.text;
+    describeInput(shown.utf8);
+    schedule(0);
+  }
+
+  inputArea.addEventListener('input', () => {
+    bytes = new TextEncoder().encode(inputArea.value);
+    exampleMenu.value = '';
+    describeInput(true);
+    schedule(300);
+  });
+
+  // A paste keeps its text exactly, CR bytes included, which the text
+  // area itself would turn into LF.
+  inputArea.addEventListener('paste', (event) => {
+    const pasted = event.clipboardData && event.clipboardData.getData('text/plain');
+    if (pasted === undefined || pasted === null || pasted === '') return;
+    event.preventDefault();
+    const start = inputArea.selectionStart;
+    const text = inputArea.value.slice(0, start) + pasted +
+                 inputArea.value.slice(inputArea.selectionEnd);
+    bytes = new TextEncoder().encode(text);
+    inputArea.value = text;
+    const caret = start + pasted.replace(/\r\n?/g, '\n').length;
+    inputArea.setSelectionRange(caret, caret);
+    exampleMenu.value = '';
+    describeInput(true);
+    schedule(300);
+  });
+
+  // Selects line number line (1-based) of the text area and brings it into
+  // view.
+  function highlightLine(line) {
+    const lines = inputArea.value.split('\n');
+    if (line < 1 || line > lines.length) return;
+    let start = 0;
+    for (let i = 0; i < line - 1; ++i) start += lines[i].length + 1;
+    const end = start + lines[line - 1].length;
+    inputArea.focus({ preventScroll: true });
+    inputArea.setSelectionRange(start, end);
+    const lineHeight = parseFloat(getComputedStyle(inputArea).lineHeight) || 20;
+    inputArea.scrollTop = Math.max(0, (line - 1) * lineHeight -
+                                   inputArea.clientHeight / 3);
+    inputArea.scrollLeft = 0;
+    const box = inputArea.getBoundingClientRect();
+    if (box.top < 0 || box.bottom > window.innerHeight) {
+      inputArea.scrollIntoView({ block: 'center' });
+    }
+    inputArea.dataset.highlighted = String(line);
+    info.textContent = `Line ${line} is selected in the input.`;
+  }
+
+  const examples = JSON.parse($('examples-data').textContent);
+  for (const example of examples) {
+    exampleMenu.append(el('option', { value: example.name }, example.name));
+  }
+  function exampleBytes(name) {
+    const example = examples.find((e) => e.name === name);
+    const binary = atob(example.bytes);
+    return Uint8Array.from(binary, (c) => c.charCodeAt(0));
+  }
+  exampleMenu.addEventListener('change', () => {
+    if (exampleMenu.value) setBytes(exampleBytes(exampleMenu.value), exampleMenu.value);
+  });
+
+  async function readFile(file) {
+    const data = new Uint8Array(await file.arrayBuffer());
+    exampleMenu.value = '';
+    setBytes(data, file.name);
+  }
+  fileInput.addEventListener('change', () => {
+    if (fileInput.files.length > 0) readFile(fileInput.files[0]);
+    fileInput.value = '';
+  });
+
+  let dragDepth = 0;
+  window.addEventListener('dragenter', (event) => {
+    event.preventDefault();
+    ++dragDepth;
+    dropOverlay.hidden = false;
+  });
+  window.addEventListener('dragover', (event) => event.preventDefault());
+  window.addEventListener('dragleave', () => {
+    if (--dragDepth <= 0) { dragDepth = 0; dropOverlay.hidden = true; }
+  });
+  window.addEventListener('drop', (event) => {
+    event.preventDefault();
+    dragDepth = 0;
+    dropOverlay.hidden = true;
+    const files = event.dataTransfer && event.dataTransfer.files;
+    if (files && files.length > 0) readFile(files[0]);
+  });
+
+  // ---- the worker ----
+  const workerUrl = URL.createObjectURL(
+    new Blob([$('worker-source').textContent], { type: 'text/javascript' }));
+  const worker = new Worker(workerUrl);
+  let sent = 0;        // id of the last request sent
+  let busy = false;    // a request is with the worker
+  let stale = false;   // the input changed while the worker was busy
+  let timer = 0;
+
+  function schedule(delay) {
+    clearTimeout(timer);
+    setWorking(true);
+    timer = setTimeout(send, delay);
+  }
+  function send() {
+    if (busy) { stale = true; return; }
+    busy = true;
+    stale = false;
+    worker.postMessage({ id: ++sent, bytes: bytes.slice().buffer });
+  }
+  function setWorking(working) {
+    status.classList.toggle('working', working);
+    if (working) {
+      status.textContent = 'working…';
+      answer.setAttribute('aria-busy', 'true');
+    } else {
+      answer.removeAttribute('aria-busy');
+    }
+  }
+  worker.onmessage = (event) => {
+    busy = false;
+    if (stale) { send(); return; }
+    setWorking(false);
+    const result = event.data;
+    if (result.error) {
+      status.textContent = '';
+      answer.replaceChildren(el('p', { class: 'error', role: 'alert' },
+                                'The analysis failed: ' + result.error));
+      return;
+    }
+    lastResult = result;
+    status.textContent = `Answered in ${Math.round(result.ms)} ms.`;
+    render(result.explanation, new Uint8Array(result.report));
+  };
+  worker.onerror = (event) => {
+    busy = false;
+    setWorking(false);
+    answer.replaceChildren(el('p', { class: 'error', role: 'alert' },
+                              'The analysis could not start: ' + event.message));
+  };
+
+  // ---- the answer ----
+  function reportVerdict(report) {
+    const lines = new TextDecoder('iso-8859-2').decode(report).split('\r\n');
+    return lines.length >= 3 ? lines[lines.length - 3] : '';
+  }
+
+  function download(data, name) {
+    const url = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
+    const link = el('a', { href: url, download: name });
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+  function baseName() {
+    return inputName.replace(/\.[^.]*$/, '') || 'input';
+  }
+
+  function dependencyTitle(d) {
+    return `${listText(d.left)} → ${listText(d.right)}`;
+  }
+  function dependencyHeading(d, badge, kind) {
+    return el('h4', {},
+      el('span', { class: 'badge ' + kind }, badge),
+      el('span', { class: 'mono' }, dependencyTitle(d)),
+      lineLink(d.line, dependencyTitle(d)));
+  }
+
+  // Renders items with one renderer, PAGE at a time, so that tens of
+  // thousands of dependencies never stand in the document at once.
+  function paged(items, renderItem, container) {
+    let shown = 0;
+    const more = el('button', { type: 'button', class: 'more' });
+    function showMore() {
+      const next = items.slice(shown, shown + PAGE);
+      more.before(...next.map(renderItem));
+      shown += next.length;
+      const left = items.length - shown;
+      more.hidden = left === 0;
+      more.textContent = `Show ${Math.min(PAGE, left)} more (${left.toLocaleString('en')} not shown)`;
+    }
+    more.addEventListener('click', showMore);
+    container.append(more);
+    showMore();
+    return container;
+  }
+
+  function rowTable(caption, columns, rows, index) {
+    const differs = columns.map((name) =>
+      rows.length > 1 && rows[0][index.get(name)] !== rows[1][index.get(name)]);
+    return el('div', { class: 'table-wrap' },
+      el('table', { class: 'rows' },
+        el('caption', {}, caption),
+        el('thead', {}, el('tr', {}, columns.map((name) =>
+          el('th', { scope: 'col' }, nameText(name))))),
+        el('tbody', {}, rows.map((row) => el('tr', {}, columns.map((name, c) =>
+          el('td', { class: differs[c] ? 'differs' : null },
+             row[index.get(name)])))))));
+  }
+
+  function renderLost(d, data, index) {
+    const rows = d.counterexample.rows;
+    const touched = new Set([...d.left, ...d.right]);
+    const relevant = [];
+    const others = [];
+    data.components.forEach((c, k) => {
+      (c.attributes.some((a) => touched.has(a)) ? relevant : others).push(k);
+    });
+    const chosen = relevant.concat(others).slice(0, TABLES);
+    const tables = chosen.map((k) => {
+      const c = data.components[k];
+      const projected = rows.map((row) =>
+        c.attributes.map((a) => row[index.get(a)]).join('\u0000'));
+      const distinct = projected[0] === projected[1] ? [rows[0]] : rows;
+      return rowTable(`${componentName(k + 1)} (line ${c.line})`,
+                      c.attributes, distinct, index);
+    });
+    const hiddenTables = data.components.length - chosen.length;
+    let columns = data.attributes;
+    if (columns.length > COLUMNS) {
+      const keep = new Set([...d.left, ...d.right]);
+      columns = data.attributes.filter((a) => keep.has(a));
+      for (const a of data.attributes) {
+        if (columns.length >= COLUMNS) break;
+        if (!keep.has(a)) columns.push(a);
+      }
+    }
+    return el('article', { class: 'dep lost', 'aria-label': `Lost: ${dependencyTitle(d)}, line ${d.line}` },
+      dependencyHeading(d, '✗ LOST', 'lost'),
+      el('dl', {},
+        el('dt', {}, 'The components derive'), el('dd', {}, setNode(d.reached)),
+        el('dt', {}, 'Missing'), el('dd', {}, setNode(d.missing, 'missing'))),
+      el('p', {}, 'Counterexample: the tables below each satisfy every ' +
+         'dependency that holds inside their component, yet their join ' +
+         'holds two rows that agree on exactly what the components derive ' +
+         'and differ on ', setNode(d.missing, 'missing'), ', so ',
+         el('span', { class: 'mono' }, dependencyTitle(d)), ' fails in the join.'),
+      el('div', { class: 'tables' }, tables),
+      hiddenTables > 0 ? el('p', { class: 'muted' },
+        `${hiddenTables.toLocaleString('en')} more components not shown.`) : null,
+      el('div', { class: 'tables' }, rowTable(
+        'The two rows in the join' +
+          (columns.length < data.attributes.length
+            ? ` (${columns.length} of ${data.attributes.length} attributes)` : ''),
+        columns, rows, index)));
+  }
+
+  function renderAcross(d, data) {
+    const steps = d.steps.map((s) => el('li', {},
+      el('strong', {}, componentName(s.component)), ' ',
+      lineLink(data.components[s.component - 1].line), ': from ',
+      s.from.length === 0 ? 'nothing' : setNode(s.from), ' gains ',
+      setNode(s.gains, 'gain')));
+    const count = new Set(d.steps.map((s) => s.component)).size;
+    return el('article', { class: 'dep kept', 'aria-label': `Holds: ${dependencyTitle(d)}, line ${d.line}` },
+      dependencyHeading(d, '✓ HOLDS', 'kept'),
+      el('p', {}, d.steps.length === 0
+        ? 'Holds trivially: its right side lies in its left side.'
+        : `Holds through ${count} component${count === 1 ? '' : 's'}, ` +
+          'each step a closure under the dependencies, cut to the component:'),
+      d.steps.length > 0 ? el('ol', { class: 'steps' }, steps) : null);
+  }
+
+  function renderInside(d, data) {
+    return el('li', {},
+      el('span', { class: 'badge kept' }, '✓'), ' ',
+      el('span', { class: 'mono' }, dependencyTitle(d)), ' — inside ',
+      el('strong', {}, componentName(d.inside)), ' (',
+      lineLink(data.components[d.inside - 1].line), '), ',
+      lineLink(d.line, dependencyTitle(d)));
+  }
+
+  function render(data, report) {
+    const index = new Map(data.attributes.map((a, i) => [a, i]));
+    const lost = data.dependencies.filter((d) => !d.holds);
+    const across = data.dependencies.filter((d) => d.holds && d.inside === undefined);
+    const inside = data.dependencies.filter((d) => d.holds && d.inside !== undefined);
+    const preserving = data.verdict === 'preserving';
+    const hungarian = reportVerdict(report);
+    const counts = data.counts;
+
+    const parts = [];
+    parts.push(el('div', { class: 'verdict ' + (preserving ? 'kept' : 'lost'), id: 'verdict' },
+      el('span', { class: 'symbol', 'aria-hidden': 'true' }, preserving ? '✓' : '✗'),
+      el('div', {},
+        el('h3', { id: 'verdict-text' }, preserving
+          ? 'Preserving: every dependency is kept'
+          : 'Not preserving: some dependency is lost'),
+        el('p', {}, 'The report says ',
+           el('strong', { lang: 'hu', id: 'verdict-hu' }, hungarian), '.'),
+        el('p', { id: 'counts' },
+          `${counts.dependencies.toLocaleString('en')} dependencies: ` +
+          `${counts.hold.toLocaleString('en')} hold, ` +
+          `${counts.lost.toLocaleString('en')} lost.`,
+          data.first_lost_line !== null
+            ? [' The first lost one, where fdpreserve stops, is on ',
+               lineLink(data.first_lost_line), '.'] : null))));
+    parts.push(el('div', { class: 'actions' },
+      el('button', { type: 'button', class: 'primary', id: 'download-report',
+                     onclick: () => download(report, baseName() + '.report') },
+         'Download report'),
+      el('span', { class: 'muted' }, 'the exact bytes fdpreserve writes (ISO-8859-2, CR LF)')));
+
+    if (lost.length > 0) {
+      parts.push(paged(lost, (d) => renderLost(d, data, index),
+        el('section', { id: 'lost', 'aria-label': 'Lost dependencies' },
+          el('h3', { class: 'group' }, `Lost dependencies (${lost.length.toLocaleString('en')})`))));
+    }
+    if (across.length > 0) {
+      parts.push(paged(across, (d) => renderAcross(d, data),
+        el('section', { id: 'across', 'aria-label': 'Kept across components' },
+          el('h3', { class: 'group' },
+             `Kept across components (${across.length.toLocaleString('en')})`))));
+    }
+    if (inside.length > 0) {
+      const list = el('ul', { class: 'plain inside-list' });
+      const section = el('section', { id: 'inside', 'aria-label': 'Kept inside one component' },
+        el('h3', { class: 'group' },
+           `Kept inside one component (${inside.length.toLocaleString('en')})`), list);
+      paged(inside, (d) => renderInside(d, data), list);
+      parts.push(section);
+    }
+    const componentList = el('ul', { class: 'plain components' });
+    paged(data.components.map((c, k) => ({ c, k })), ({ c, k }) => el('li', {},
+      el('strong', {}, componentName(k + 1)), ' ', lineLink(c.line), ': ',
+      setNode(c.attributes)), componentList);
+    parts.push(el('section', { id: 'components', 'aria-label': 'Components' },
+      el('h3', { class: 'group' },
+         `Components (${data.components.length.toLocaleString('en')})`), componentList));
+    answer.replaceChildren(...parts);
+  }
+
+  // Start with an example that loses a dependency.
+  const first = examples.some((e) => e.name === 'orders.txt') ? 'orders.txt'
+                                                               : examples[0].name;
+  exampleMenu.value = first;
+  setBytes(exampleBytes(first), first);
+})();

@@ -1,0 +1,229 @@
+// Drives fdpreserve.html in headless Chromium, opened from file://, and
+// checks what it shows and downloads against the command-line tool.
+//
+// FDPRESERVE_PAGE: the built page (default ../../build-web/web/fdpreserve.html)
+// FDPRESERVE_CLI:  the native tool (default ../../build/fdpreserve)
+// CHROMIUM:        the browser (default: chromium on PATH)
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+
+const root = path.resolve(__dirname, '..', '..');
+const pagePath = path.resolve(process.env.FDPRESERVE_PAGE ||
+                              path.join(root, 'build-web/web/fdpreserve.html'));
+const cli = path.resolve(process.env.FDPRESERVE_CLI ||
+                         path.join(root, 'build/fdpreserve'));
+const examplesDir = path.join(root, 'examples');
+const examples = fs.readdirSync(examplesDir).filter((f) => f.endsWith('.txt')).sort();
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'fdpreserve-page-'));
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    const candidate = path.join(dir, 'chromium');
+    if (fs.existsSync(candidate)) return candidate;
+  }
+  throw new Error('no chromium on PATH; set CHROMIUM');
+}
+
+// The report fdpreserve writes for input, and its verdict.
+function cliReport(input) {
+  const inputPath = path.join(scratch, 'cli-input');
+  const reportPath = path.join(scratch, 'cli-report');
+  fs.writeFileSync(inputPath, input);
+  const out = execFileSync(cli, [inputPath, reportPath]);
+  return { report: fs.readFileSync(reportPath),
+           preserving: out.toString() === 'ejj' };
+}
+
+let browser;
+let page;
+const requests = [];
+
+test.before(async () => {
+  browser = await chromium.launch({ executablePath: chromiumPath() });
+  const context = await browser.newContext({ acceptDownloads: true });
+  page = await context.newPage();
+  page.on('request', (request) => requests.push(request.url()));
+  page.on('pageerror', (error) => { throw error; });
+  await page.goto('file://' + pagePath);
+  await page.waitForSelector('#verdict');
+});
+test.after(async () => {
+  await browser.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+// Waits for the answer to the current input.
+async function answered() {
+  await page.waitForFunction(() =>
+    !document.querySelector('#status').classList.contains('working') &&
+    document.querySelector('#verdict') !== null, null, { timeout: 60000 });
+}
+
+async function shownVerdict() {
+  return page.evaluate(() => ({
+    english: document.querySelector('#verdict-text').textContent,
+    hungarian: document.querySelector('#verdict-hu').textContent,
+    lost: [...document.querySelectorAll('#lost article')].map((a) =>
+      a.querySelector('h4 .mono').textContent),
+  }));
+}
+
+async function downloadReport() {
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.click('#download-report'),
+  ]);
+  return fs.readFileSync(await download.path());
+}
+
+// The verdict line of a report, decoded.
+function reportVerdict(report) {
+  const lines = new TextDecoder('iso-8859-2').decode(report).split('\r\n');
+  return lines[lines.length - 3];
+}
+
+async function checkAgainstCli(input) {
+  await answered();
+  const expected = cliReport(input);
+  const shown = await shownVerdict();
+  assert.equal(shown.hungarian, reportVerdict(expected.report));
+  assert.match(shown.english, expected.preserving ? /^Preserving/ : /^Not preserving/);
+  assert.deepEqual(await downloadReport(), expected.report);
+  return shown;
+}
+
+test('opens from file:// and fetches nothing from the network', () => {
+  const outside = requests.filter((url) => !/^(file|blob|data):/.test(url));
+  assert.deepEqual(outside, []);
+});
+
+test('every example through the menu: verdict and report as the tool gives', async () => {
+  for (const name of examples) {
+    await page.selectOption('#example', name);
+    await checkAgainstCli(fs.readFileSync(path.join(examplesDir, name)));
+  }
+});
+
+test('every example through the file picker', async () => {
+  for (const name of examples) {
+    await page.setInputFiles('#file', path.join(examplesDir, name));
+    await checkAgainstCli(fs.readFileSync(path.join(examplesDir, name)));
+    assert.match(await page.textContent('#input-info'), new RegExp(name));
+  }
+});
+
+test('orders: the lost dependency with its counterexample', async () => {
+  await page.selectOption('#example', 'orders.txt');
+  await answered();
+  const shown = await shownVerdict();
+  assert.deepEqual(shown.lost, ['Street, City → Zip']);
+  const card = page.locator('#lost article').first();
+  assert.match(await card.locator('dl').textContent(), /derive\{Street, City\}Missing\{Zip\}/);
+  // One table per component and the two full rows, which differ on Zip.
+  assert.equal(await card.locator('table').count(), 5 + 1);
+  const rows = await card.locator('table').last().evaluate((table) => {
+    const heads = [...table.querySelectorAll('th')].map((th) => th.textContent);
+    const cells = [...table.querySelectorAll('tbody tr')].map((tr) =>
+      [...tr.querySelectorAll('td')].map((td) => td.textContent));
+    return { heads, cells };
+  });
+  const zip = rows.heads.indexOf('Zip');
+  const street = rows.heads.indexOf('Street');
+  assert.notEqual(rows.cells[0][zip], rows.cells[1][zip]);
+  assert.equal(rows.cells[0][street], rows.cells[1][street]);
+});
+
+test('timetable: the derivation across two components', async () => {
+  await page.selectOption('#example', 'timetable.txt');
+  await answered();
+  assert.deepEqual((await shownVerdict()).lost, []);
+  const card = page.locator('#across article', { hasText: 'Group, Slot → Teacher' });
+  const steps = await card.locator('ol.steps li').allTextContents();
+  assert.ok(steps.length >= 2, steps.join('\n'));
+  assert.ok(steps.some((s) => /^R2 line 2: from \{.*\} gains \{Course\}/.test(s)), steps.join('\n'));
+  assert.ok(steps.some((s) => /^R1 line 1: from \{Course\} gains \{Teacher\}/.test(s)), steps.join('\n'));
+});
+
+test('a line link selects its line in the input', async () => {
+  await page.selectOption('#example', 'orders.txt');
+  await answered();
+  await page.locator('#lost article h4 .line-link').click();
+  const selected = await page.evaluate(() => {
+    const area = document.querySelector('#input');
+    return area.value.slice(area.selectionStart, area.selectionEnd);
+  });
+  assert.equal(selected, 'Street,City->Zip');
+});
+
+test('pasted CR LF and a 0x1A byte are read as the tool reads them', async () => {
+  const text = 'A,B\r\nB,C\r\n\r\nA->B\r\nB->C\r\nA->C\x1AC->A\r\n';
+  await page.fill('#input', '');
+  await page.evaluate((pasted) => {
+    const area = document.querySelector('#input');
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    area.focus();
+    area.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data,
+                                                     bubbles: true, cancelable: true }));
+  }, text);
+  const shown = await checkAgainstCli(Buffer.from(text, 'latin1'));
+  assert.match(shown.english, /^Preserving/);
+});
+
+test('a dropped file is read as bytes, names that are not UTF-8 included', async () => {
+  // "Név" in ISO-8859-2, and a CR inside a line.
+  const input = Buffer.from('N\xE9v,B\r\n\r\nN\xE9v->B\rx\nB->N\xE9v\n', 'latin1');
+  await page.evaluate((bytes) => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(bytes)], 'latin2.txt'));
+    for (const type of ['dragenter', 'dragover', 'drop']) {
+      window.dispatchEvent(new DragEvent(type, { dataTransfer: data,
+                                                 bubbles: true, cancelable: true }));
+    }
+  }, [...input]);
+  await page.waitForFunction(() =>
+    document.querySelector('#input-info').textContent.includes('latin2.txt'));
+  await checkAgainstCli(input);
+  assert.match(await page.textContent('#input-info'), /not UTF-8/);
+});
+
+test('a 1 MB input with 50,000 dependencies answers while the page stays responsive', async () => {
+  const lines = [];
+  for (let c = 0; c < 20; ++c) {
+    const names = [];
+    for (let a = 0; a < 30; ++a) names.push(`attr${c * 25 + a}`);
+    lines.push(names.join(','));
+  }
+  lines.push('');
+  let seed = 12345;
+  const next = (n) => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed % n; };
+  for (let i = 0; i < 50000; ++i) {
+    lines.push(`attr${next(520)},attr${next(520)}->attr${next(520)}`);
+  }
+  const input = Buffer.from(lines.join('\n') + '\n');
+  assert.ok(input.length >= 1000000, `${input.length} bytes`);
+  await page.setInputFiles('#file', { name: 'large.txt', mimeType: 'text/plain',
+                                      buffer: input });
+  await page.waitForFunction(() =>
+    document.querySelector('#input-info').textContent.includes('large.txt'));
+  // While the worker analyses, the page still runs its own code: a script
+  // evaluated now finds the page in its working state and can type.
+  const during = await page.evaluate(() => {
+    const state = document.querySelector('#status').textContent;
+    const menu = document.querySelector('#example');
+    menu.focus();
+    return { state, focused: document.activeElement === menu };
+  });
+  assert.deepEqual(during, { state: 'working…', focused: true });
+  const shown = await checkAgainstCli(input);
+  const articles = await page.locator('#lost article').count();
+  assert.ok(articles > 0 && articles <= 50, `${articles} lost shown at first`);
+  assert.equal(shown.lost.length, articles);
+});
