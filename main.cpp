@@ -1,26 +1,21 @@
 // fdpreserve: decides whether a decomposition of a relation schema preserves
 // a set of functional dependencies, and writes a report of the run.
 
-#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 
-#include "analysis/preserve.h"
-#include "io/input.h"
-#include "io/line.h"
-#include "model/decomposition.h"
-#include "model/dependency.h"
-#include "model/set.h"
+#include "io/fd_buffer.h"
+#include "run.h"
 
 namespace {
-
-// The verdicts, as ISO-8859-2 bytes: "függőségőrző" (dependency-preserving)
-// and "nem függőségőrző" (not dependency-preserving).
-const std::string kPreserving = "f\xFCgg\xF5s\xE9g\xF5rz\xF5";
-const std::string kNotPreserving = "nem " + kPreserving;
 
 const char kUsage[] = "usage: fdpreserve INPUT REPORT\n";
 
@@ -28,9 +23,9 @@ const char kUsage[] = "usage: fdpreserve INPUT REPORT\n";
 #define FDPRESERVE_VERSION "unknown"
 #endif
 
-// The reason of the last failed system call, for a message to the user.
-std::string reason() {
-  return errno != 0 ? std::strerror(errno) : "input/output error";
+// The text of an errno value taken at the call that failed.
+std::string reason(int error) {
+  return error != 0 ? std::strerror(error) : "input/output error";
 }
 
 int fail(const std::string& message) {
@@ -38,25 +33,95 @@ int fail(const std::string& message) {
   return 1;
 }
 
-// True when both paths name one and the same existing regular file, through
-// links or another spelling of the path too.
-bool sameRegularFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(a, ec) &&
-         std::filesystem::is_regular_file(b, ec) &&
-         std::filesystem::equivalent(a, b, ec);
+// Opens /dev/null on any of descriptors 0, 1 and 2 that is closed, so that
+// no file the run opens takes the place of a standard stream. False when one
+// stays closed.
+bool openStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open() takes the lowest free descriptor, which is fd.
+    if (open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) return false;
+  }
+  return true;
 }
 
-// True when path names the file that standard output goes to: /dev/stdout
-// itself, or the file the shell redirected standard output to.
-bool isStandardOutput(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::equivalent(path, "/dev/stdout", ec);
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-}  // namespace
+// Closes fd and returns 0, or the errno of the failed close.
+int closeFd(int fd) { return close(fd) == 0 ? 0 : errno; }
 
-int main(int argc, char** argv) {
+int runOnFiles(const std::string& inputPath, const std::string& reportPath) {
+  // Everything that can stop the run is checked on the opened descriptors
+  // before the report is emptied, so that a refused run leaves the user's
+  // files alone and no path can be swapped between check and use.
+  const int inputFd = open(inputPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (inputFd == -1)
+    return fail("cannot read " + inputPath + ": " + reason(errno));
+  struct stat inputStat {};
+  if (fstat(inputFd, &inputStat) != 0) {
+    return fail("cannot read " + inputPath + ": " + reason(errno));
+  }
+  if (S_ISDIR(inputStat.st_mode)) {
+    return fail("cannot read " + inputPath + ": " + reason(EISDIR));
+  }
+  const int reportFd =
+      open(reportPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (reportFd == -1) {
+    return fail("cannot write " + reportPath + ": " + reason(errno));
+  }
+  struct stat reportStat {};
+  if (fstat(reportFd, &reportStat) != 0) {
+    return fail("cannot write " + reportPath + ": " + reason(errno));
+  }
+  if (S_ISREG(inputStat.st_mode) && S_ISREG(reportStat.st_mode) &&
+      sameFile(inputStat, reportStat)) {
+    return fail("cannot write " + reportPath +
+                ": it is the input file, which the report would overwrite");
+  }
+  // A report bound for standard output is written through it, so that the
+  // report and "ejj" follow each other there in the order of the run
+  // instead of overwriting each other in a redirected file.
+  struct stat outStat {};
+  const bool onStandardOutput =
+      fstat(STDOUT_FILENO, &outStat) == 0 && sameFile(reportStat, outStat);
+  if (!onStandardOutput && S_ISREG(reportStat.st_mode) &&
+      ftruncate(reportFd, 0) != 0) {
+    return fail("cannot write " + reportPath + ": " + reason(errno));
+  }
+
+  InputFdBuffer inputBuffer(inputFd);
+  std::istream input(&inputBuffer);
+  OutputFdBuffer outBuffer(STDOUT_FILENO);
+  std::ostream out(&outBuffer);
+  OutputFdBuffer reportBuffer(reportFd);
+  std::ostream reportFile(&reportBuffer);
+  std::ostream& report = onStandardOutput ? out : reportFile;
+  const OutputFdBuffer& reportWriter =
+      onStandardOutput ? outBuffer : reportBuffer;
+
+  run(input, report, out);
+  if (input.bad()) {
+    return fail("cannot read " + inputPath + ": " +
+                reason(inputBuffer.error()));
+  }
+  if (!report.flush()) {
+    return fail("cannot write " + reportPath + ": " +
+                reason(reportWriter.error()));
+  }
+  const int closed = closeFd(reportFd);
+  if (closed != 0 && !onStandardOutput) {
+    return fail("cannot write " + reportPath + ": " + reason(closed));
+  }
+  close(inputFd);
+  if (!out.flush()) {
+    return fail("cannot write standard output: " + reason(outBuffer.error()));
+  }
+  return 0;
+}
+
+int runMain(int argc, char** argv) {
   const std::string option = argc == 2 ? argv[1] : "";
   if (option == "--help" || option == "-h") {
     std::cout << kUsage
@@ -72,51 +137,21 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
-  const std::string inputPath = argv[1];
-  const std::string reportPath = argv[2];
+  return runOnFiles(argv[1], argv[2]);
+}
 
-  // Everything that can stop the run is checked before the report is
-  // created or emptied, so a refused run leaves the user's files alone.
-  std::error_code ec;
-  if (std::filesystem::is_directory(inputPath, ec)) {
-    return fail("cannot read " + inputPath + ": " + std::strerror(EISDIR));
-  }
-  errno = 0;
-  std::ifstream input(inputPath, std::ios::binary);
-  if (!input.is_open()) {
-    return fail("cannot read " + inputPath + ": " + reason());
-  }
-  if (sameRegularFile(inputPath, reportPath)) {
-    return fail("cannot write " + reportPath +
-                ": it is the input file, which the report would overwrite");
-  }
-  // A report bound for standard output is written through it, so that the
-  // report and "ejj" follow each other there in the order of the run
-  // instead of overwriting each other in a redirected file.
-  std::ofstream reportFile;
-  const bool onStandardOutput = isStandardOutput(reportPath);
-  if (!onStandardOutput) {
-    errno = 0;
-    reportFile.open(reportPath, std::ios::binary | std::ios::trunc);
-    if (!reportFile.is_open()) {
-      return fail("cannot write " + reportPath + ": " + reason());
-    }
-  }
-  std::ostream& report = onStandardOutput ? std::cout : reportFile;
+}  // namespace
 
-  Decomposition decomposition(input, report);
-  writeLine(report, "");
-  Set<Dependency> dependencies;
-  readDependencies(input, report, dependencies);
-  if (input.bad()) return fail("cannot read " + inputPath + ": " + reason());
-  if (!report) return fail("cannot write " + reportPath + ": " + reason());
-
-  bool verdict = preserve(decomposition, dependencies);
-  writeLine(report, verdict ? kPreserving : kNotPreserving);
-  writeLine(report, " ");
-  input.close();
-  if (!onStandardOutput) reportFile.close();
-  if (!report) return fail("cannot write " + reportPath + ": " + reason());
-  if (!std::cout) return fail("cannot write standard output: " + reason());
-  return 0;
+int main(int argc, char** argv) {
+  if (!openStandardDescriptors()) return fail("cannot open /dev/null");
+  // A closed standard output must not end the run before the report is
+  // complete; its failed writes are told at the end instead.
+  std::signal(SIGPIPE, SIG_IGN);
+  try {
+    return runMain(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return fail("out of memory");
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
 }

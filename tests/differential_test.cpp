@@ -1,16 +1,11 @@
-// Runs the tool's own main on thousands of random small input files and
-// compares the report and standard output, byte for byte, with those of the
-// plain reading of the analysis. Compares the fast closure with the plain
+// Runs the tool's whole run on thousands of random small inputs, in memory,
+// and compares the report and standard output, byte for byte, with those of
+// the plain reading of the analysis. Compares the fast closure with the plain
 // one as well.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -18,13 +13,10 @@
 
 #include "analysis/enclosing.h"
 #include "analysis/preserve.h"
+#include "run.h"
 #include "tests/reference.h"
 
-int fdpreserve_main(int argc, char** argv);  // main.cpp, renamed
-
 namespace {
-
-namespace fs = std::filesystem;
 
 class Draw {
  public:
@@ -93,42 +85,28 @@ class Draw {
   std::mt19937 rng;
 };
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(DifferentialTest, ToolAgreesWithThePlainReadingByteForByte) {
-  const fs::path dir = fs::path(testing::TempDir()) /
-                       ("fdpreserve_differential_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  std::string inputPath = (dir / "input").string();
-  std::string reportPath = (dir / "report").string();
-  char program[] = "fdpreserve";
-  char* argv[] = {program, inputPath.data(), reportPath.data(), nullptr};
-
   Draw draw(7);
   int failures = 0;
   for (int n = 0; n < 5000 && failures < 3; ++n) {
     const std::string input = draw.input();
-    std::ofstream(inputPath, std::ios::binary) << input;
+    std::istringstream in(input);
+    std::ostringstream report;
     std::ostringstream out;
-    std::streambuf* standardOutput = std::cout.rdbuf(out.rdbuf());
-    int status = fdpreserve_main(3, argv);
-    std::cout.rdbuf(standardOutput);
+    bool verdict = run(in, report, out);
 
     reference::Outcome expected = reference::run(input);
-    std::string report = slurp(reportPath);
-    if (status != 0 || report != expected.report ||
-        out.str() != expected.standardOutput) {
+    if (report.str() != expected.report ||
+        out.str() != expected.standardOutput ||
+        verdict != (out.str() == "ejj")) {
       ++failures;
-      ADD_FAILURE() << "case " << n << ": status " << status << "\ninput:\n"
+      ADD_FAILURE() << "case " << n << ": verdict " << verdict << "\ninput:\n"
                     << testing::PrintToString(input) << "\nreport:\n"
-                    << testing::PrintToString(report) << "\nplain reading:\n"
+                    << testing::PrintToString(report.str())
+                    << "\nplain reading:\n"
                     << testing::PrintToString(expected.report);
     }
   }
-  fs::remove_all(dir);
 }
 
 TEST(DifferentialTest, ClosureAgreesWithThePlainClosure) {
