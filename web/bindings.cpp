@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "run.h"
 #include "web/interim_explain.h"
-#include "web/interim_run.h"
 
 namespace {
 
