@@ -1,0 +1,37 @@
+// Writes the property test's random cases with the native build's answers,
+// for the WebAssembly build to be checked against them:
+//
+//   fdpreserve_verdict_cases COUNT SEED > cases
+//
+// Every case is a header line "VERDICT INPUT_SIZE REPORT_SIZE", VERDICT
+// being 1 (preserving) or 0, then the input's bytes, then the report's.
+
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "run.h"
+#include "tests/random_case.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: fdpreserve_verdict_cases COUNT SEED\n";
+    return 2;
+  }
+  const long count = std::strtol(argv[1], nullptr, 10);
+  std::mt19937 rng(static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
+  for (long n = 0; n < count; ++n) {
+    const std::string text = inputText(randomCase(rng));
+    std::istringstream input(text);
+    std::ostringstream report;
+    std::ostringstream out;
+    const bool verdict = run(input, report, out);
+    std::cout << (verdict ? 1 : 0) << ' ' << text.size() << ' '
+              << report.str().size() << '\n'
+              << text << report.str();
+  }
+  std::cout.flush();
+  return std::cout ? 0 : 1;
+}

@@ -1,0 +1,58 @@
+// Runs the WebAssembly build of the core under node on the property test's
+// random cases and compares every verdict and report with the native
+// build's, as written by fdpreserve_verdict_cases.
+//
+// FDPRESERVE_CORE:  the WebAssembly build's script
+//                   (default ../../build-web/web/fdpreserve_core.js)
+// FDPRESERVE_CASES: the native case writer
+//                   (default ../../build/fdpreserve_verdict_cases)
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const path = require('node:path');
+
+const root = path.resolve(__dirname, '..', '..');
+const corePath = path.resolve(process.env.FDPRESERVE_CORE ||
+                              path.join(root, 'build-web/web/fdpreserve_core.js'));
+const casesProgram = path.resolve(process.env.FDPRESERVE_CASES ||
+                                  path.join(root, 'build/fdpreserve_verdict_cases'));
+const COUNT = 20000;
+const SEED = 20261220;
+
+// The cases as {verdict, input, report}, parsed from the writer's output.
+function readCases(data) {
+  const cases = [];
+  let at = 0;
+  while (at < data.length) {
+    const end = data.indexOf(0x0a, at);
+    const [verdict, inputSize, reportSize] =
+      data.subarray(at, end).toString('latin1').split(' ').map(Number);
+    const inputStart = end + 1;
+    const reportStart = inputStart + inputSize;
+    cases.push({
+      preserving: verdict === 1,
+      input: data.subarray(inputStart, reportStart),
+      report: data.subarray(reportStart, reportStart + reportSize),
+    });
+    at = reportStart + reportSize;
+  }
+  return cases;
+}
+
+test('the WebAssembly core answers every random case as the native build does', async () => {
+  const cases = readCases(execFileSync(casesProgram, [String(COUNT), String(SEED)],
+                                       { maxBuffer: 1 << 28 }));
+  assert.equal(cases.length, COUNT);
+  const core = await require(corePath)();
+  let preserving = 0;
+  for (const [n, c] of cases.entries()) {
+    const what = `case ${n} of seed ${SEED}:\n${c.input.toString('latin1')}`;
+    assert.deepEqual(Buffer.from(core.report(c.input)), c.report, what);
+    const explanation = JSON.parse(Buffer.from(core.explainJson(c.input)).toString('utf8'));
+    assert.equal(explanation.verdict, c.preserving ? 'preserving' : 'not preserving', what);
+    if (c.preserving) ++preserving;
+  }
+  // Both verdicts must be drawn for the comparison to mean anything.
+  assert.ok(preserving > 0 && preserving < COUNT);
+});
