@@ -235,7 +235,11 @@
       return;
     }
     lastResult = result;
-    status.textContent = `Answered in ${Math.round(result.ms)} ms.`;
+    const counts = result.explanation.counts;
+    status.textContent =
+      (result.explanation.verdict === 'preserving' ? 'Preserving' : 'Not preserving') +
+      `: ${counts.lost.toLocaleString('en')} of ${counts.dependencies.toLocaleString('en')} ` +
+      `dependencies lost. Answered in ${Math.round(result.ms).toLocaleString('en')} ms.`;
     render(result.explanation, new Uint8Array(result.report));
   };
   worker.onerror = (event) => {
