@@ -15,11 +15,17 @@
   const PAGE = 50;  // dependencies shown per group before "Show more"
   const TABLES = 8;  // counterexample tables shown per lost dependency
   const COLUMNS = 24;  // attributes shown in the two full rows
+  // A larger input is shown a window of lines at a time, read-only, since
+  // laying out a megabyte in a text area holds the page up for a second.
+  const LARGE = 256 * 1024;
+  const WINDOW = 2000;
 
   // The input as the tool reads it, and a name for the downloaded report.
   let bytes = new Uint8Array(0);
   let inputName = 'input.txt';
-  let lastResult = null;
+  // For a large input: its lines as shown, and the first one in the window.
+  let shownLines = null;
+  let windowStart = 1;
 
   // ---- small helpers for building the DOM ----
   function el(tag, attributes, ...children) {
@@ -101,10 +107,41 @@
     bytes = data;
     inputName = name;
     const shown = decodeForDisplay(bytes);
-    inputArea.value = shown.text;
+    if (bytes.length > LARGE) {
+      shownLines = shown.text.split(/\r?\n/);
+      showWindow(1);
+    } else {
+      shownLines = null;
+      inputArea.readOnly = false;
+      editWhole.hidden = true;
+      inputArea.value = shown.text;
+    }
     describeInput(shown.utf8);
     schedule(0);
   }
+
+  // Shows lines start to start + WINDOW - 1 of a large input.
+  function showWindow(start) {
+    windowStart = start;
+    inputArea.readOnly = true;
+    editWhole.hidden = false;
+    inputArea.value = shownLines.slice(start - 1, start - 1 + WINDOW).join('\n');
+    windowNote.textContent = `A large input: lines ${start.toLocaleString('en')} to ` +
+      `${Math.min(start + WINDOW - 1, shownLines.length).toLocaleString('en')} of ` +
+      `${shownLines.length.toLocaleString('en')} are shown, read-only; the whole ` +
+      'input is analysed.';
+  }
+  const windowNote = el('span', {});
+  const editWhole = el('button', { type: 'button', hidden: true, onclick: () => {
+    shownLines = null;
+    windowStart = 1;
+    inputArea.readOnly = false;
+    editWhole.hidden = true;
+    windowNote.textContent = '';
+    inputArea.value = decodeForDisplay(bytes).text;
+    inputArea.focus();
+  } }, 'Edit the whole input');
+  info.after(el('p', { class: 'info' }, windowNote, ' ', editWhole));
 
   inputArea.addEventListener('input', () => {
     bytes = new TextEncoder().encode(inputArea.value);
@@ -133,7 +170,12 @@
 
   // Selects line number line (1-based) of the text area and brings it into
   // view.
-  function highlightLine(line) {
+  function highlightLine(wanted) {
+    if (shownLines !== null &&
+        (wanted < windowStart || wanted >= windowStart + WINDOW)) {
+      showWindow(Math.max(1, wanted - WINDOW / 2));
+    }
+    const line = shownLines !== null ? wanted - windowStart + 1 : wanted;
     const lines = inputArea.value.split('\n');
     if (line < 1 || line > lines.length) return;
     let start = 0;
@@ -149,8 +191,8 @@
     if (box.top < 0 || box.bottom > window.innerHeight) {
       inputArea.scrollIntoView({ block: 'center' });
     }
-    inputArea.dataset.highlighted = String(line);
-    info.textContent = `Line ${line} is selected in the input.`;
+    inputArea.dataset.highlighted = String(wanted);
+    info.textContent = `Line ${wanted.toLocaleString('en')} is selected in the input.`;
   }
 
   const examples = JSON.parse($('examples-data').textContent);
@@ -212,7 +254,7 @@
     if (busy) { stale = true; return; }
     busy = true;
     stale = false;
-    worker.postMessage({ id: ++sent, bytes: bytes.slice().buffer });
+    worker.postMessage({ type: 'analyse', id: ++sent, bytes: bytes.slice().buffer });
   }
   function setWorking(working) {
     status.classList.toggle('working', working);
@@ -223,24 +265,37 @@
       answer.removeAttribute('aria-busy');
     }
   }
+  // Pages of dependencies asked of the worker, by group and first index.
+  const waiting = new Map();
   worker.onmessage = (event) => {
+    const result = event.data;
+    if (result.type === 'more') {
+      const key = `${result.id}/${result.group}/${result.from}`;
+      const resolve = waiting.get(key);
+      waiting.delete(key);
+      if (resolve) resolve(result.items);
+      return;
+    }
     busy = false;
     if (stale) { send(); return; }
     setWorking(false);
-    const result = event.data;
     if (result.error) {
       status.textContent = '';
       answer.replaceChildren(el('p', { class: 'error', role: 'alert' },
                                 'The analysis failed: ' + result.error));
       return;
     }
-    lastResult = result;
-    const counts = result.explanation.counts;
+    const explanation = result.explanation;
+    const counts = explanation.counts;
     status.textContent =
-      (result.explanation.verdict === 'preserving' ? 'Preserving' : 'Not preserving') +
+      (explanation.verdict === 'preserving' ? 'Preserving' : 'Not preserving') +
       `: ${counts.lost.toLocaleString('en')} of ${counts.dependencies.toLocaleString('en')} ` +
       `dependencies lost. Answered in ${Math.round(result.ms).toLocaleString('en')} ms.`;
-    render(result.explanation, new Uint8Array(result.report));
+    const more = (group) => (from) => new Promise((resolve) => {
+      waiting.set(`${result.id}/${group}/${from}`, resolve);
+      worker.postMessage({ type: 'more', id: result.id, group, from });
+    });
+    render(explanation, result.groups, more, new Uint8Array(result.report));
   };
   worker.onerror = (event) => {
     busy = false;
@@ -277,23 +332,33 @@
       lineLink(d.line, dependencyTitle(d)));
   }
 
-  // Renders items with one renderer, PAGE at a time, so that tens of
-  // thousands of dependencies never stand in the document at once.
-  function paged(items, renderItem, container) {
+  // Renders a group of dependencies a page at a time, the first page at
+  // once and each further one when asked for, from the worker, so that tens
+  // of thousands of dependencies never stand in the document at once.
+  function paged(group, fetch, renderItem, container) {
     let shown = 0;
     const more = el('button', { type: 'button', class: 'more' });
-    function showMore() {
-      const next = items.slice(shown, shown + PAGE);
-      more.before(...next.map(renderItem));
-      shown += next.length;
-      const left = items.length - shown;
-      more.hidden = left === 0;
-      more.textContent = `Show ${Math.min(PAGE, left)} more (${left.toLocaleString('en')} not shown)`;
+    function add(items) {
+      more.before(...items.map(renderItem));
+      shown += items.length;
+      const left = group.total - shown;
+      more.hidden = left === 0 || items.length === 0;
+      more.disabled = false;
+      more.textContent = `Show ${Math.min(PAGE, left).toLocaleString('en')} more ` +
+                         `(${left.toLocaleString('en')} not shown)`;
     }
-    more.addEventListener('click', showMore);
+    more.addEventListener('click', async () => {
+      more.disabled = true;
+      add(await fetch(shown));
+    });
     container.append(more);
-    showMore();
+    add(group.items);
     return container;
+  }
+  // The same for a list the page holds whole.
+  function local(items) {
+    return { group: { total: items.length, items: items.slice(0, PAGE) },
+             fetch: async (from) => items.slice(from, from + PAGE) };
   }
 
   function rowTable(caption, columns, rows, index) {
@@ -381,11 +446,9 @@
       lineLink(d.line, dependencyTitle(d)));
   }
 
-  function render(data, report) {
+  function render(data, groups, more, report) {
     const index = new Map(data.attributes.map((a, i) => [a, i]));
-    const lost = data.dependencies.filter((d) => !d.holds);
-    const across = data.dependencies.filter((d) => d.holds && d.inside === undefined);
-    const inside = data.dependencies.filter((d) => d.holds && d.inside !== undefined);
+    const { lost, across, inside } = groups;
     const preserving = data.verdict === 'preserving';
     const hungarian = reportVerdict(report);
     const counts = data.counts;
@@ -412,27 +475,28 @@
          'Download report'),
       el('span', { class: 'muted' }, 'the exact bytes fdpreserve writes (ISO-8859-2, CR LF)')));
 
-    if (lost.length > 0) {
-      parts.push(paged(lost, (d) => renderLost(d, data, index),
+    if (lost.total > 0) {
+      parts.push(paged(lost, more('lost'), (d) => renderLost(d, data, index),
         el('section', { id: 'lost', 'aria-label': 'Lost dependencies' },
-          el('h3', { class: 'group' }, `Lost dependencies (${lost.length.toLocaleString('en')})`))));
+          el('h3', { class: 'group' }, `Lost dependencies (${lost.total.toLocaleString('en')})`))));
     }
-    if (across.length > 0) {
-      parts.push(paged(across, (d) => renderAcross(d, data),
+    if (across.total > 0) {
+      parts.push(paged(across, more('across'), (d) => renderAcross(d, data),
         el('section', { id: 'across', 'aria-label': 'Kept across components' },
           el('h3', { class: 'group' },
-             `Kept across components (${across.length.toLocaleString('en')})`))));
+             `Kept across components (${across.total.toLocaleString('en')})`))));
     }
-    if (inside.length > 0) {
+    if (inside.total > 0) {
       const list = el('ul', { class: 'plain inside-list' });
       const section = el('section', { id: 'inside', 'aria-label': 'Kept inside one component' },
         el('h3', { class: 'group' },
-           `Kept inside one component (${inside.length.toLocaleString('en')})`), list);
-      paged(inside, (d) => renderInside(d, data), list);
+           `Kept inside one component (${inside.total.toLocaleString('en')})`), list);
+      paged(inside, more('inside'), (d) => renderInside(d, data), list);
       parts.push(section);
     }
     const componentList = el('ul', { class: 'plain components' });
-    paged(data.components.map((c, k) => ({ c, k })), ({ c, k }) => el('li', {},
+    const components = local(data.components.map((c, k) => ({ c, k })));
+    paged(components.group, components.fetch, ({ c, k }) => el('li', {},
       el('strong', {}, componentName(k + 1)), ' ', lineLink(c.line), ': ',
       setNode(c.attributes)), componentList);
     parts.push(el('section', { id: 'components', 'aria-label': 'Components' },

@@ -1,24 +1,58 @@
 // The page's worker: runs the core (the script in front of this one defines
-// FdPreserveCore) on the input's bytes, away from the page's thread.
-// Message in: {id, bytes: ArrayBuffer}. Message out: {id, explanation
-// (the parsed JSON), report: ArrayBuffer, ms} or {id, error}.
+// FdPreserveCore) on the input's bytes, away from the page's thread, and
+// keeps the explanation, handing the page only what it shows.
+//
+// {type: 'analyse', id, bytes: ArrayBuffer} is answered by {type: 'answer',
+// id, explanation, groups, report: ArrayBuffer, ms}: explanation is the JSON
+// document without its dependencies, groups holds for 'lost', 'across' and
+// 'inside' (kept inside one component) the total and the first PAGE
+// dependencies. {type: 'more', id, group, from} is answered by {type:
+// 'more', id, group, from, items}. A failure is answered by {id, error}.
 'use strict';
 
+const PAGE = 50;
 const corePromise = FdPreserveCore();
+let latest = { id: 0, groups: null };
+
+function grouped(dependencies) {
+  const groups = { lost: [], across: [], inside: [] };
+  for (const d of dependencies) {
+    if (!d.holds) groups.lost.push(d);
+    else if (d.inside === undefined) groups.across.push(d);
+    else groups.inside.push(d);
+  }
+  return groups;
+}
 
 self.onmessage = async (event) => {
-  const { id, bytes } = event.data;
+  const message = event.data;
+  const { id } = message;
   try {
+    if (message.type === 'more') {
+      if (id !== latest.id) return;
+      const items = latest.groups[message.group].slice(message.from,
+                                                       message.from + PAGE);
+      self.postMessage({ type: 'more', id, group: message.group,
+                         from: message.from, items });
+      return;
+    }
     const core = await corePromise;
     const started = performance.now();
-    const input = new Uint8Array(bytes);
+    const input = new Uint8Array(message.bytes);
     const json = core.explainJson(input);
     const report = core.report(input);
     const explanation = JSON.parse(new TextDecoder('utf-8').decode(json));
+    const groups = grouped(explanation.dependencies);
+    delete explanation.dependencies;
+    latest = { id, groups };
+    const heads = {};
+    for (const [name, list] of Object.entries(groups)) {
+      heads[name] = { total: list.length, items: list.slice(0, PAGE) };
+    }
     const ms = performance.now() - started;
-    self.postMessage({ id, explanation, report: report.buffer, ms },
-                     [report.buffer]);
+    self.postMessage({ type: 'answer', id, explanation, groups: heads,
+                       report: report.buffer, ms }, [report.buffer]);
   } catch (error) {
-    self.postMessage({ id, error: String(error && error.message || error) });
+    self.postMessage({ id, error: String((error && error.message) || error) });
   }
 };

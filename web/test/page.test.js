@@ -12,6 +12,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
+const chromiumPath = require('../chromium_path');
 
 const root = path.resolve(__dirname, '..', '..');
 const pagePath = path.resolve(process.env.FDPRESERVE_PAGE ||
@@ -21,15 +22,6 @@ const cli = path.resolve(process.env.FDPRESERVE_CLI ||
 const examplesDir = path.join(root, 'examples');
 const examples = fs.readdirSync(examplesDir).filter((f) => f.endsWith('.txt')).sort();
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'fdpreserve-page-'));
-
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const candidate = path.join(dir, 'chromium');
-    if (fs.existsSync(candidate)) return candidate;
-  }
-  throw new Error('no chromium on PATH; set CHROMIUM');
-}
 
 // The report fdpreserve writes for input, and its verdict.
 function cliReport(input) {
@@ -194,27 +186,36 @@ test('a dropped file is read as bytes, names that are not UTF-8 included', async
   assert.match(await page.textContent('#input-info'), /not UTF-8/);
 });
 
-test('a 1 MB input with 50,000 dependencies answers while the page stays responsive', async () => {
-  const lines = [];
-  for (let c = 0; c < 20; ++c) {
-    const names = [];
-    for (let a = 0; a < 30; ++a) names.push(`attr${c * 25 + a}`);
-    lines.push(names.join(','));
-  }
-  lines.push('');
+// A wide schema as a dependency discovery tool reports it: 20 components of
+// 30 attributes that overlap, 50,000 dependencies inside components, and
+// one lost dependency as the very last line (note lies in no component).
+function largeInput() {
   let seed = 12345;
-  const next = (n) => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed % n; };
+  const below = (n) => {
+    seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+    return (seed >>> 8) % n;
+  };
+  const lines = [];
+  const component = (c) => Array.from({ length: 30 }, (_, a) => `attr${c * 25 + a}`);
+  for (let c = 0; c < 20; ++c) lines.push(component(c).join(','));
+  lines.push('');
   for (let i = 0; i < 50000; ++i) {
-    lines.push(`attr${next(520)},attr${next(520)}->attr${next(520)}`);
+    const names = component(below(20));
+    lines.push(`${names[below(30)]},${names[below(30)]}->${names[below(30)]}`);
   }
-  const input = Buffer.from(lines.join('\n') + '\n');
+  lines.push('attr0->note');
+  return Buffer.from(lines.join('\n') + '\n');
+}
+
+test('a 1 MB input with 50,000 dependencies answers while the page stays responsive', async () => {
+  const input = largeInput();
   assert.ok(input.length >= 1000000, `${input.length} bytes`);
   await page.setInputFiles('#file', { name: 'large.txt', mimeType: 'text/plain',
                                       buffer: input });
   await page.waitForFunction(() =>
     document.querySelector('#input-info').textContent.includes('large.txt'));
   // While the worker analyses, the page still runs its own code: a script
-  // evaluated now finds the page in its working state and can type.
+  // evaluated now finds the page in its working state and can move focus.
   const during = await page.evaluate(() => {
     const state = document.querySelector('#status').textContent;
     const menu = document.querySelector('#example');
@@ -223,7 +224,18 @@ test('a 1 MB input with 50,000 dependencies answers while the page stays respons
   });
   assert.deepEqual(during, { state: 'working…', focused: true });
   const shown = await checkAgainstCli(input);
-  const articles = await page.locator('#lost article').count();
-  assert.ok(articles > 0 && articles <= 50, `${articles} lost shown at first`);
-  assert.equal(shown.lost.length, articles);
+  assert.deepEqual(shown.lost, ['attr0 → note']);
+  // The lost one is the last line, far outside the lines shown at first.
+  await page.locator('#lost article h4 .line-link').click();
+  const selected = await page.evaluate(() => {
+    const area = document.querySelector('#input');
+    return area.value.slice(area.selectionStart, area.selectionEnd);
+  });
+  assert.equal(selected, 'attr0->note');
+  // The kept ones come a page at a time.
+  const inside = page.locator('#inside li');
+  const first = await inside.count();
+  await page.click('#inside button.more');
+  await page.waitForFunction((n) => document.querySelectorAll('#inside li').length > n, first);
+  assert.ok(first < await inside.count());
 });
