@@ -3,8 +3,9 @@
 //
 //   fdpreserve_verdict_cases COUNT SEED > cases
 //
-// Every case is a header line "VERDICT INPUT_SIZE REPORT_SIZE", VERDICT
-// being 1 (preserving) or 0, then the input's bytes, then the report's.
+// Every case is a header line "VERDICT INPUT_SIZE REPORT_SIZE JSON_SIZE",
+// VERDICT being 1 (preserving) or 0, then the input's bytes, the report's
+// and those of the explanation in JSON.
 
 #include <cstdlib>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "explain/explain.h"
 #include "run.h"
 #include "tests/random_case.h"
 
@@ -28,9 +30,14 @@ int main(int argc, char** argv) {
     std::ostringstream report;
     std::ostringstream out;
     const bool verdict = run(input, report, out);
+    std::istringstream again(text);
+    std::ostringstream json;
+    ExplainOptions options;
+    options.json = true;
+    explain(again, json, options);
     std::cout << (verdict ? 1 : 0) << ' ' << text.size() << ' '
-              << report.str().size() << '\n'
-              << text << report.str();
+              << report.str().size() << ' ' << json.str().size() << '\n'
+              << text << report.str() << json.str();
   }
   std::cout.flush();
   return std::cout ? 0 : 1;

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "explain/explain.h"
 #include "run.h"
-#include "web/interim_explain.h"
 
 namespace {
 

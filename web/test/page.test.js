@@ -3,6 +3,8 @@
 //
 // FDPRESERVE_PAGE: the built page (default ../../build-web/web/fdpreserve.html)
 // FDPRESERVE_CLI:  the native tool (default ../../build/fdpreserve)
+// FDPRESERVE_EXPLAIN: the native explain command
+//                  (default ../../build/fdpreserve-explain)
 // CHROMIUM:        the browser (default: chromium on PATH)
 'use strict';
 const test = require('node:test');
@@ -19,6 +21,8 @@ const pagePath = path.resolve(process.env.FDPRESERVE_PAGE ||
                               path.join(root, 'build-web/web/fdpreserve.html'));
 const cli = path.resolve(process.env.FDPRESERVE_CLI ||
                          path.join(root, 'build/fdpreserve'));
+const explainCommand = path.resolve(process.env.FDPRESERVE_EXPLAIN ||
+                                    path.join(root, 'build/fdpreserve-explain'));
 const examplesDir = path.join(root, 'examples');
 const examples = fs.readdirSync(examplesDir).filter((f) => f.endsWith('.txt')).sort();
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'fdpreserve-page-'));
@@ -31,6 +35,17 @@ function cliReport(input) {
   const out = execFileSync(cli, [inputPath, reportPath]);
   return { report: fs.readFileSync(reportPath),
            preserving: out.toString() === 'ejj' };
+}
+
+// The native explanation of input, parsed.
+function cliExplanation(input) {
+  try {
+    return JSON.parse(execFileSync(explainCommand, ['--json', '-'], { input,
+                                   maxBuffer: 1 << 28 }).toString('utf8'));
+  } catch (error) {
+    if (error.status !== 1) throw error;  // 1: not preserving
+    return JSON.parse(error.stdout.toString('utf8'));
+  }
 }
 
 let browser;
@@ -64,6 +79,13 @@ async function shownVerdict() {
     hungarian: document.querySelector('#verdict-hu').textContent,
     lost: [...document.querySelectorAll('#lost article')].map((a) =>
       a.querySelector('h4 .mono').textContent),
+    lostLines: [...document.querySelectorAll('#lost article h4 .line-link')].map((a) =>
+      Number(a.dataset.line)),
+    across: [...document.querySelectorAll('#across article')].map((a) => ({
+      line: Number(a.querySelector('h4 .line-link').dataset.line),
+      steps: a.querySelectorAll('ol.steps li').length,
+    })),
+    counts: document.querySelector('#counts').textContent,
   }));
 }
 
@@ -88,6 +110,17 @@ async function checkAgainstCli(input) {
   assert.equal(shown.hungarian, reportVerdict(expected.report));
   assert.match(shown.english, expected.preserving ? /^Preserving/ : /^Not preserving/);
   assert.deepEqual(await downloadReport(), expected.report);
+  // The dependencies shown first are those of the native explanation.
+  const explanation = cliExplanation(input);
+  const first = (list) => list.slice(0, 50);
+  assert.deepEqual(shown.lostLines,
+                   first(explanation.dependencies.filter((d) => !d.holds)).map((d) => d.line));
+  assert.deepEqual(shown.across, first(explanation.dependencies.filter((d) =>
+    d.holds && d.inside === undefined)).map((d) => ({ line: d.line, steps: d.steps.length })));
+  assert.match(shown.counts, new RegExp(
+    `^${explanation.counts.dependencies.toLocaleString('en')} dependencies: ` +
+    `${explanation.counts.hold.toLocaleString('en')} hold, ` +
+    `${explanation.counts.lost.toLocaleString('en')} lost\\.`));
   return shown;
 }
 

@@ -1,6 +1,6 @@
 // Runs the WebAssembly build of the core under node on the property test's
-// random cases and compares every verdict and report with the native
-// build's, as written by fdpreserve_verdict_cases.
+// random cases and compares every verdict, report and JSON explanation with
+// the native build's, as written by fdpreserve_verdict_cases.
 //
 // FDPRESERVE_CORE:  the WebAssembly build's script
 //                   (default ../../build-web/web/fdpreserve_core.js)
@@ -20,27 +20,28 @@ const casesProgram = path.resolve(process.env.FDPRESERVE_CASES ||
 const COUNT = 20000;
 const SEED = 20261220;
 
-// The cases as {verdict, input, report}, parsed from the writer's output.
+// The cases as {preserving, input, report, json}, parsed from the writer's
+// output.
 function readCases(data) {
   const cases = [];
   let at = 0;
   while (at < data.length) {
     const end = data.indexOf(0x0a, at);
-    const [verdict, inputSize, reportSize] =
+    const [verdict, ...sizes] =
       data.subarray(at, end).toString('latin1').split(' ').map(Number);
-    const inputStart = end + 1;
-    const reportStart = inputStart + inputSize;
-    cases.push({
-      preserving: verdict === 1,
-      input: data.subarray(inputStart, reportStart),
-      report: data.subarray(reportStart, reportStart + reportSize),
-    });
-    at = reportStart + reportSize;
+    const parts = [];
+    at = end + 1;
+    for (const size of sizes) {
+      parts.push(data.subarray(at, at + size));
+      at += size;
+    }
+    const [input, report, json] = parts;
+    cases.push({ preserving: verdict === 1, input, report, json });
   }
   return cases;
 }
 
-test('the WebAssembly core answers every random case as the native build does', async () => {
+test('the WebAssembly core answers every random case byte for byte as the native build does', async () => {
   const cases = readCases(execFileSync(casesProgram, [String(COUNT), String(SEED)],
                                        { maxBuffer: 1 << 28 }));
   assert.equal(cases.length, COUNT);
@@ -49,8 +50,10 @@ test('the WebAssembly core answers every random case as the native build does', 
   for (const [n, c] of cases.entries()) {
     const what = `case ${n} of seed ${SEED}:\n${c.input.toString('latin1')}`;
     assert.deepEqual(Buffer.from(core.report(c.input)), c.report, what);
-    const explanation = JSON.parse(Buffer.from(core.explainJson(c.input)).toString('utf8'));
-    assert.equal(explanation.verdict, c.preserving ? 'preserving' : 'not preserving', what);
+    const json = Buffer.from(core.explainJson(c.input));
+    assert.deepEqual(json, c.json, what);
+    assert.equal(JSON.parse(json.toString('utf8')).verdict,
+                 c.preserving ? 'preserving' : 'not preserving', what);
     if (c.preserving) ++preserving;
   }
   // Both verdicts must be drawn for the comparison to mean anything.
