@@ -12,7 +12,8 @@
   const answer = $('answer');
   const dropOverlay = $('drop-overlay');
 
-  const PAGE = 50;  // dependencies shown per group before "Show more"
+  const PAGE = 50;  // components shown before "Show more"
+  const NAMES = 40;  // names shown of a long set
   const TABLES = 8;  // counterexample tables shown per lost dependency
   const COLUMNS = 24;  // attributes shown in the two full rows
   // A larger input is shown a window of lines at a time, read-only, since
@@ -54,12 +55,22 @@
     return el('code', { class: 'name' + (kind ? ' ' + kind : '') },
               nameText(name));
   }
+  // A set of names; a long one shows its first NAMES names and a button
+  // for the rest.
   function setNode(names, kind) {
     const parts = ['{'];
-    names.forEach((name, i) => {
+    names.slice(0, NAMES).forEach((name, i) => {
       if (i > 0) parts.push(', ');
       parts.push(nameNode(name, kind));
     });
+    if (names.length > NAMES) {
+      const rest = el('button', { type: 'button', class: 'line-link' },
+                      `and ${(names.length - NAMES).toLocaleString('en')} more`);
+      rest.addEventListener('click', () => {
+        rest.replaceWith(...names.slice(NAMES).flatMap((name) => [', ', nameNode(name, kind)]));
+      });
+      parts.push(', ', rest);
+    }
     parts.push('}');
     return el('span', { class: 'set' }, parts);
   }
@@ -344,7 +355,7 @@
       const left = group.total - shown;
       more.hidden = left === 0 || items.length === 0;
       more.disabled = false;
-      more.textContent = `Show ${Math.min(PAGE, left).toLocaleString('en')} more ` +
+      more.textContent = `Show ${Math.min(group.page, left).toLocaleString('en')} more ` +
                          `(${left.toLocaleString('en')} not shown)`;
     }
     more.addEventListener('click', async () => {
@@ -357,7 +368,7 @@
   }
   // The same for a list the page holds whole.
   function local(items) {
-    return { group: { total: items.length, items: items.slice(0, PAGE) },
+    return { group: { total: items.length, page: PAGE, items: items.slice(0, PAGE) },
              fetch: async (from) => items.slice(from, from + PAGE) };
   }
 

@@ -5,12 +5,14 @@
 // {type: 'analyse', id, bytes: ArrayBuffer} is answered by {type: 'answer',
 // id, explanation, groups, report: ArrayBuffer, ms}: explanation is the JSON
 // document without its dependencies, groups holds for 'lost', 'across' and
-// 'inside' (kept inside one component) the total and the first PAGE
-// dependencies. {type: 'more', id, group, from} is answered by {type:
-// 'more', id, group, from, items}. A failure is answered by {id, error}.
+// 'inside' (kept inside one component) the total, the page size and the
+// first page of dependencies. {type: 'more', id, group, from} is answered by
+// {type: 'more', id, group, from, items}. A failure is answered by {id,
+// error}.
 'use strict';
 
-const PAGE = 50;
+// Dependencies a page; a lost one shows much more than a kept one.
+const PAGE = { lost: 20, across: 50, inside: 50 };
 const corePromise = FdPreserveCore();
 let latest = { id: 0, groups: null };
 
@@ -30,8 +32,8 @@ self.onmessage = async (event) => {
   try {
     if (message.type === 'more') {
       if (id !== latest.id) return;
-      const items = latest.groups[message.group].slice(message.from,
-                                                       message.from + PAGE);
+      const items = latest.groups[message.group].slice(
+        message.from, message.from + PAGE[message.group]);
       self.postMessage({ type: 'more', id, group: message.group,
                          from: message.from, items });
       return;
@@ -47,7 +49,8 @@ self.onmessage = async (event) => {
     latest = { id, groups };
     const heads = {};
     for (const [name, list] of Object.entries(groups)) {
-      heads[name] = { total: list.length, items: list.slice(0, PAGE) };
+      heads[name] = { total: list.length, page: PAGE[name],
+                      items: list.slice(0, PAGE[name]) };
     }
     const ms = performance.now() - started;
     self.postMessage({ type: 'answer', id, explanation, groups: heads,
