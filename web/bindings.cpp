@@ -1,6 +1,7 @@
 // The core as the web page calls it, through embind: every function takes
-// the input file's bytes and returns bytes, so that CR LF, 0x1A and names
-// that are not UTF-8 are read exactly as the command-line tool reads them.
+// the input file's bytes and returns bytes (a new Uint8Array), so that CR
+// LF, 0x1A and names that are not UTF-8 are read exactly as the
+// command-line tools read them.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -38,9 +39,21 @@ emscripten::val explainJson(const std::string& input) {
   return toBytes(out.str());
 }
 
+// The repaired input that explain writes with --repair. Meaningful only
+// where the explanation holds a "repair" field.
+emscripten::val repairedInput(const std::string& input) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  ExplainOptions options;
+  options.repair = true;
+  explain(in, out, options);
+  return toBytes(out.str());
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(fdpreserve) {
   emscripten::function("report", &report);
   emscripten::function("explainJson", &explainJson);
+  emscripten::function("repairedInput", &repairedInput);
 }

@@ -38,7 +38,7 @@
       else if (key.startsWith('on')) node.addEventListener(key.slice(2), value);
       else node.setAttribute(key, value === true ? '' : value);
     }
-    for (const child of children.flat()) {
+    for (const child of children.flat(Infinity)) {
       if (child === null || child === undefined || child === false) continue;
       node.append(child instanceof Node ? child : String(child));
     }
@@ -280,6 +280,10 @@
   const waiting = new Map();
   worker.onmessage = (event) => {
     const result = event.data;
+    if (result.type === 'repaired') {
+      download(new Uint8Array(result.repaired), baseName() + '.repaired.txt');
+      return;
+    }
     if (result.type === 'more') {
       const key = `${result.id}/${result.group}/${result.from}`;
       const resolve = waiting.get(key);
@@ -457,6 +461,38 @@
       lineLink(d.line, dependencyTitle(d)));
   }
 
+  // The lossless-join line, where the explanation has it.
+  function renderJoin(data) {
+    const whole = data.lossless && data.witness_component !== undefined
+      ? [' the row of ', el('strong', {}, componentName(data.witness_component)),
+         ' (', lineLink(data.components[data.witness_component - 1].line),
+         ') becomes whole in the chase.'] : [];
+    return el('section', { id: 'join', 'aria-label': 'Lossless join' },
+      el('h3', { class: 'group' }, 'Join'),
+      el('p', {}, el('span', { class: 'badge ' + (data.lossless ? 'kept' : 'lost') },
+                     data.lossless ? '✓ LOSSLESS' : '✗ LOSSY'), ' ',
+         data.lossless ? ['The join of the components is lossless:', whole]
+                       : 'The join of the components is lossy: it can hold rows ' +
+                         'that the relation did not.'));
+  }
+
+  // The components a repair would add, where the explanation has them.
+  function renderRepair(repair) {
+    const added = (repair.added || []).map((a) => el('li', {},
+      setNode(a.attributes, 'gain'),
+      a.mends && a.mends.length > 0
+        ? [' mends ', a.mends.flatMap((line, i) => [i > 0 ? ', ' : '', lineLink(line)])]
+        : null));
+    return el('section', { id: 'repair', 'aria-label': 'Repair' },
+      el('h3', { class: 'group' }, 'Repair'),
+      added.length > 0
+        ? [el('p', {}, 'Adding these components makes the decomposition preserving:'),
+           el('ul', { class: 'plain' }, added)]
+        : el('p', {}, 'Nothing to add.'),
+      repair.key ? el('p', {}, 'A component holding the key ', setNode(repair.key),
+                      ' makes the join lossless.') : null);
+  }
+
   function render(data, groups, more, report) {
     const index = new Map(data.attributes.map((a, i) => [a, i]));
     const { lost, across, inside } = groups;
@@ -484,7 +520,13 @@
       el('button', { type: 'button', class: 'primary', id: 'download-report',
                      onclick: () => download(report, baseName() + '.report') },
          'Download report'),
-      el('span', { class: 'muted' }, 'the exact bytes fdpreserve writes (ISO-8859-2, CR LF)')));
+      data.repair ? el('button', { type: 'button', id: 'download-repaired',
+        onclick: () => worker.postMessage({ type: 'repaired', id: sent,
+                                            bytes: bytes.slice().buffer }) },
+        'Download repaired input') : null,
+      el('span', { class: 'muted' }, 'the report: the exact bytes fdpreserve writes (ISO-8859-2, CR LF)')));
+    if (data.lossless !== undefined) parts.push(renderJoin(data));
+    if (data.repair) parts.push(renderRepair(data.repair));
 
     if (lost.total > 0) {
       parts.push(paged(lost, more('lost'), (d) => renderLost(d, data, index),

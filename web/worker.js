@@ -7,8 +7,9 @@
 // document without its dependencies, groups holds for 'lost', 'across' and
 // 'inside' (kept inside one component) the total, the page size and the
 // first page of dependencies. {type: 'more', id, group, from} is answered by
-// {type: 'more', id, group, from, items}. A failure is answered by {id,
-// error}.
+// {type: 'more', id, group, from, items}. {type: 'repaired', id, bytes} is
+// answered by {type: 'repaired', id, repaired: ArrayBuffer}, the repaired
+// input. A failure is answered by {id, error}.
 'use strict';
 
 // Dependencies a page; a lost one shows much more than a kept one.
@@ -39,6 +40,12 @@ self.onmessage = async (event) => {
       return;
     }
     const core = await corePromise;
+    if (message.type === 'repaired') {
+      const repaired = core.repairedInput(new Uint8Array(message.bytes));
+      self.postMessage({ type: 'repaired', id, repaired: repaired.buffer },
+                       [repaired.buffer]);
+      return;
+    }
     const started = performance.now();
     const input = new Uint8Array(message.bytes);
     const json = core.explainJson(input);
