@@ -187,6 +187,25 @@ test('a line link selects its line in the input', async () => {
   assert.equal(selected, 'Street,City->Zip');
 });
 
+test('the keyboard alone reaches a line link and selects its line', async () => {
+  await page.selectOption('#example', 'timetable.txt');
+  await answered();
+  await page.focus('#download-report');
+  // Tab on to the first line link inside the derivation of line 10.
+  let focused = '';
+  for (let i = 0; i < 20 && !/line 10/.test(focused); ++i) {
+    await page.keyboard.press('Tab');
+    focused = await page.evaluate(() => document.activeElement.getAttribute('aria-label') || '');
+  }
+  assert.match(focused, /^Show line 10 in the input/);
+  await page.keyboard.press('Enter');
+  const selected = await page.evaluate(() => {
+    const area = document.querySelector('#input');
+    return area.value.slice(area.selectionStart, area.selectionEnd);
+  });
+  assert.equal(selected, 'Group,Slot->Teacher');
+});
+
 test('pasted CR LF and a 0x1A byte are read as the tool reads them', async () => {
   const text = 'A,B\r\nB,C\r\n\r\nA->B\r\nB->C\r\nA->C\x1AC->A\r\n';
   await page.fill('#input', '');
