@@ -221,6 +221,13 @@ test('pasted CR LF and a 0x1A byte are read as the tool reads them', async () =>
   assert.match(shown.english, /^Preserving/);
 });
 
+test('an empty input and odd names answer as the tool does', async () => {
+  for (const text of ['', '\n', ' A,,B\t\n\nA->\n->B\n ,B->A\n']) {
+    await page.fill('#input', text);
+    await checkAgainstCli(Buffer.from(text));
+  }
+});
+
 test('a dropped file is read as bytes, names that are not UTF-8 included', async () => {
   // "Név" in ISO-8859-2, and a CR inside a line.
   const input = Buffer.from('N\xE9v,B\r\n\r\nN\xE9v->B\rx\nB->N\xE9v\n', 'latin1');
