@@ -29,25 +29,28 @@ emscripten::val report(const std::string& input) {
   return toBytes(report.str());
 }
 
-// The explanation of the verdict as a JSON document (UTF-8 bytes).
-emscripten::val explainJson(const std::string& input) {
+// What fdpreserve-explain writes for the input with the given options.
+emscripten::val explained(const std::string& input,
+                          const ExplainOptions& options) {
   std::istringstream in(input);
   std::ostringstream out;
-  ExplainOptions options;
-  options.json = true;
   explain(in, out, options);
   return toBytes(out.str());
+}
+
+// The explanation of the verdict as a JSON document (UTF-8 bytes).
+emscripten::val explainJson(const std::string& input) {
+  ExplainOptions options;
+  options.json = true;
+  return explained(input, options);
 }
 
 // The repaired input that explain writes with --repair. Meaningful only
 // where the explanation holds a "repair" field.
 emscripten::val repairedInput(const std::string& input) {
-  std::istringstream in(input);
-  std::ostringstream out;
   ExplainOptions options;
   options.repair = true;
-  explain(in, out, options);
-  return toBytes(out.str());
+  return explained(input, options);
 }
 
 }  // namespace
