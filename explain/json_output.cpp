@@ -1,5 +1,6 @@
 #include "explain/json_output.h"
 
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -7,15 +8,16 @@
 
 namespace {
 
-class JsonWriter {
+// Writes lists of attribute names, each name converted once.
+class NameLists {
  public:
-  JsonWriter(const Explanation& e, std::ostream& out) : out(out) {
+  NameLists(const Explanation& e, std::ostream& out) : out(out) {
     names.resize(e.universe().size());
     for (int a : e.universe()) names[a] = jsonName(e.name(a));
   }
 
   // A JSON array of the names of attributes.
-  void list(std::span<const int> attributes) {
+  void write(std::span<const int> attributes) {
     out << '[';
     const char* separator = "";
     for (int a : attributes) {
@@ -26,27 +28,25 @@ class JsonWriter {
   }
 
  private:
-  std::vector<std::string> names;  // by attribute id
-
- public:
   std::ostream& out;
+  std::vector<std::string> names;  // by attribute id
 };
 
 }  // namespace
 
 bool writeJson(Explanation& e, std::span<const int> lines, bool all,
                std::ostream& out) {
-  JsonWriter json(e, out);
+  NameLists json(e, out);
   const bool preserving = e.verdict();
   out << "{\n\"format\": 1,\n\"verdict\": \""
       << (preserving ? "preserving" : "not preserving")
       << "\",\n\"attributes\": ";
-  json.list(e.universe());
+  json.write(e.universe());
   out << ",\n\"components\": [";
   for (int j = 0; j < e.componentCount(); ++j) {
     out << (j == 0 ? "\n" : ",\n") << "{\"line\": " << j + 1
         << ", \"attributes\": ";
-    json.list(e.attributesOf(j));
+    json.write(e.attributesOf(j));
     out << '}';
   }
   out << "\n],\n\"dependencies\": [";
@@ -58,9 +58,9 @@ bool writeJson(Explanation& e, std::span<const int> lines, bool all,
     const DependencyExplanation& d = e.explain(i, all);
     out << (i == 0 ? "\n" : ",\n") << "{\"line\": " << lines[i]
         << ", \"left\": ";
-    json.list(e.left(i));
+    json.write(e.left(i));
     out << ", \"right\": ";
-    json.list(e.right(i));
+    json.write(e.right(i));
     out << ", \"holds\": " << (d.holds ? "true" : "false");
     if (d.holds && d.inside != -1) {
       out << ", \"inside\": " << d.inside + 1;
@@ -70,9 +70,9 @@ bool writeJson(Explanation& e, std::span<const int> lines, bool all,
       for (const ExplainedStep& step : d.steps) {
         out << separator << "{\"component\": " << step.component + 1
             << ", \"from\": ";
-        json.list(step.from);
+        json.write(step.from);
         out << ", \"gains\": ";
-        json.list(step.gains);
+        json.write(step.gains);
         out << '}';
         separator = ", ";
       }
@@ -81,9 +81,9 @@ bool writeJson(Explanation& e, std::span<const int> lines, bool all,
       ++lost;
       if (firstLost == -1) firstLost = lines[i];
       out << ", \"reached\": ";
-      json.list(d.reached);
+      json.write(d.reached);
       out << ", \"missing\": ";
-      json.list(d.missing);
+      json.write(d.missing);
       row.assign(e.universe().size(), '0');
       out << ", \"counterexample\": {\"rows\": [\"" << row << "\", \"";
       for (std::size_t p = 0; p < row.size(); ++p) {
@@ -102,5 +102,6 @@ bool writeJson(Explanation& e, std::span<const int> lines, bool all,
     out << firstLost;
   }
   out << "\n}\n";
-  return lost == 0;
+  assert(preserving == (lost == 0));
+  return preserving;
 }

@@ -229,6 +229,33 @@ TEST_F(ExplainCliTest, OddNamesGiveValidJson) {
       << text.out;
 }
 
+// Every step: also the one inside a component, and every step that led to
+// the Z of a lost dependency.
+TEST_F(ExplainCliTest, AllShowsEveryStep) {
+  const fs::path examples = FDPRESERVE_EXAMPLES;
+  Outcome o = run("--all " + quote(examples / "timetable.txt"));
+  EXPECT_EQ(o.status, 0);
+  EXPECT_NE(o.out.find("  line 6: Course -> Teacher\n    holds inside R1\n"
+                       "      R1: from {Course} gains {Teacher}\n"),
+            std::string::npos)
+      << o.out;
+  EXPECT_NE(o.out.find("  line 10: Group, Slot -> Teacher\n"
+                       "    holds through 2 components\n"
+                       "      R2: from {Group, Slot} gains {Course}\n"),
+            std::string::npos);
+
+  std::ofstream(dir / "input", std::ios::binary)
+      << "A,B\nB,C\nC,D,E\n\nA->B\nB->C\nA->E\n";
+  Outcome lost = run("--all " + quote(dir / "input"));
+  EXPECT_EQ(lost.status, 1);
+  EXPECT_NE(lost.out.find("Z = {A, B, C} from the left side, in these steps:\n"
+                          "        R1: from {A} gains {B}\n"
+                          "        R2: from {B} gains {C}\n"
+                          "      missing from Z: {E}\n"),
+            std::string::npos)
+      << lost.out;
+}
+
 TEST_F(ExplainCliTest, MissingInputIsOneLineAndStatusTwo) {
   const std::string path = (dir / "absent.txt").string();
   Outcome o = run(quote(path));
