@@ -397,7 +397,7 @@
     data.components.forEach((c, k) => {
       (c.attributes.some((a) => touched.has(a)) ? relevant : others).push(k);
     });
-    const chosen = relevant.concat(others).slice(0, TABLES);
+    const chosen = relevant.concat(others).slice(0, TABLES).sort((a, b) => a - b);
     const tables = chosen.map((k) => {
       const c = data.components[k];
       const projected = rows.map((row) =>

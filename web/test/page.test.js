@@ -206,6 +206,20 @@ test('the keyboard alone reaches a line link and selects its line', async () => 
   assert.equal(selected, 'Group,Slot->Teacher');
 });
 
+test('at a phone\'s width the page scrolls only downwards', async () => {
+  await page.setViewportSize({ width: 390, height: 844 });
+  try {
+    for (const name of ['orders.txt', 'timetable.txt']) {
+      await page.selectOption('#example', name);
+      await answered();
+      const width = await page.evaluate(() => document.documentElement.scrollWidth);
+      assert.ok(width <= 390, `${name}: ${width} px wide`);
+    }
+  } finally {
+    await page.setViewportSize({ width: 1280, height: 900 });
+  }
+});
+
 test('pasted CR LF and a 0x1A byte are read as the tool reads them', async () => {
   const text = 'A,B\r\nB,C\r\n\r\nA->B\r\nB->C\r\nA->C\x1AC->A\r\n';
   await page.fill('#input', '');
