@@ -55,6 +55,7 @@ const requests = [];
 test.before(async () => {
   browser = await chromium.launch({ executablePath: chromiumPath() });
   const context = await browser.newContext({ acceptDownloads: true });
+  await context.setOffline(true);  // the page must need no network at all
   page = await context.newPage();
   page.on('request', (request) => requests.push(request.url()));
   page.on('pageerror', (error) => { throw error; });
@@ -124,7 +125,7 @@ async function checkAgainstCli(input) {
   return shown;
 }
 
-test('opens from file:// and fetches nothing from the network', () => {
+test('opens from file:// with the network off and fetches nothing', () => {
   const outside = requests.filter((url) => !/^(file|blob|data):/.test(url));
   assert.deepEqual(outside, []);
 });
