@@ -57,8 +57,9 @@ int runOnFiles(const std::string& inputPath, const std::string& reportPath) {
   // before the report is emptied, so that a refused run leaves the user's
   // files alone and no path can be swapped between check and use.
   const int inputFd = open(inputPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (inputFd == -1)
+  if (inputFd == -1) {
     return fail("cannot read " + inputPath + ": " + reason(errno));
+  }
   struct stat inputStat {};
   if (fstat(inputFd, &inputStat) != 0) {
     return fail("cannot read " + inputPath + ": " + reason(errno));
@@ -66,26 +67,40 @@ int runOnFiles(const std::string& inputPath, const std::string& reportPath) {
   if (S_ISDIR(inputStat.st_mode)) {
     return fail("cannot read " + inputPath + ": " + reason(EISDIR));
   }
-  const int reportFd =
-      open(reportPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (reportFd == -1) {
-    return fail("cannot write " + reportPath + ": " + reason(errno));
-  }
+  // A report bound for standard output is written through it, so that the
+  // report and "ejj" follow each other there in the order of the run
+  // instead of overwriting each other in a redirected file. Such a report
+  // is never opened again (a pipe without a reader would block the open),
+  // and never emptied.
+  struct stat outStat {};
+  const bool haveOut = fstat(STDOUT_FILENO, &outStat) == 0;
   struct stat reportStat {};
-  if (fstat(reportFd, &reportStat) != 0) {
-    return fail("cannot write " + reportPath + ": " + reason(errno));
+  bool onStandardOutput = haveOut &&
+                          stat(reportPath.c_str(), &reportStat) == 0 &&
+                          sameFile(reportStat, outStat);
+  int reportFd = -1;
+  if (onStandardOutput) {
+    reportStat = outStat;
+  } else {
+    // Opened without truncation, so that nothing is lost before the check.
+    reportFd = open(reportPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (reportFd == -1) {
+      return fail("cannot write " + reportPath + ": " + reason(errno));
+    }
+    if (fstat(reportFd, &reportStat) != 0) {
+      return fail("cannot write " + reportPath + ": " + reason(errno));
+    }
   }
   if (S_ISREG(inputStat.st_mode) && S_ISREG(reportStat.st_mode) &&
       sameFile(inputStat, reportStat)) {
     return fail("cannot write " + reportPath +
                 ": it is the input file, which the report would overwrite");
   }
-  // A report bound for standard output is written through it, so that the
-  // report and "ejj" follow each other there in the order of the run
-  // instead of overwriting each other in a redirected file.
-  struct stat outStat {};
-  const bool onStandardOutput =
-      fstat(STDOUT_FILENO, &outStat) == 0 && sameFile(reportStat, outStat);
+  if (!onStandardOutput && haveOut && sameFile(reportStat, outStat)) {
+    onStandardOutput = true;
+    close(reportFd);
+    reportFd = -1;
+  }
   if (!onStandardOutput && S_ISREG(reportStat.st_mode) &&
       ftruncate(reportFd, 0) != 0) {
     return fail("cannot write " + reportPath + ": " + reason(errno));
@@ -95,14 +110,19 @@ int runOnFiles(const std::string& inputPath, const std::string& reportPath) {
   std::istream input(&inputBuffer);
   OutputFdBuffer outBuffer(STDOUT_FILENO);
   std::ostream out(&outBuffer);
-  OutputFdBuffer reportBuffer(reportFd);
+  OutputFdBuffer reportBuffer(onStandardOutput ? STDOUT_FILENO : reportFd);
   std::ostream reportFile(&reportBuffer);
   std::ostream& report = onStandardOutput ? out : reportFile;
   const OutputFdBuffer& reportWriter =
       onStandardOutput ? outBuffer : reportBuffer;
 
-  run(input, report, out);
-  if (input.bad()) {
+  // A failed read, and anything else thrown while reading such as
+  // std::bad_alloc, leaves the stream as thrown instead of as a bare badbit.
+  input.exceptions(std::ios::badbit);
+  try {
+    run(input, report, out);
+  } catch (const std::ios_base::failure&) {
+    if (inputBuffer.error() == 0) throw;
     return fail("cannot read " + inputPath + ": " +
                 reason(inputBuffer.error()));
   }
@@ -110,9 +130,11 @@ int runOnFiles(const std::string& inputPath, const std::string& reportPath) {
     return fail("cannot write " + reportPath + ": " +
                 reason(reportWriter.error()));
   }
-  const int closed = closeFd(reportFd);
-  if (closed != 0 && !onStandardOutput) {
-    return fail("cannot write " + reportPath + ": " + reason(closed));
+  if (!onStandardOutput) {
+    const int closed = closeFd(reportFd);
+    if (closed != 0) {
+      return fail("cannot write " + reportPath + ": " + reason(closed));
+    }
   }
   close(inputFd);
   if (!out.flush()) {

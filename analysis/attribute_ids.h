@@ -15,11 +15,18 @@ class AttributeIds {
  public:
   AttributeIds();
 
-  // The id of name, numbering it if it is new.
-  int intern(const std::string& name);
+  // A copy would point at the same names with no say in how long they live.
+  AttributeIds(const AttributeIds&) = delete;
+  AttributeIds& operator=(const AttributeIds&) = delete;
 
-  // The ids of every name of s, in s's order.
+  // The id of name, numbering it if it is new. A temporary name is refused:
+  // it would be gone before the table is done with it.
+  int intern(const std::string& name);
+  int intern(std::string&&) = delete;
+
+  // The ids of every name of s, in s's order; a temporary s is refused.
   std::vector<int> intern(const Set<std::string>& s);
+  std::vector<int> intern(Set<std::string>&&) = delete;
 
   // The number of names numbered so far.
   int size() const { return static_cast<int>(names.size()); }

@@ -15,9 +15,9 @@ Set<std::string> readList(std::string_view text) {
   if (text.empty()) return result;
   // Room for the usual short list at once; a long one grows as it must,
   // since its names may repeat.
-  int commas = 0;
+  std::size_t commas = 0;
   for (char c : text) commas += c == ',';
-  result.reserve(std::min(commas + 1, 64));
+  result.reserve(static_cast<int>(std::min<std::size_t>(commas + 1, 64)));
   std::string_view::size_type start = 0;
   while (start < text.size()) {
     std::string_view::size_type comma = text.find(',', start);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +72,41 @@ class CliTest : public testing::Test {
                           quote(dir / "stderr") + " <" + quote(stdinFrom);
     int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "stdout"),
+            slurp(dir / "stderr")};
+  }
+
+  // Runs a shell command whose word TOOL is replaced by the tool (with the
+  // launcher in front), with standard error caught; the command itself
+  // says where standard input and output go.
+  Outcome shell(const std::string& command, bool stdoutIsBrokenPipe = false) {
+    const char* launcher = std::getenv("FDPRESERVE_LAUNCHER");
+    std::string tool =
+        std::string(launcher ? launcher : "") + " " + quote(FDPRESERVE_BINARY);
+    std::string line = command;
+    line.replace(line.find("TOOL"), 4, tool);
+    line += " 2>" + quote(dir / "stderr");
+    // Standard output is a pipe whose reading end is already closed, so
+    // that the first write to it fails, whatever the timing.
+    int ends[2];
+    if (pipe(ends) != 0) return {-1, "", ""};
+    close(ends[0]);
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (stdoutIsBrokenPipe) {
+        dup2(ends[1], STDOUT_FILENO);
+      } else {
+        line += " >" + quote(dir / "stdout");
+      }
+      close(ends[1]);
+      std::signal(SIGPIPE, SIG_DFL);
+      execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(ends[1]);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
+            stdoutIsBrokenPipe ? "" : slurp(dir / "stdout"),
             slurp(dir / "stderr")};
   }
 
@@ -317,8 +353,9 @@ TEST_F(CliTest, InputThatIsAlsoTheReportIsKept) {
   const std::string input = "A,B\n\nA->B\n";
   spill(dir / "input", input);
   fs::create_symlink(dir / "input", dir / "link");
+  fs::create_hard_link(dir / "input", dir / "hard");
   for (const fs::path& report :
-       {dir / "input", dir / "." / "input", dir / "link"}) {
+       {dir / "input", dir / "." / "input", dir / "link", dir / "hard"}) {
     Outcome o = run(quote(dir / "input") + " " + quote(report));
     EXPECT_EQ(o.status, 1) << report;
     EXPECT_NE(o.err.find("fdpreserve: cannot write " + report.string()),
@@ -337,6 +374,107 @@ TEST_F(CliTest, FullDiskIsAFailure) {
             "fdpreserve: cannot write /dev/full: No space left on "
             "device\n");
   EXPECT_EQ(o.out, "");
+}
+
+// With standard input, output or error closed at the start, the files the
+// tool opens must not take their descriptors: "ejj" would land in the
+// report, or be written to the input.
+TEST_F(CliTest, ClosedStandardDescriptorsLeaveTheReportWhole) {
+  spill(dir / "input", "A,B\n\nA->B\n");
+  const std::string want = "A,B\r\n\r\nA->B\r\n" + kYes;
+  for (const char* closing :
+       {"0<&- 1>&-", "1>&-", "0<&-", "2>&-", "0<&- 1>&- 2>&-"}) {
+    fs::remove(dir / "report");
+    Outcome o = shell(std::string("(exec ") + closing + "; TOOL " +
+                      quote(dir / "input") + " " + quote(dir / "report") + ")");
+    EXPECT_EQ(o.status, 0) << closing;
+    EXPECT_TRUE(sameBytes(slurp(dir / "report"), want)) << closing;
+    const bool outClosed =
+        std::string(closing).find("1>&-") != std::string::npos;
+    EXPECT_EQ(o.out, outClosed ? "" : "ejj") << closing;
+  }
+}
+
+// A reader that has gone: the report is still finished, with its verdict,
+// and one line says that standard output could not be written.
+TEST_F(CliTest, ClosedPipeOnStandardOutputStillFinishesTheReport) {
+  spill(dir / "input", "A,B\n\nA->B\n");
+  Outcome o = shell("TOOL " + quote(dir / "input") + " " +
+                        quote(dir / "report") + " </dev/null",
+                    true);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "fdpreserve: cannot write standard output: Broken pipe\n");
+  EXPECT_TRUE(sameBytes(slurp(dir / "report"), "A,B\r\n\r\nA->B\r\n" + kYes));
+}
+
+// The tool's check and its open of the report are one: a link swapped onto
+// the report path in between, as the first open of that path starts, is
+// caught on the opened file, and the input is kept.
+TEST_F(CliTest, ReportSwappedForTheInputAfterTheCheckIsRefused) {
+  if (std::getenv("FDPRESERVE_LAUNCHER") != nullptr) {
+    GTEST_SKIP() << "the preloaded library is not passed through a launcher";
+  }
+  const std::string input = "A,B\n\nA->B\n";
+  spill(dir / "input", input);
+  spill(dir / "decoy", "decoy");
+  fs::create_symlink(dir / "decoy", dir / "report");
+  fs::create_symlink(dir / "input", dir / "swap");
+  const std::string env =
+      "ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" "
+      "LD_PRELOAD=" +
+      quote(FDPRESERVE_SWAP_SHIM) +
+      " FDPRESERVE_SWAP_AT=" + quote(dir / "report") +
+      " FDPRESERVE_SWAP_FROM=" + quote(dir / "swap") + " ";
+  Outcome o = shell(env + "TOOL " + quote(dir / "input") + " " +
+                    quote(dir / "report") + " </dev/null");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "fdpreserve: cannot write " + (dir / "report").string() +
+                       ": it is the input file, which the report would "
+                       "overwrite\n");
+  EXPECT_EQ(slurp(dir / "input"), input);
+  EXPECT_EQ(slurp(dir / "decoy"), "decoy");
+}
+
+// The same for the input turning into a folder: it is found on the opened
+// file, before the report is emptied.
+TEST_F(CliTest, InputSwappedForAFolderAfterTheCheckLeavesTheReport) {
+  if (std::getenv("FDPRESERVE_LAUNCHER") != nullptr) {
+    GTEST_SKIP() << "the preloaded library is not passed through a launcher";
+  }
+  spill(dir / "real", "A,B\n\nA->B\n");
+  spill(dir / "report", "old report");
+  fs::create_directory(dir / "folder");
+  fs::create_symlink(dir / "real", dir / "input");
+  fs::create_symlink(dir / "folder", dir / "swap");
+  const std::string env =
+      "ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" "
+      "LD_PRELOAD=" +
+      quote(FDPRESERVE_SWAP_SHIM) +
+      " FDPRESERVE_SWAP_AT=" + quote(dir / "input") +
+      " FDPRESERVE_SWAP_FROM=" + quote(dir / "swap") + " ";
+  Outcome o = shell(env + "TOOL " + quote(dir / "input") + " " +
+                    quote(dir / "report") + " </dev/null");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "fdpreserve: cannot read " + (dir / "input").string() +
+                       ": Is a directory\n");
+  EXPECT_EQ(slurp(dir / "report"), "old report");
+}
+
+// Running out of memory ends the run with one line and status 1, not with
+// an abort.
+TEST_F(CliTest, OutOfMemoryIsOneLineAndStatusOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap";
+#endif
+  if (std::getenv("FDPRESERVE_LAUNCHER") != nullptr) {
+    GTEST_SKIP() << "a launcher needs more address space than the cap";
+  }
+  // One 64 MiB line, read under a cap of 48 MiB of address space.
+  spill(dir / "input", std::string(64 << 20, 'x'));
+  Outcome o = shell("ulimit -v 49152; TOOL " + quote(dir / "input") + " " +
+                    quote(dir / "report") + " </dev/null");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "fdpreserve: out of memory\n");
 }
 
 }  // namespace

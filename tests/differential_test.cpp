@@ -134,9 +134,12 @@ std::string joined(const Set<std::string>& names) {
   return text;
 }
 
-// Components of more than 64 attributes take the analysis's path without
-// remembered closures; compare verdicts there too, on dependencies drawn
-// inside components, across them, and implied by the others.
+// Components of 33 to 64 attributes have their cut closures remembered in
+// the upper half of the masks too, those of more than 64 none; attributes
+// that lie in more than 64 components are not searched for one component
+// holding a whole dependency. Compare verdicts there too, on dependencies
+// drawn inside components, across them, implied by the others, and with
+// empty left sides that reach into the components.
 TEST(DifferentialTest, LargeComponentsAgreeWithThePlainReading) {
   std::mt19937 rng(13);
   auto below = [&](int n) {
@@ -151,14 +154,29 @@ TEST(DifferentialTest, LargeComponentsAgreeWithThePlainReading) {
   Set<std::string> all;
   for (int i = 0; i < 150; ++i) all.push("a" + std::to_string(i));
   int verdicts[2] = {0, 0};
-  for (int n = 0; n < 200; ++n) {
+  for (int n = 0; n < 300; ++n) {
     std::vector<Set<std::string>> members;
     std::string block;
-    int components = 1 + below(3);
-    for (int j = 0; j < components; ++j) {
-      members.push_back(draw(all, below(3) == 0 ? 3 : 90 + below(20)));
-      block += joined(members.back()) + "\n";
+    const bool hubs = below(4) == 0;
+    if (hubs) {
+      // Two hubs, each in more than 64 small components.
+      int components = 130 + below(10);
+      for (int j = 0; j < components; ++j) {
+        Set<std::string> c = draw(all, 1 + below(3));
+        c.push(all[j % 2]);
+        members.push_back(c);
+        block += joined(c) + "\n";
+      }
+    } else {
+      int components = 1 + below(3);
+      for (int j = 0; j < components; ++j) {
+        int kind = below(3);
+        int size = kind == 0 ? 3 : kind == 1 ? 33 + below(32) : 65 + below(45);
+        members.push_back(draw(all, size));
+        block += joined(members.back()) + "\n";
+      }
     }
+    const int components = static_cast<int>(members.size());
     std::istringstream in(block);
     std::ostringstream echo;
     Decomposition d(in, echo);
@@ -167,7 +185,12 @@ TEST(DifferentialTest, LargeComponentsAgreeWithThePlainReading) {
     for (int i = 0; i < count; ++i) {
       int kind = below(30);
       Set<std::string> x, y;
-      if (kind < 18) {
+      if (kind < 2) {
+        y = draw(members[below(components)], 1);  // an empty left side
+      } else if (hubs && kind < 8) {
+        x.push(all[below(2)]);
+        y.push(all[below(2)]);
+      } else if (kind < 18) {
         const Set<std::string>& c = members[below(components)];
         x = draw(c, 1 + below(3));
         y = draw(c, 1 + below(2));
@@ -189,8 +212,8 @@ TEST(DifferentialTest, LargeComponentsAgreeWithThePlainReading) {
     ++verdicts[fast];
   }
   // Both verdicts must come up often, or the cases test little.
-  EXPECT_GT(verdicts[0], 30);
-  EXPECT_GT(verdicts[1], 30);
+  EXPECT_GT(verdicts[0], 40);
+  EXPECT_GT(verdicts[1], 40);
 }
 
 }  // namespace

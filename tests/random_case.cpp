@@ -16,6 +16,41 @@ std::string listText(const Names& names) {
   return text;
 }
 
+// Now and then a case whose two hub attributes each lie in more than 64
+// components of two or three attributes, so that no single component is
+// searched for X and Y together, with dependencies among the hubs and a few
+// other names, empty left sides included.
+Case hubCase(std::mt19937& rng) {
+  auto below = [&](int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(rng);
+  };
+  const Names hubs = {"H", "K"};
+  const Names pool = {"A", "B", "C", "D", "E", "F", "H", "K"};
+  Case c;
+  int components = 130 + below(12);
+  for (int j = 0; j < components; ++j) {
+    Names component = {hubs[j % 2]};
+    int more = 1 + below(2);
+    for (int i = 0; i < more; ++i) component.push_back(pool[below(6)]);
+    if (below(40) == 0) component.push_back(hubs[(j + 1) % 2]);
+    c.components.push_back(component);
+  }
+  auto names = [&](int count) {
+    Names out;
+    for (int i = 0; i < count; ++i) out.push_back(pool[below(8)]);
+    return out;
+  };
+  int dependencies = 1 + below(6);
+  for (int i = 0; i < dependencies; ++i) {
+    if (below(3) == 0) {
+      c.dependencies.push_back({{hubs[below(2)]}, {hubs[below(2)]}});
+    } else {
+      c.dependencies.push_back({names(below(3)), names(1 + below(2))});
+    }
+  }
+  return c;
+}
+
 }  // namespace
 
 std::string inputText(const Case& c) {
@@ -31,6 +66,7 @@ std::string inputText(const Case& c) {
 }
 
 Case randomCase(std::mt19937& rng) {
+  if (std::uniform_int_distribution<int>(0, 15)(rng) == 0) return hubCase(rng);
   Names pool = {"A", "B", "C", "", " ", "d e"};
   std::shuffle(pool.begin(), pool.end(), rng);
   auto below = [&](int n) {

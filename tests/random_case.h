@@ -15,7 +15,9 @@ struct Case {
 };
 
 // Draws a case of at most 4 components and 7 dependency lines over at most
-// 6 names; a dependency line may repeat an earlier one.
+// 6 names, a dependency line perhaps repeating an earlier one; or, one time
+// in 16, a case of two hub attributes that each lie in more than 64 small
+// components.
 Case randomCase(std::mt19937& rng);
 
 // The case as an input file of the tool: the component lines, the empty
