@@ -164,6 +164,7 @@
   // A paste keeps its text exactly, CR bytes included, which the text
   // area itself would turn into LF.
   inputArea.addEventListener('paste', (event) => {
+    if (inputArea.readOnly) return;
     const pasted = event.clipboardData && event.clipboardData.getData('text/plain');
     if (pasted === undefined || pasted === null || pasted === '') return;
     event.preventDefault();
