@@ -132,7 +132,7 @@ const DependencyExplanation& Explanation::explain(int i, bool allSteps) {
     }
   }
   const int stepCount = trace.stepCount();
-  std::vector<char> keep(stepCount, 0);
+  keep.assign(stepCount, 0);
   for (int s = stepCount - 1; s >= 0; --s) {
     bool feeds = !result.holds;  // a lost one keeps every step to its Z
     for (int a : trace.gains(s)) feeds = feeds || needed.has(a);
@@ -145,7 +145,7 @@ const DependencyExplanation& Explanation::explain(int i, bool allSteps) {
 
   // What the closure of the empty set derives enters Z first, as one step
   // with an empty from for each first component that holds some of it.
-  std::vector<std::pair<int, int>> nothing;  // first component, attribute
+  nothing.clear();
   for (int a : trace.fromNothing()) {
     nothing.emplace_back(test.componentsHolding(a)[0], a);
   }

@@ -3,6 +3,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/marks.h"
@@ -18,7 +19,7 @@ struct ExplainedStep {
   int component;
   std::vector<int> from;
   std::vector<int> gains;
-  bool needed;  // part of the pruned derivation
+  bool needed;  // part of the pruned derivation (always, for a lost one)
 };
 
 // Why one dependency X -> Y holds or is lost, in the attribute ids of the
@@ -66,6 +67,10 @@ class Explanation {
   std::span<const int> attributesOf(int j) const {
     return test.attributesOf(j);
   }
+  // The components that hold attribute a, in input order.
+  std::span<const int> componentsHolding(int a) const {
+    return test.componentsHolding(a);
+  }
 
   // Number of dependencies, and both sides of dependency i of F, in their
   // input order.
@@ -102,6 +107,8 @@ class Explanation {
   Marks needed;
   Marks wanted;
   Marks componentSeen;
+  std::vector<char> keep;  // by step of the trace: part of the derivation
+  std::vector<std::pair<int, int>> nothing;  // first component, attribute
 };
 
 #endif  // FDPRESERVE_ANALYSIS_EXPLANATION_H_

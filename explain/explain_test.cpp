@@ -68,6 +68,16 @@ TEST(ExplainTest, CountsTheComponentsOnWhichTheRowsAgree) {
       << text;
 }
 
+TEST(ExplainTest, TellsMissingAttributesThatNoComponentHolds) {
+  const std::string text = explained("A,B\n\nA->B,E,F\nB->A\n", {}, 1);
+  EXPECT_NE(text.find("      missing from Z: {E, F}, of which no component "
+                      "holds E, F\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  line 4: B -> A\n    holds inside R1\n"),
+            std::string::npos);
+}
+
 TEST(ExplainTest, WritesJsonWhenAsked) {
   ExplainOptions options;
   options.json = true;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "explain/explain.h"
@@ -29,10 +30,7 @@ int trouble(const std::string& message) {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
+int runMain(int argc, char** argv) {
   ExplainOptions options;
   std::string path;
   bool havePath = false;
@@ -40,13 +38,14 @@ int main(int argc, char** argv) {
     const std::string arg = argv[k];
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage
-                << "\nExplains whether the decomposition in INPUT preserves "
-                   "the dependencies after it: how each one is derived, or "
-                   "two rows that show it lost.\n"
-                   "  --json  one JSON document instead of text\n"
-                   "  --all   every step of every dependency\n"
-                   "INPUT - reads standard input. Exit status: 0 preserving, "
-                   "1 not preserving, 2 trouble.\n";
+                << "\nTells for every dependency after the decomposition in "
+                   "INPUT (- for standard\ninput) how the components keep it, "
+                   "or two rows that show it lost.\n"
+                   "  --json     one JSON document instead of text\n"
+                   "  --all      every step of every dependency\n"
+                   "  --help     this text\n"
+                   "  --version  the version\n"
+                   "Exit status: 0 preserving, 1 not preserving, 2 trouble.\n";
       return 0;
     }
     if (arg == "--version") {
@@ -90,4 +89,15 @@ int main(int argc, char** argv) {
   std::cout.flush();
   if (!std::cout) return trouble("cannot write standard output: " + reason());
   return verdict;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  try {
+    return runMain(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return trouble("out of memory");
+  }
 }

@@ -148,6 +148,14 @@ class TextWriter {
     }
     out << "      missing from Z: ";
     set(d.missing);
+    outside.clear();
+    for (int a : d.missing) {
+      if (e.componentsHolding(a).empty()) outside.push_back(a);
+    }
+    if (!outside.empty()) {
+      out << ", of which no component holds ";
+      list(outside);
+    }
     out << "\n      two rows that agree exactly on Z, projected onto the "
            "components:\n";
 
@@ -243,6 +251,7 @@ class TextWriter {
                                    // 2 missing from Z
   std::vector<int> byKind[4];      // the components of each kind
   std::vector<int> chosen;         // the components whose tables are shown
+  std::vector<int> outside;        // missing attributes of no component
 };
 
 }  // namespace
