@@ -181,19 +181,26 @@ TEST(DifferentialTest, LargeComponentsAgreeWithThePlainReading) {
     std::ostringstream echo;
     Decomposition d(in, echo);
     Set<Dependency> f;
-    int count = 1 + below(30);
+    int count = 1 + below(hubs ? 10 : 30);
     for (int i = 0; i < count; ++i) {
       int kind = below(30);
       Set<std::string> x, y;
       if (kind < 2) {
         y = draw(members[below(components)], 1);  // an empty left side
-      } else if (hubs && kind < 8) {
+      } else if (hubs && kind < 12) {
         x.push(all[below(2)]);
         y.push(all[below(2)]);
       } else if (kind < 18) {
         const Set<std::string>& c = members[below(components)];
         x = draw(c, 1 + below(3));
         y = draw(c, 1 + below(2));
+      } else if (kind < 22 && f.getSize() > 0) {
+        // An earlier dependency with a name of no component added to its
+        // left side: its test takes up the cut closures of the earlier one.
+        const Dependency& earlier = f[below(f.getSize())];
+        x = earlier.getFirst();
+        x.push("w");
+        y = earlier.getSecond();
       } else if (kind < 28 && f.getSize() > 0) {
         x = draw(all, 1 + below(3));
         y = draw(reference::enclosing(f, x), 1);
