@@ -355,17 +355,24 @@
     let shown = 0;
     const more = el('button', { type: 'button', class: 'more' });
     function add(items) {
-      more.before(...items.map(renderItem));
+      const nodes = items.map(renderItem);
+      more.before(...nodes);
       shown += items.length;
       const left = group.total - shown;
       more.hidden = left === 0 || items.length === 0;
       more.disabled = false;
       more.textContent = `Show ${Math.min(group.page, left).toLocaleString('en')} more ` +
                          `(${left.toLocaleString('en')} not shown)`;
+      return nodes;
     }
+    // The keyboard goes on from the first of the items just shown.
     more.addEventListener('click', async () => {
       more.disabled = true;
-      add(await fetch(shown));
+      const [first] = add(await fetch(shown));
+      if (first) {
+        first.tabIndex = -1;
+        first.focus();
+      }
     });
     container.append(more);
     add(group.items);

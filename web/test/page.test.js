@@ -312,4 +312,7 @@ test('a 1 MB input with 50,000 dependencies answers while the page stays respons
   await page.click('#inside button.more');
   await page.waitForFunction((n) => document.querySelectorAll('#inside li').length > n, first);
   assert.ok(first < await inside.count());
+  // and the keyboard goes on from the first of them.
+  assert.equal(await page.evaluate((n) =>
+    document.activeElement === document.querySelectorAll('#inside li')[n], first), true);
 });
