@@ -110,6 +110,16 @@ class CliTest : public testing::Test {
             slurp(dir / "stderr")};
   }
 
+  // Runs the tool on the files input and report of the folder, with the
+  // link swap renamed onto the path at as the tool first opens that path.
+  Outcome runSwapping(const fs::path& at) {
+    return shell(
+        "ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" LD_PRELOAD=" +
+        quote(FDPRESERVE_SWAP_SHIM) + " FDPRESERVE_SWAP_AT=" + quote(at) +
+        " FDPRESERVE_SWAP_FROM=" + quote(dir / "swap") + " TOOL " +
+        quote(dir / "input") + " " + quote(dir / "report") + " </dev/null");
+  }
+
   // Writes input to a file, runs the tool on it and returns the report.
   Outcome runOn(const std::string& input, std::string& report) {
     spill(dir / "input", input);
@@ -382,15 +392,18 @@ TEST_F(CliTest, FullDiskIsAFailure) {
 TEST_F(CliTest, ClosedStandardDescriptorsLeaveTheReportWhole) {
   spill(dir / "input", "A,B\n\nA->B\n");
   const std::string want = "A,B\r\n\r\nA->B\r\n" + kYes;
-  for (const char* closing :
+  // A launcher such as valgrind writes to standard error itself, so it runs
+  // the cases with standard error open only.
+  const bool launched = std::getenv("FDPRESERVE_LAUNCHER") != nullptr;
+  for (const std::string closing :
        {"0<&- 1>&-", "1>&-", "0<&-", "2>&-", "0<&- 1>&- 2>&-"}) {
+    if (launched && closing.find("2>&-") != std::string::npos) continue;
     fs::remove(dir / "report");
-    Outcome o = shell(std::string("(exec ") + closing + "; TOOL " +
-                      quote(dir / "input") + " " + quote(dir / "report") + ")");
+    Outcome o = shell("(exec " + closing + "; TOOL " + quote(dir / "input") +
+                      " " + quote(dir / "report") + ")");
     EXPECT_EQ(o.status, 0) << closing;
     EXPECT_TRUE(sameBytes(slurp(dir / "report"), want)) << closing;
-    const bool outClosed =
-        std::string(closing).find("1>&-") != std::string::npos;
+    const bool outClosed = closing.find("1>&-") != std::string::npos;
     EXPECT_EQ(o.out, outClosed ? "" : "ejj") << closing;
   }
 }
@@ -419,14 +432,7 @@ TEST_F(CliTest, ReportSwappedForTheInputAfterTheCheckIsRefused) {
   spill(dir / "decoy", "decoy");
   fs::create_symlink(dir / "decoy", dir / "report");
   fs::create_symlink(dir / "input", dir / "swap");
-  const std::string env =
-      "ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" "
-      "LD_PRELOAD=" +
-      quote(FDPRESERVE_SWAP_SHIM) +
-      " FDPRESERVE_SWAP_AT=" + quote(dir / "report") +
-      " FDPRESERVE_SWAP_FROM=" + quote(dir / "swap") + " ";
-  Outcome o = shell(env + "TOOL " + quote(dir / "input") + " " +
-                    quote(dir / "report") + " </dev/null");
+  Outcome o = runSwapping(dir / "report");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "fdpreserve: cannot write " + (dir / "report").string() +
                        ": it is the input file, which the report would "
@@ -446,14 +452,7 @@ TEST_F(CliTest, InputSwappedForAFolderAfterTheCheckLeavesTheReport) {
   fs::create_directory(dir / "folder");
   fs::create_symlink(dir / "real", dir / "input");
   fs::create_symlink(dir / "folder", dir / "swap");
-  const std::string env =
-      "ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" "
-      "LD_PRELOAD=" +
-      quote(FDPRESERVE_SWAP_SHIM) +
-      " FDPRESERVE_SWAP_AT=" + quote(dir / "input") +
-      " FDPRESERVE_SWAP_FROM=" + quote(dir / "swap") + " ";
-  Outcome o = shell(env + "TOOL " + quote(dir / "input") + " " +
-                    quote(dir / "report") + " </dev/null");
+  Outcome o = runSwapping(dir / "input");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "fdpreserve: cannot read " + (dir / "input").string() +
                        ": Is a directory\n");

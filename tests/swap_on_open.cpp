@@ -35,60 +35,56 @@ int modeOf(int flags, std::va_list args) {
   return (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, int) : 0;
 }
 
+using Open = int (*)(const char*, int, ...);
+using OpenAt = int (*)(int, const char*, int, ...);
+using FOpen = FILE* (*)(const char*, const char*);
+
 }  // namespace
+
+// The mode argument is read only where the flags say it was passed.
+#define FDPRESERVE_MODE(flags, mode) \
+  int mode = 0;                      \
+  do {                               \
+    std::va_list args;               \
+    va_start(args, flags);           \
+    mode = modeOf(flags, args);      \
+    va_end(args);                    \
+  } while (false)
 
 extern "C" {
 
 int open(const char* path, int flags, ...) {
-  std::va_list args;
-  va_start(args, flags);
-  int mode = modeOf(flags, args);
-  va_end(args);
+  FDPRESERVE_MODE(flags, mode);
   swapBefore(path);
-  static auto real = next<int (*)(const char*, int, ...)>("open");
-  return real(path, flags, mode);
+  return next<Open>("open")(path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
-  std::va_list args;
-  va_start(args, flags);
-  int mode = modeOf(flags, args);
-  va_end(args);
+  FDPRESERVE_MODE(flags, mode);
   swapBefore(path);
-  static auto real = next<int (*)(const char*, int, ...)>("open64");
-  return real(path, flags, mode);
+  return next<Open>("open64")(path, flags, mode);
 }
 
 int openat(int dir, const char* path, int flags, ...) {
-  std::va_list args;
-  va_start(args, flags);
-  int mode = modeOf(flags, args);
-  va_end(args);
+  FDPRESERVE_MODE(flags, mode);
   swapBefore(path);
-  static auto real = next<int (*)(int, const char*, int, ...)>("openat");
-  return real(dir, path, flags, mode);
+  return next<OpenAt>("openat")(dir, path, flags, mode);
 }
 
 int openat64(int dir, const char* path, int flags, ...) {
-  std::va_list args;
-  va_start(args, flags);
-  int mode = modeOf(flags, args);
-  va_end(args);
+  FDPRESERVE_MODE(flags, mode);
   swapBefore(path);
-  static auto real = next<int (*)(int, const char*, int, ...)>("openat64");
-  return real(dir, path, flags, mode);
+  return next<OpenAt>("openat64")(dir, path, flags, mode);
 }
 
 FILE* fopen(const char* path, const char* mode) {
   swapBefore(path);
-  static auto real = next<FILE* (*)(const char*, const char*)>("fopen");
-  return real(path, mode);
+  return next<FOpen>("fopen")(path, mode);
 }
 
 FILE* fopen64(const char* path, const char* mode) {
   swapBefore(path);
-  static auto real = next<FILE* (*)(const char*, const char*)>("fopen64");
-  return real(path, mode);
+  return next<FOpen>("fopen64")(path, mode);
 }
 
 }  // extern "C"
