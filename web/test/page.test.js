@@ -15,14 +15,11 @@ const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
 const chromiumPath = require('../chromium_path');
+const { root, built } = require('../built_paths');
 
-const root = path.resolve(__dirname, '..', '..');
-const pagePath = path.resolve(process.env.FDPRESERVE_PAGE ||
-                              path.join(root, 'build-web/web/fdpreserve.html'));
-const cli = path.resolve(process.env.FDPRESERVE_CLI ||
-                         path.join(root, 'build/fdpreserve'));
-const explainCommand = path.resolve(process.env.FDPRESERVE_EXPLAIN ||
-                                    path.join(root, 'build/fdpreserve-explain'));
+const pagePath = built('FDPRESERVE_PAGE', 'build-web/web/fdpreserve.html');
+const cli = built('FDPRESERVE_CLI', 'build/fdpreserve');
+const explainCommand = built('FDPRESERVE_EXPLAIN', 'build/fdpreserve-explain');
 const examplesDir = path.join(root, 'examples');
 const examples = fs.readdirSync(examplesDir).filter((f) => f.endsWith('.txt')).sort();
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'fdpreserve-page-'));

@@ -10,13 +10,10 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
-const path = require('node:path');
+const { built } = require('../built_paths');
 
-const root = path.resolve(__dirname, '..', '..');
-const corePath = path.resolve(process.env.FDPRESERVE_CORE ||
-                              path.join(root, 'build-web/web/fdpreserve_core.js'));
-const casesProgram = path.resolve(process.env.FDPRESERVE_CASES ||
-                                  path.join(root, 'build/fdpreserve_verdict_cases'));
+const corePath = built('FDPRESERVE_CORE', 'build-web/web/fdpreserve_core.js');
+const casesProgram = built('FDPRESERVE_CASES', 'build/fdpreserve_verdict_cases');
 const COUNT = 20000;
 const SEED = 20261220;
 
