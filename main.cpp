@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <cstring>
+#include <cerrno>
 #include <exception>
 #include <iostream>
 #include <new>
 #include <string>
 
+#include "io/descriptors.h"
 #include "io/fd_buffer.h"
 #include "run.h"
 
@@ -23,30 +23,23 @@ const char kUsage[] = "usage: fdpreserve INPUT REPORT\n";
 #define FDPRESERVE_VERSION "unknown"
 #endif
 
-// The text of an errno value taken at the call that failed.
-std::string reason(int error) {
-  return error != 0 ? std::strerror(error) : "input/output error";
-}
-
 int fail(const std::string& message) {
   std::cerr << "fdpreserve: " << message << '\n';
   return 1;
 }
 
-// Opens /dev/null on any of descriptors 0, 1 and 2 that is closed, so that
-// no file the run opens takes the place of a standard stream. False when one
-// stays closed.
-bool openStandardDescriptors() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // open() takes the lowest free descriptor, which is fd.
-    if (open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) return false;
-  }
-  return true;
-}
-
 bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The errno value is an argument, so that it is read before any of the
+// message's allocations.
+int cannotRead(const std::string& path, int error) {
+  return fail("cannot read " + path + ": " + errorText(error));
+}
+
+int cannotWrite(const std::string& path, int error) {
+  return fail("cannot write " + path + ": " + errorText(error));
 }
 
 // Closes fd and returns 0, or the errno of the failed close.
@@ -56,16 +49,11 @@ int runOnFiles(const std::string& inputPath, const std::string& reportPath) {
   // Everything that can stop the run is checked on the opened descriptors
   // before the report is emptied, so that a refused run leaves the user's
   // files alone and no path can be swapped between check and use.
-  const int inputFd = open(inputPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (inputFd == -1) {
-    return fail("cannot read " + inputPath + ": " + reason(errno));
-  }
   struct stat inputStat {};
-  if (fstat(inputFd, &inputStat) != 0) {
-    return fail("cannot read " + inputPath + ": " + reason(errno));
-  }
-  if (S_ISDIR(inputStat.st_mode)) {
-    return fail("cannot read " + inputPath + ": " + reason(EISDIR));
+  int error = 0;
+  const int inputFd = openInputFile(inputPath, inputStat, error);
+  if (inputFd == -1) {
+    return cannotRead(inputPath, error);
   }
   // A report bound for standard output is written through it, so that the
   // report and "ejj" follow each other there in the order of the run
@@ -84,12 +72,9 @@ int runOnFiles(const std::string& inputPath, const std::string& reportPath) {
   } else {
     // Opened without truncation, so that nothing is lost before the check.
     reportFd = open(reportPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (reportFd == -1) {
-      return fail("cannot write " + reportPath + ": " + reason(errno));
-    }
-    if (fstat(reportFd, &reportStat) != 0) {
-      return fail("cannot write " + reportPath + ": " + reason(errno));
-    }
+    if (reportFd == -1) return cannotWrite(reportPath, errno);
+    if (fstat(reportFd, &reportStat) != 0)
+      return cannotWrite(reportPath, errno);
   }
   if (S_ISREG(inputStat.st_mode) && S_ISREG(reportStat.st_mode) &&
       sameFile(inputStat, reportStat)) {
@@ -103,7 +88,7 @@ int runOnFiles(const std::string& inputPath, const std::string& reportPath) {
   }
   if (!onStandardOutput && S_ISREG(reportStat.st_mode) &&
       ftruncate(reportFd, 0) != 0) {
-    return fail("cannot write " + reportPath + ": " + reason(errno));
+    return cannotWrite(reportPath, errno);
   }
 
   InputFdBuffer inputBuffer(inputFd);
@@ -123,22 +108,18 @@ int runOnFiles(const std::string& inputPath, const std::string& reportPath) {
     run(input, report, out);
   } catch (const std::ios_base::failure&) {
     if (inputBuffer.error() == 0) throw;
-    return fail("cannot read " + inputPath + ": " +
-                reason(inputBuffer.error()));
+    return cannotRead(inputPath, inputBuffer.error());
   }
   if (!report.flush()) {
-    return fail("cannot write " + reportPath + ": " +
-                reason(reportWriter.error()));
+    return cannotWrite(reportPath, reportWriter.error());
   }
   if (!onStandardOutput) {
     const int closed = closeFd(reportFd);
-    if (closed != 0) {
-      return fail("cannot write " + reportPath + ": " + reason(closed));
-    }
+    if (closed != 0) return cannotWrite(reportPath, closed);
   }
   close(inputFd);
   if (!out.flush()) {
-    return fail("cannot write standard output: " + reason(outBuffer.error()));
+    return cannotWrite("standard output", outBuffer.error());
   }
   return 0;
 }
@@ -165,10 +146,9 @@ int runMain(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!openStandardDescriptors()) return fail("cannot open /dev/null");
   // A closed standard output must not end the run before the report is
   // complete; its failed writes are told at the end instead.
-  std::signal(SIGPIPE, SIG_IGN);
+  if (!prepareStandardDescriptors()) return fail("cannot open /dev/null");
   try {
     return runMain(argc, argv);
   } catch (const std::bad_alloc&) {

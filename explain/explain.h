@@ -11,8 +11,10 @@ struct ExplainOptions {
 };
 
 // Reads input with fdpreserve's rules, analyses every dependency and
-// writes the explanation (text or JSON) to out. Returns 0 when the
-// decomposition preserves the dependencies, 1 when it does not.
+// writes the explanation (text or JSON) to out. The whole input is read
+// before anything is written, so that an input that throws on a failed
+// read leaves out untouched. Returns 0 when the decomposition preserves the
+// dependencies, 1 when it does not.
 int explain(std::istream& input, std::ostream& out,
             const ExplainOptions& options);
 

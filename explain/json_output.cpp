@@ -36,6 +36,7 @@ class NameLists {
 
 bool writeJson(Explanation& e, std::span<const int> lines, bool all,
                std::ostream& out) {
+  assert(static_cast<int>(lines.size()) == e.dependencyCount());
   NameLists json(e, out);
   const bool preserving = e.verdict();
   out << "{\n\"format\": 1,\n\"verdict\": \""

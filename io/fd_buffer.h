@@ -10,7 +10,9 @@
 // first failed call, taken right at that call.
 
 // Reads a descriptor through a buffer. A failed read makes the reading
-// stream bad (badbit), as a failed read of a file stream does.
+// stream bad (badbit), as a failed read of a file stream does, or throws
+// std::ios_base::failure where the stream's exceptions include badbit;
+// every read after it fails too.
 class InputFdBuffer : public std::streambuf {
  public:
   // Reads from fd, which must be open for reading.

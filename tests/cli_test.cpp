@@ -2,16 +2,14 @@
 // for byte, standard output, standard error and the exit status.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/command_runner.h"
 
 namespace {
 
@@ -20,95 +18,9 @@ namespace fs = std::filesystem;
 const std::string kYes = "f\xFCgg\xF5s\xE9g\xF5rz\xF5\r\n \r\n";
 const std::string kNo = "nem f\xFCgg\xF5s\xE9g\xF5rz\xF5\r\n \r\n";
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void spill(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// A scratch folder per test, removed afterwards.
-class CliTest : public testing::Test {
+class CliTest : public CommandTest {
  protected:
-  void SetUp() override {
-    const testing::TestInfo* info =
-        testing::UnitTest::GetInstance()->current_test_info();
-    // Parameterized tests have slashes in their names; the folder is flat.
-    std::string name =
-        std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) c = c == '/' ? '_' : c;
-    dir = fs::path(testing::TempDir()) /
-          ("fdpreserve_" + std::to_string(getpid()) + "_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // Runs the tool with the given arguments, already quoted as needed. The
-  // environment variable FDPRESERVE_LAUNCHER, when set, is put in front of
-  // the command: a memory checker, say.
-  // Standard input comes from the file stdinFrom, /dev/null unless given.
-  Outcome run(const std::string& args,
-              const std::string& stdinFrom = "/dev/null") {
-    const char* launcher = std::getenv("FDPRESERVE_LAUNCHER");
-    std::string command = std::string(launcher ? launcher : "") + " " +
-                          quote(FDPRESERVE_BINARY) + " " + args + " >" +
-                          quote(dir / "stdout") + " 2>" +
-                          quote(dir / "stderr") + " <" + quote(stdinFrom);
-    int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "stdout"),
-            slurp(dir / "stderr")};
-  }
-
-  // Runs a shell command whose word TOOL is replaced by the tool (with the
-  // launcher in front), with standard error caught; the command itself
-  // says where standard input and output go.
-  Outcome shell(const std::string& command, bool stdoutIsBrokenPipe = false) {
-    const char* launcher = std::getenv("FDPRESERVE_LAUNCHER");
-    std::string tool =
-        std::string(launcher ? launcher : "") + " " + quote(FDPRESERVE_BINARY);
-    std::string line = command;
-    line.replace(line.find("TOOL"), 4, tool);
-    line += " 2>" + quote(dir / "stderr");
-    // Standard output is a pipe whose reading end is already closed, so
-    // that the first write to it fails, whatever the timing.
-    int ends[2];
-    if (pipe(ends) != 0) return {-1, "", ""};
-    close(ends[0]);
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (stdoutIsBrokenPipe) {
-        dup2(ends[1], STDOUT_FILENO);
-      } else {
-        line += " >" + quote(dir / "stdout");
-      }
-      close(ends[1]);
-      std::signal(SIGPIPE, SIG_DFL);
-      execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(ends[1]);
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
-            stdoutIsBrokenPipe ? "" : slurp(dir / "stdout"),
-            slurp(dir / "stderr")};
-  }
+  CliTest() : CommandTest(FDPRESERVE_BINARY) {}
 
   // Runs the tool on the files input and report of the folder, with the
   // link swap renamed onto the path at as the tool first opens that path.
@@ -127,8 +39,6 @@ class CliTest : public testing::Test {
     report = slurp(dir / "report");
     return o;
   }
-
-  fs::path dir;
 };
 
 // Equal bytes, or where the two first differ, in a few bytes either side:
@@ -394,10 +304,9 @@ TEST_F(CliTest, ClosedStandardDescriptorsLeaveTheReportWhole) {
   const std::string want = "A,B\r\n\r\nA->B\r\n" + kYes;
   // A launcher such as valgrind writes to standard error itself, so it runs
   // the cases with standard error open only.
-  const bool launched = std::getenv("FDPRESERVE_LAUNCHER") != nullptr;
   for (const std::string closing :
        {"0<&- 1>&-", "1>&-", "0<&-", "2>&-", "0<&- 1>&- 2>&-"}) {
-    if (launched && closing.find("2>&-") != std::string::npos) continue;
+    if (isLaunched() && closing.find("2>&-") != std::string::npos) continue;
     fs::remove(dir / "report");
     Outcome o = shell("(exec " + closing + "; TOOL " + quote(dir / "input") +
                       " " + quote(dir / "report") + ")");
@@ -424,7 +333,7 @@ TEST_F(CliTest, ClosedPipeOnStandardOutputStillFinishesTheReport) {
 // the report path in between, as the first open of that path starts, is
 // caught on the opened file, and the input is kept.
 TEST_F(CliTest, ReportSwappedForTheInputAfterTheCheckIsRefused) {
-  if (std::getenv("FDPRESERVE_LAUNCHER") != nullptr) {
+  if (isLaunched()) {
     GTEST_SKIP() << "the preloaded library is not passed through a launcher";
   }
   const std::string input = "A,B\n\nA->B\n";
@@ -444,7 +353,7 @@ TEST_F(CliTest, ReportSwappedForTheInputAfterTheCheckIsRefused) {
 // The same for the input turning into a folder: it is found on the opened
 // file, before the report is emptied.
 TEST_F(CliTest, InputSwappedForAFolderAfterTheCheckLeavesTheReport) {
-  if (std::getenv("FDPRESERVE_LAUNCHER") != nullptr) {
+  if (isLaunched()) {
     GTEST_SKIP() << "the preloaded library is not passed through a launcher";
   }
   spill(dir / "real", "A,B\n\nA->B\n");
@@ -462,16 +371,8 @@ TEST_F(CliTest, InputSwappedForAFolderAfterTheCheckLeavesTheReport) {
 // Running out of memory ends the run with one line and status 1, not with
 // an abort.
 TEST_F(CliTest, OutOfMemoryIsOneLineAndStatusOne) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap";
-#endif
-  if (std::getenv("FDPRESERVE_LAUNCHER") != nullptr) {
-    GTEST_SKIP() << "a launcher needs more address space than the cap";
-  }
-  // One 64 MiB line, read under a cap of 48 MiB of address space.
-  spill(dir / "input", std::string(64 << 20, 'x'));
-  Outcome o = shell("ulimit -v 49152; TOOL " + quote(dir / "input") + " " +
-                    quote(dir / "report") + " </dev/null");
+  if (const char* why = whyNoMemoryCap()) GTEST_SKIP() << why;
+  Outcome o = runOutOfMemory(" " + quote(dir / "report"));
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "fdpreserve: out of memory\n");
 }
