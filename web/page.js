@@ -453,11 +453,9 @@
     const count = new Set(d.steps.map((s) => s.component)).size;
     return el('article', { class: 'dep kept', 'aria-label': `Holds: ${dependencyTitle(d)}, line ${d.line}` },
       dependencyHeading(d, '✓ HOLDS', 'kept'),
-      el('p', {}, d.steps.length === 0
-        ? 'Holds trivially: its right side lies in its left side.'
-        : `Holds through ${count} component${count === 1 ? '' : 's'}, ` +
-          'each step a closure under the dependencies, cut to the component:'),
-      d.steps.length > 0 ? el('ol', { class: 'steps' }, steps) : null);
+      el('p', {}, `Holds through ${count} component${count === 1 ? '' : 's'}, ` +
+         'each step a closure under the dependencies, cut to the component:'),
+      el('ol', { class: 'steps' }, steps));
   }
 
   function renderInside(d, data) {
@@ -501,9 +499,16 @@
                       ' makes the join lossless.') : null);
   }
 
+  function renderTrivial(d) {
+    return el('li', {},
+      el('span', { class: 'badge kept' }, '✓'), ' ',
+      el('span', { class: 'mono' }, dependencyTitle(d)), ' — its right side lies in its left side, ',
+      lineLink(d.line, dependencyTitle(d)));
+  }
+
   function render(data, groups, more, report) {
     const index = new Map(data.attributes.map((a, i) => [a, i]));
-    const { lost, across, inside } = groups;
+    const { lost, across, inside, trivial } = groups;
     const preserving = data.verdict === 'preserving';
     const hungarian = reportVerdict(report);
     const counts = data.counts;
@@ -553,6 +558,14 @@
         el('h3', { class: 'group' },
            `Kept inside one component (${inside.total.toLocaleString('en')})`), list);
       paged(inside, more('inside'), (d) => renderInside(d, data), list);
+      parts.push(section);
+    }
+    if (trivial.total > 0) {
+      const list = el('ul', { class: 'plain inside-list' });
+      const section = el('section', { id: 'trivial', 'aria-label': 'Kept trivially' },
+        el('h3', { class: 'group' }, `Kept trivially (${trivial.total.toLocaleString('en')})`),
+        list);
+      paged(trivial, more('trivial'), renderTrivial, list);
       parts.push(section);
     }
     const componentList = el('ul', { class: 'plain components' });

@@ -4,8 +4,9 @@
 //
 // {type: 'analyse', id, bytes: ArrayBuffer} is answered by {type: 'answer',
 // id, explanation, groups, report: ArrayBuffer, ms}: explanation is the JSON
-// document without its dependencies, groups holds for 'lost', 'across' and
-// 'inside' (kept inside one component) the total, the page size and the
+// document without its dependencies, groups holds for 'lost', 'across',
+// 'inside' (kept inside one component) and 'trivial' (a right side inside
+// the left, in no single component with it) the total, the page size and the
 // first page of dependencies. {type: 'more', id, group, from} is answered by
 // {type: 'more', id, group, from, items}. {type: 'repaired', id, bytes} is
 // answered by {type: 'repaired', id, repaired: ArrayBuffer}, the repaired
@@ -13,16 +14,17 @@
 'use strict';
 
 // Dependencies a page; a lost one shows much more than a kept one.
-const PAGE = { lost: 20, across: 50, inside: 50 };
+const PAGE = { lost: 20, across: 50, inside: 50, trivial: 50 };
 const corePromise = FdPreserveCore();
 let latest = { id: 0, groups: null };
 
 function grouped(dependencies) {
-  const groups = { lost: [], across: [], inside: [] };
+  const groups = { lost: [], across: [], inside: [], trivial: [] };
   for (const d of dependencies) {
     if (!d.holds) groups.lost.push(d);
-    else if (d.inside === undefined) groups.across.push(d);
-    else groups.inside.push(d);
+    else if (d.inside !== undefined) groups.inside.push(d);
+    else if (d.steps.length === 0) groups.trivial.push(d);
+    else groups.across.push(d);
   }
   return groups;
 }

@@ -114,7 +114,8 @@ async function checkAgainstCli(input) {
   assert.deepEqual(shown.lostLines,
                    first(explanation.dependencies.filter((d) => !d.holds)).map((d) => d.line));
   assert.deepEqual(shown.across, first(explanation.dependencies.filter((d) =>
-    d.holds && d.inside === undefined)).map((d) => ({ line: d.line, steps: d.steps.length })));
+    d.holds && d.inside === undefined && d.steps.length > 0)).map((d) =>
+    ({ line: d.line, steps: d.steps.length })));
   assert.match(shown.counts, new RegExp(
     `^${explanation.counts.dependencies.toLocaleString('en')} dependencies: ` +
     `${explanation.counts.hold.toLocaleString('en')} hold, ` +
@@ -234,10 +235,12 @@ test('pasted CR LF and a 0x1A byte are read as the tool reads them', async () =>
 });
 
 test('an empty input and odd names answer as the tool does', async () => {
-  for (const text of ['', '\n', ' A,,B\t\n\nA->\n->B\n ,B->A\n']) {
+  for (const text of ['', '\n', ' A,,B\t\n\nA->\n->B\n ,B->A\n', 'A,B\nC\n\nA,C->A\n']) {
     await page.fill('#input', text);
     await checkAgainstCli(Buffer.from(text));
   }
+  // A right side inside the left, with no component holding both.
+  assert.deepEqual(await page.locator('#trivial li .mono').allTextContents(), ['A, C → A']);
 });
 
 test('a dropped file is read as bytes, names that are not UTF-8 included', async () => {
