@@ -84,8 +84,8 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
   options.repair = true;  // not acted on yet
   const std::string json = explained("A,B\nA,C\n\nA->B\nB->C\n", options, 1);
   EXPECT_EQ(json,
-            "{\n\"format\": 1,\n\"verdict\": \"not preserving\",\n"
-            "\"attributes\": [\"A\", \"B\", \"C\"],\n\"components\": [\n"
+            "{\n\"format\": 1,\n\"attributes\": [\"A\", \"B\", "
+            "\"C\"],\n\"components\": [\n"
             "{\"line\": 1, \"attributes\": [\"A\", \"B\"]},\n"
             "{\"line\": 2, \"attributes\": [\"A\", \"C\"]}\n],\n"
             "\"dependencies\": [\n"
@@ -95,7 +95,7 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
             "false, \"reached\": [\"B\"], \"missing\": [\"C\"], "
             "\"counterexample\": {\"rows\": [\"000\", \"101\"]}}\n],\n"
             "\"counts\": {\"dependencies\": 2, \"hold\": 1, \"lost\": 1},\n"
-            "\"first_lost_line\": 5\n}\n");
+            "\"first_lost_line\": 5,\n\"verdict\": \"not preserving\"\n}\n");
 }
 
 }  // namespace

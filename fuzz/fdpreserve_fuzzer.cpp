@@ -1,7 +1,7 @@
 // A libFuzzer target over the whole run: the bytes are the input, the run
 // goes in memory from a string stream to a report stream and an output
 // stream, and the report and the output are checked against what any input
-// must give.
+// must give. explain --json runs on the same bytes and must agree.
 
 #include <cstdint>
 #include <cstdio>
@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "explain/explain.h"
 #include "model/dependency.h"
 #include "run.h"
+#include "tests/certificate.h"
 #include "tests/oracle.h"
+#include "tests/split_lines.h"
 
 namespace {
 
@@ -26,32 +29,32 @@ void check(bool ok, const char* what) {
   }
 }
 
-// The lines of the input, split here byte by byte and independently of the
-// tool's reader: LF ends a line, one CR before it is dropped, 0x1A ends all.
-std::vector<std::string> splitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string line;
-  bool open = false;  // a line has started
-  for (char c : bytes) {
-    if (c == '\x1A') break;
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-      line.clear();
-      open = false;
-    } else {
-      line += c;
-      open = true;
-    }
-  }
-  if (open) lines.push_back(line);
-  return lines;
-}
-
 Names namesOf(const Set<std::string>& s) {
   Names out;
   for (int i = 0; i < s.getSize(); ++i) out.push_back(s[i]);
   return out;
+}
+
+// explain --json on the same bytes: one JSON document whose verdict is the
+// tool's, and on inputs of a few lines a certificate that the checker
+// accepts.
+void checkExplain(const std::string& bytes, bool yes, std::size_t lines) {
+  std::istringstream input(bytes);
+  std::ostringstream out;
+  ExplainOptions options;
+  options.json = true;
+  int status = explain(input, out, options);
+  check(status == (yes ? 0 : 1), "explain's verdict is not fdpreserve's");
+  nlohmann::json e = nlohmann::json::parse(out.str(), nullptr, false);
+  check(!e.is_discarded(), "explain --json wrote what is not JSON");
+  check(e.is_object() &&
+            e.value("verdict", "") == (yes ? "preserving" : "not preserving"),
+        "the verdict in explain's JSON is not fdpreserve's");
+  if (lines <= 40 && certificate::namesDistinct(bytes)) {
+    std::string fault = certificate::check(bytes, e);
+    if (!fault.empty()) std::fprintf(stderr, "%s\n", fault.c_str());
+    check(fault.empty(), "the checker rejects explain's certificate");
+  }
 }
 
 }  // namespace
@@ -101,5 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     check(!expected || *expected == yes,
           "the verdict contradicts the definition");
   }
+  checkExplain(bytes, yes, lines.size());
   return 0;
 }

@@ -14,76 +14,11 @@
 #include "analysis/enclosing.h"
 #include "analysis/preserve.h"
 #include "run.h"
+#include "tests/random_inputs.h"
 #include "tests/reference.h"
 
 namespace {
 
-class Draw {
- public:
-  explicit Draw(unsigned seed) : rng(seed) {}
-  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
-
-  // An attribute list over a few names, blanks, case and empty items
-  // included.
-  std::string list() {
-    static const char* const kNames[] = {"A", "B", "C", "a", " A", "", "D E"};
-    std::string text;
-    int count = below(4);
-    for (int i = 0; i < count; ++i) {
-      if (i > 0) text += ',';
-      text += kNames[below(7)];
-    }
-    if (below(8) == 0) text += ',';
-    return text;
-  }
-
-  std::string lineEnd() { return below(4) == 0 ? "\r\n" : "\n"; }
-
-  // An input file: a block of components, an empty line, dependency lines
-  // with empty lines between them, and now and then a stray arrow, a line
-  // without one, a repeat, a missing last line end or a 0x1A.
-  std::string input() {
-    std::string text;
-    int components = below(5);
-    for (int j = 0; j < components; ++j) {
-      std::string line = list();
-      if (line.empty()) line = "A";
-      text += line + lineEnd();
-    }
-    text += lineEnd();
-    std::vector<std::string> lines;
-    int dependencies = below(7);
-    for (int i = 0; i < dependencies; ++i) {
-      std::string line;
-      switch (below(10)) {
-        case 0:
-          line = list();  // no arrow
-          break;
-        case 1:
-          line = list() + "->" + list() + "->" + list();
-          break;
-        case 2:
-          if (!lines.empty()) {
-            line = lines[below(static_cast<int>(lines.size()))];
-            break;
-          }
-          [[fallthrough]];
-        default:
-          line = list() + "->" + list();
-      }
-      lines.push_back(line);
-      text += line + lineEnd();
-      if (below(5) == 0) text += lineEnd();
-    }
-    if (below(6) == 0 && !text.empty()) text.pop_back();
-    if (below(12) == 0)
-      text.insert(below(static_cast<int>(text.size()) + 1), "\x1A");
-    return text;
-  }
-
- private:
-  std::mt19937 rng;
-};
 
 TEST(DifferentialTest, ToolAgreesWithThePlainReadingByteForByte) {
   Draw draw(7);

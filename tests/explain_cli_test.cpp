@@ -162,7 +162,7 @@ TEST_F(ExplainCliTest, JsonTellsTheFirstLostLine) {
   Outcome o =
       run("--json " + quote(fs::path(FDPRESERVE_EXAMPLES) / "orders.txt"));
   EXPECT_EQ(o.status, 1);
-  EXPECT_NE(o.out.find("\"first_lost_line\": 11\n"), std::string::npos);
+  EXPECT_NE(o.out.find("\"first_lost_line\": 11,\n"), std::string::npos);
   EXPECT_NE(o.out.find("\"counts\": {\"dependencies\": 6, \"hold\": 5, "
                        "\"lost\": 1}"),
             std::string::npos);

@@ -16,7 +16,7 @@
 #include "model/decomposition.h"
 #include "model/dependency.h"
 #include "tests/oracle.h"
-#include "tests/random_case.h"
+#include "tests/random_inputs.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
-// Writes the property test's random cases with the native build's answers,
-// for the WebAssembly build to be checked against them:
+// Writes random inputs with the native build's answers, for the WebAssembly
+// build to be checked against them: COUNT of the property test's random
+// cases, then COUNT raw input files drawn byte by byte (CR LF, 0x1A, stray
+// arrows and the like):
 //
 //   fdpreserve_verdict_cases COUNT SEED > cases
 //
@@ -15,7 +17,7 @@
 
 #include "explain/explain.h"
 #include "run.h"
-#include "tests/random_case.h"
+#include "tests/random_inputs.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -23,9 +25,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const long count = std::strtol(argv[1], nullptr, 10);
-  std::mt19937 rng(static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
-  for (long n = 0; n < count; ++n) {
-    const std::string text = inputText(randomCase(rng));
+  const unsigned seed =
+      static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10));
+  std::mt19937 rng(seed);
+  Draw draw(seed);
+  for (long n = 0; n < 2 * count; ++n) {
+    const std::string text =
+        n < count ? inputText(randomCase(rng)) : draw.input();
     std::istringstream input(text);
     std::ostringstream report;
     std::ostringstream out;

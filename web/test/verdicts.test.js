@@ -1,6 +1,7 @@
 // Runs the WebAssembly build of the core under node on the property test's
-// random cases and compares every verdict, report and JSON explanation with
-// the native build's, as written by fdpreserve_verdict_cases.
+// random cases and on raw input files drawn byte by byte, and compares every
+// verdict, report and JSON explanation with the native build's, as written
+// by fdpreserve_verdict_cases.
 //
 // FDPRESERVE_CORE:  the WebAssembly build's script
 //                   (default ../../build-web/web/fdpreserve_core.js)
@@ -38,14 +39,14 @@ function readCases(data) {
   return cases;
 }
 
-test('the WebAssembly core answers every random case byte for byte as the native build does', async () => {
+test('the WebAssembly core answers every random input byte for byte as the native build does', async () => {
   const cases = readCases(execFileSync(casesProgram, [String(COUNT), String(SEED)],
                                        { maxBuffer: 1 << 28 }));
-  assert.equal(cases.length, COUNT);
+  assert.equal(cases.length, 2 * COUNT);
   const core = await require(corePath)();
   let preserving = 0;
   for (const [n, c] of cases.entries()) {
-    const what = `case ${n} of seed ${SEED}:\n${c.input.toString('latin1')}`;
+    const what = `input ${n} of seed ${SEED}:\n${JSON.stringify(c.input.toString('latin1'))}`;
     assert.deepEqual(Buffer.from(core.report(c.input)), c.report, what);
     const json = Buffer.from(core.explainJson(c.input));
     assert.deepEqual(json, c.json, what);
@@ -54,5 +55,5 @@ test('the WebAssembly core answers every random case byte for byte as the native
     if (c.preserving) ++preserving;
   }
   // Both verdicts must be drawn for the comparison to mean anything.
-  assert.ok(preserving > 0 && preserving < COUNT);
+  assert.ok(preserving > 0 && preserving < 2 * COUNT);
 });

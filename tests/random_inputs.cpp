@@ -1,4 +1,4 @@
-#include "tests/random_case.h"
+#include "tests/random_inputs.h"
 
 #include <algorithm>
 
@@ -53,18 +53,6 @@ Case hubCase(std::mt19937& rng) {
 
 }  // namespace
 
-std::string inputText(const Case& c) {
-  std::string text;
-  for (const Names& component : c.components) {
-    text += listText(component) + "\n";
-  }
-  text += "\n";
-  for (const Fd& d : c.dependencies) {
-    text += listText(d.first) + "->" + listText(d.second) + "\n";
-  }
-  return text;
-}
-
 Case randomCase(std::mt19937& rng) {
   if (std::uniform_int_distribution<int>(0, 15)(rng) == 0) return hubCase(rng);
   Names pool = {"A", "B", "C", "", " ", "d e"};
@@ -93,4 +81,69 @@ Case randomCase(std::mt19937& rng) {
     }
   }
   return c;
+}
+
+std::string inputText(const Case& c) {
+  std::string text;
+  for (const Names& component : c.components) {
+    text += listText(component) + "\n";
+  }
+  text += "\n";
+  for (const Fd& d : c.dependencies) {
+    text += listText(d.first) + "->" + listText(d.second) + "\n";
+  }
+  return text;
+}
+
+std::string Draw::list() {
+  static const char* const kNames[] = {"A", "B", "C", "a", " A", "", "D E"};
+  std::string text;
+  int count = below(4);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) text += ',';
+    text += kNames[below(7)];
+  }
+  if (below(8) == 0) text += ',';
+  return text;
+}
+
+std::string Draw::lineEnd() { return below(4) == 0 ? "\r\n" : "\n"; }
+
+std::string Draw::input() {
+  std::string text;
+  int components = below(5);
+  for (int j = 0; j < components; ++j) {
+    std::string line = list();
+    if (line.empty()) line = "A";
+    text += line + lineEnd();
+  }
+  text += lineEnd();
+  std::vector<std::string> lines;
+  int dependencies = below(7);
+  for (int i = 0; i < dependencies; ++i) {
+    std::string line;
+    switch (below(10)) {
+      case 0:
+        line = list();  // no arrow
+        break;
+      case 1:
+        line = list() + "->" + list() + "->" + list();
+        break;
+      case 2:
+        if (!lines.empty()) {
+          line = lines[below(static_cast<int>(lines.size()))];
+          break;
+        }
+        [[fallthrough]];
+      default:
+        line = list() + "->" + list();
+    }
+    lines.push_back(line);
+    text += line + lineEnd();
+    if (below(5) == 0) text += lineEnd();
+  }
+  if (below(6) == 0 && !text.empty()) text.pop_back();
+  if (below(12) == 0)
+    text.insert(below(static_cast<int>(text.size()) + 1), "\x1A");
+  return text;
 }
