@@ -17,9 +17,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,14 +57,6 @@ fs::path scratch() {
     return d;
   }();
   return dir;
-}
-
-Workload save(const std::string& name, const std::string& text) {
-  std::string file = name;
-  for (char& c : file) c = c == '/' ? '_' : c;
-  fs::path path = scratch() / file;
-  std::ofstream(path, std::ios::binary) << text;
-  return {name, path.string(), text.size()};
 }
 
 // The run as the user starts it, with "ejj" kept off the terminal.
@@ -193,35 +187,105 @@ class TableReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::map<std::string, double>> medians;
 };
 
+// A workload that is generated only when the run selects it: the largest
+// take seconds to write and hundreds of megabytes, and are run only when a
+// --benchmark_filter names them.
+struct Family {
+  std::string name;
+  bool onRequest;
+  std::function<void(std::ostream&)> write;
+};
+
+std::function<void(std::ostream&)> text(std::function<std::string()> make) {
+  return [make](std::ostream& out) { out << make(); };
+}
+
+std::vector<Family> families() {
+  std::vector<Family> out = {
+      {"chain/2000", false, text([] { return chainWorkload(2000); })},
+      {"chain/4000", false, text([] { return chainWorkload(4000); })},
+      {"chain/8000", false, text([] { return chainWorkload(8000); })},
+      {"random/2000x20000x100", false,
+       text([] { return randomWorkload(2000, 20000, 100, 1); })},
+      {"synthesis/1000", false,
+       text([] { return synthesisWorkload(1000, 2000, 1); })},
+      {"synthesis/2000", false,
+       text([] { return synthesisWorkload(2000, 4000, 1); })},
+      {"synthesis/4000", false,
+       text([] { return synthesisWorkload(4000, 8000, 1); })},
+      {"wideA/50000", false, text([] { return wideWorkload(50000, 0, 1); })},
+      {"wideB/50000+5000", false,
+       text([] { return wideWorkload(50000, 5000, 1); })},
+      {"wideComponents/50000+5000", false,
+       text([] { return wideComponentsWorkload(50000, 5000, false, 1); })},
+      {"wideComponentsLostLast/50000+5000", false,
+       text([] { return wideComponentsWorkload(50000, 5000, true, 1); })},
+  };
+  for (int n : {5000, 10000, 20000}) {
+    out.push_back({"hub/" + std::to_string(n), false,
+                   text([n] { return hubWorkload(n, 1); })});
+  }
+  for (int k : {5000, 10000, 20000}) {
+    out.push_back({"twoComponents/" + std::to_string(k), false,
+                   text([k] { return twoComponentsWorkload(k, 1); })});
+  }
+  out.push_back({"lines/1000000", false,
+                 [](std::ostream& o) { manyLinesWorkload(1000000, 1, o); }});
+  out.push_back({"lines/10000000", true,
+                 [](std::ostream& o) { manyLinesWorkload(10000000, 1, o); }});
+  out.push_back({"longLine/100MB", true,
+                 [](std::ostream& o) { longLineWorkload(100L << 20, o); }});
+  return out;
+}
+
+// The --benchmark_filter of the command line, or "" when there is none.
+std::string filterOf(int argc, char** argv) {
+  const std::string flag = "--benchmark_filter=";
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.compare(0, flag.size(), flag) == 0) return arg.substr(flag.size());
+  }
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--peak-memory") {
     return measurePeak(argv[2], argv[3]);
   }
+  const std::string filter = filterOf(argc, argv);
   benchmark::Initialize(&argc, argv);
-  std::vector<Workload> workloads = {
-      save("chain/2000", chainWorkload(2000)),
-      save("chain/4000", chainWorkload(4000)),
-      save("chain/8000", chainWorkload(8000)),
-      save("random/2000x20000x100", randomWorkload(2000, 20000, 100, 1)),
-      save("synthesis/1000", synthesisWorkload(1000, 2000, 1)),
-      save("synthesis/2000", synthesisWorkload(2000, 4000, 1)),
-      save("synthesis/4000", synthesisWorkload(4000, 8000, 1)),
-      save("wideA/50000", wideWorkload(50000, 0, 1)),
-      save("wideB/50000+5000", wideWorkload(50000, 5000, 1)),
-  };
+  std::vector<Workload> workloads;
+  for (const Family& family : families()) {
+    bool selected = filter.empty() || filter == "." || filter == "all"
+                        ? !family.onRequest
+                        : std::regex_search(family.name, std::regex(filter));
+    if (!selected) continue;
+    std::string file = family.name;
+    for (char& c : file) c = c == '/' ? '_' : c;
+    fs::path path = scratch() / file;
+    {
+      std::ofstream out(path, std::ios::binary);
+      family.write(out);
+    }
+    workloads.push_back({family.name, path.string(), fs::file_size(path)});
+  }
   for (const Workload& w : workloads) {
-    benchmark::RegisterBenchmark(w.name.c_str(), pairedRuns, w)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Repetitions(9)
-        ->ReportAggregatesOnly(true);
+    // The largest inputs take seconds a run: fewer runs, one iteration each.
+    const bool large = w.bytes > (50u << 20);
+    benchmark::internal::Benchmark* b =
+        benchmark::RegisterBenchmark(w.name.c_str(), pairedRuns, w)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Repetitions(large ? 3 : 9)
+            ->ReportAggregatesOnly(true);
+    if (large) b->Iterations(1);
   }
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::printf("\n%-22s %9s %9s %6s %9s %8s %9s %9s %s\n", "workload", "full ms",
+  std::printf("\n%-34s %9s %9s %6s %9s %8s %9s %9s %s\n", "workload", "full ms",
               "floor ms", "ratio", "lines ms", "full/io", "peak MiB",
               "limit MiB", "preserving");
   for (const Workload& w : workloads) {
@@ -234,7 +298,7 @@ int main(int argc, char** argv) {
     std::ifstream report(w.path + ".memory", std::ios::binary);
     std::string text(std::istreambuf_iterator<char>(report), {});
     bool preserving = text.find("\nnem f\xFCgg") == std::string::npos;
-    std::printf("%-22s %9.2f %9.2f %6.2f %9.2f %8.2f %9.1f %9.1f %s\n",
+    std::printf("%-34s %9.2f %9.2f %6.2f %9.2f %8.2f %9.1f %9.1f %s\n",
                 w.name.c_str(), m["full_ms"], m["floor_ms"], m["ratio"],
                 m["lines_ms"], m["full_ms"] / m["lines_ms"], peak,
                 limit / 1048576.0, preserving ? "yes" : "no");
