@@ -38,16 +38,23 @@ class ClosureEngine {
   Marks closed;
   std::vector<int> pending;
 
-  // Dependency i, when counted, still lacks unmet[i] left-side attributes;
-  // one not counted yet lacks all of them.
-  Marks counted;
-  std::vector<int> unmet;
+  // Dependency i still lacks counts[i].unmet left-side attributes in this
+  // closure, of counts[i].left in all; every count that a closure lowered
+  // is in touched and set back when the next one begins. Both numbers lie
+  // side by side, so that a count costs one memory access.
+  struct Count {
+    int unmet;
+    int left;
+  };
+  std::vector<Count> counts;
+  std::vector<int> touched;
 };
 
 template <typename OnDerived>
 bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived) {
   closed.clear();
-  counted.clear();
+  for (int i : touched) counts[i].unmet = counts[i].left;
+  touched.clear();
   pending.clear();
   for (int a : start) take(a);
   for (int i : f->unconditional()) {
@@ -59,8 +66,9 @@ bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived) {
   // attributes are derived follows the waves of the closure.
   for (std::size_t next = 0; next < pending.size(); ++next) {
     for (int i : f->uses(pending[next])) {
-      if (counted.add(i)) unmet[i] = f->leftCount(i);
-      if (--unmet[i] != 0) continue;
+      Count& c = counts[i];
+      if (c.unmet == c.left) touched.push_back(i);
+      if (--c.unmet != 0) continue;
       for (int b : f->right(i)) {
         if (take(b) && !onDerived(b)) return false;
       }
