@@ -23,6 +23,11 @@ class ClosureEngine {
   template <typename OnDerived>
   bool close(std::span<const int> start, OnDerived&& onDerived);
 
+  // The same, but gives up, returning false, once it has counted down
+  // budget uses.
+  template <typename OnDerived>
+  bool close(std::span<const int> start, OnDerived&& onDerived, long budget);
+
  private:
   // Puts a into the closure and queues it; false if it was in already.
   bool take(int a) {
@@ -52,6 +57,12 @@ class ClosureEngine {
 
 template <typename OnDerived>
 bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived) {
+  return close(start, onDerived, -1);
+}
+
+template <typename OnDerived>
+bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived,
+                          long budget) {
   closed.clear();
   for (int i : touched) counts[i].unmet = counts[i].left;
   touched.clear();
@@ -65,7 +76,11 @@ bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived) {
   // Attributes taken later are processed later, so the order in which
   // attributes are derived follows the waves of the closure.
   for (std::size_t next = 0; next < pending.size(); ++next) {
-    for (int i : f->uses(pending[next])) {
+    std::span<const int> uses = f->uses(pending[next]);
+    if (budget >= 0 && (budget -= static_cast<long>(uses.size())) < 0) {
+      return false;
+    }
+    for (int i : uses) {
       Count& c = counts[i];
       if (c.unmet == c.left) touched.push_back(i);
       if (--c.unmet != 0) continue;

@@ -19,6 +19,11 @@ class DependencyIndex {
   // later occur in no dependency of the index.
   DependencyIndex(const Set<Dependency>& f, AttributeIds& ids);
 
+  // The same for only those dependencies i of f that keep[i] is true for:
+  // the others are on no attribute's list of uses and never apply.
+  DependencyIndex(const Set<Dependency>& f, AttributeIds& ids,
+                  const std::vector<char>& keep);
+
   // Number of dependencies.
   int size() const { return f->getSize(); }
 

@@ -6,7 +6,7 @@
 
 PreservationTest::PreservationTest(const Decomposition& d,
                                    const Set<Dependency>& f)
-    : index(f, ids), engine(index, 0) {
+    : dependencySet(&f), index(f, ids), engine(index, 0) {
   componentStart.push_back(0);
   for (int j = 0; j < d.getSize(); ++j) {
     for (int a : ids.intern(d[j])) componentAttributes.push_back(a);
@@ -28,6 +28,11 @@ PreservationTest::PreservationTest(const Decomposition& d,
   derivable.assign(n, 0);
   for (int i = 0; i < index.size(); ++i) {
     for (int b : index.right(i)) derivable[b] = 1;
+  }
+  inLarge.assign(n, 0);
+  for (int j = 0; j < d.getSize(); ++j) {
+    if (attributesOf(j).size() <= kMaskBits) continue;
+    for (int a : attributesOf(j)) inLarge[a] = 1;
   }
   derivableIn.assign(d.getSize(), 0);
   for (int j = 0; j < d.getSize(); ++j) {
@@ -375,6 +380,38 @@ void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
   endStep();
 }
 
+// Whether the closure of x under the dependencies that lie inside one
+// component reaches y within its budget.
+bool PreservationTest::tryInside(std::span<const int> x) {
+  // Cut closures of small components are remembered, and are cheap then;
+  // a large one is worth trying this first.
+  bool large = false;
+  for (int a : x) large = large || inLarge[a];
+  if (!large) return false;
+  if (!inside) {
+    std::vector<char> keep(index.size(), 0);
+    for (int i = 0; i < index.size(); ++i) {
+      keep[i] = insideOneComponent(index.left(i), index.right(i)) != -1;
+    }
+    inside = std::make_unique<DependencyIndex>(*dependencySet, ids, keep);
+    insideEngine = std::make_unique<ClosureEngine>(*inside, ids.size());
+  }
+  long budget = kInsideBudgetFloor;
+  for (int a : x) {
+    budget += kInsideBudgetFactor * static_cast<long>(inside->uses(a).size());
+  }
+  // Z holds X and what follows from nothing; missingY counts Y beyond it.
+  int left = missingY;
+  insideEngine->close(
+      zList,
+      [&](int a) {
+        if (inY.has(a)) --left;
+        return left > 0;
+      },
+      budget);
+  return left == 0;
+}
+
 template <bool kTraced>
 bool PreservationTest::test(int i, PreservationTrace* trace) {
   std::span<const int> x = index.left(i);
@@ -409,6 +446,9 @@ bool PreservationTest::test(int i, PreservationTrace* trace) {
   if (int j = insideOneComponent(x, y); j != -1) {
     if constexpr (kTraced) trace->insideComponent = j;
     return true;
+  }
+  if constexpr (!kTraced) {
+    if (tryInside(x)) return true;
   }
 
   for (std::span<const int> from : {x, std::span<const int>(alwaysDerived)}) {

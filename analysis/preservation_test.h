@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -140,6 +141,7 @@ class PreservationTest {
   bool inComponent(int a, int j) const;
   void rankAttributes();
 
+  const Set<Dependency>* dependencySet;  // not owned
   AttributeIds ids;
   DependencyIndex index;
 
@@ -169,6 +171,19 @@ class PreservationTest {
   int nothingRank = 0;
 
   ClosureEngine engine;
+
+  // The dependencies of F that lie inside one component hold in its
+  // projection, so that the closure of X under them alone lies in the Z
+  // that the test would reach. The test first tries that closure, for as
+  // many steps as the uses of X take a few times over; made the first
+  // time it is needed.
+  bool tryInside(std::span<const int> x);
+  std::vector<char> inLarge;  // attribute to whether a large component
+                              // holds it
+  std::unique_ptr<DependencyIndex> inside;
+  std::unique_ptr<ClosureEngine> insideEngine;
+  static constexpr long kInsideBudgetFactor = 4;
+  static constexpr long kInsideBudgetFloor = 64;
 
   // The test of the current dependency: Z, in the order it grew, Y, and
   // the number of attributes of Y not yet in Z; the components waiting to
