@@ -1,8 +1,11 @@
 #include "analysis/closure_engine.h"
 
 ClosureEngine::ClosureEngine(const DependencyIndex& f, int attributeCount)
-    : f(&f), closed(attributeCount), counts(f.size()) {
-  for (int i = 0; i < f.size(); ++i) {
-    counts[i].left = counts[i].unmet = f.leftCount(i);
+    : f(&f), closed(attributeCount) {}
+
+void ClosureEngine::makeCounts() {
+  counts.resize(f->size());
+  for (int i = 0; i < f->size(); ++i) {
+    counts[i].left = counts[i].unmet = f->leftCount(i);
   }
 }

@@ -29,6 +29,9 @@ class ClosureEngine {
   bool close(std::span<const int> start, OnDerived&& onDerived, long budget);
 
  private:
+  // Sets up the counts, the first time a closure runs.
+  void makeCounts();
+
   // Puts a into the closure and queues it; false if it was in already.
   bool take(int a) {
     if (!closed.add(a)) return false;
@@ -45,7 +48,8 @@ class ClosureEngine {
 
   // Dependency i still lacks counts[i].unmet left-side attributes in this
   // closure, of counts[i].left in all; every count that a closure lowered
-  // is in touched and set back when the next one begins. Both numbers lie
+  // is in touched and set back when the next one begins; made by the first
+  // closure. Both numbers lie
   // side by side, so that a count costs one memory access.
   struct Count {
     int unmet;
@@ -63,6 +67,7 @@ bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived) {
 template <typename OnDerived>
 bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived,
                           long budget) {
+  if (counts.empty()) makeCounts();
   closed.clear();
   for (int i : touched) counts[i].unmet = counts[i].left;
   touched.clear();

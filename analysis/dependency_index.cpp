@@ -1,18 +1,26 @@
 #include "analysis/dependency_index.h"
 
 DependencyIndex::DependencyIndex(const Set<Dependency>& f, AttributeIds& ids)
-    : DependencyIndex(f, ids, std::vector<char>(f.getSize(), 1)) {}
+    : f(&f), attributeCount(ids.size()) {
+  for (int i = 0; i < size(); ++i) {
+    if (left(i).empty()) unconditionalList.push_back(i);
+  }
+}
 
 DependencyIndex::DependencyIndex(const Set<Dependency>& f, AttributeIds& ids,
                                  const std::vector<char>& keep)
-    : f(&f) {
+    : f(&f), attributeCount(ids.size()), keep(keep) {
   for (int i = 0; i < size(); ++i) {
     if (keep[i] && left(i).empty()) unconditionalList.push_back(i);
   }
-  usesOf = Adjacency(ids.size(), [&](auto&& emit) {
+}
+
+void DependencyIndex::makeUses() const {
+  usesOf = Adjacency(attributeCount, [&](auto&& emit) {
     for (int i = 0; i < size(); ++i) {
-      if (!keep[i]) continue;
+      if (!keep.empty() && !keep[i]) continue;
       for (int a : left(i)) emit(a, i);
     }
   });
+  usesMade = true;
 }

@@ -32,16 +32,27 @@ class DependencyIndex {
   std::span<const int> right(int i) const { return (*f)[i].rightIds(); }
   int leftCount(int i) const { return static_cast<int>(left(i).size()); }
 
-  // The dependencies with attribute a on their left side.
-  std::span<const int> uses(int a) const { return usesOf[a]; }
+  // The dependencies with attribute a on their left side. The lists are
+  // made the first time one is asked for, so that a run decided before any
+  // closure never makes them.
+  std::span<const int> uses(int a) const {
+    if (!usesMade) makeUses();
+    return usesOf[a];
+  }
 
   // The dependencies with an empty left side, which apply unconditionally.
   std::span<const int> unconditional() const { return unconditionalList; }
 
  private:
-  const Set<Dependency>* f;  // not owned
+  void makeUses() const;
 
-  Adjacency usesOf;  // attribute to the dependencies it is on the left of
+  const Set<Dependency>* f;  // not owned
+  int attributeCount;
+  std::vector<char> keep;  // empty when every dependency is kept
+
+  // Attribute to the dependencies it is on the left of.
+  mutable Adjacency usesOf;
+  mutable bool usesMade = false;
 
   std::vector<int> unconditionalList;
 };

@@ -20,11 +20,15 @@ PreservationTest::PreservationTest(const Decomposition& d,
   });
 
   engine = ClosureEngine(index, n);
-  engine.close({}, [&](int a) {
-    nothingCloses.push_back(a);
-    if (!componentsOf[a].empty()) alwaysDerived.push_back(a);
-    return true;
-  });
+  // Nothing follows from nothing without a dependency with an empty left
+  // side; the closure is not even set up for it then.
+  if (!index.unconditional().empty()) {
+    engine.close({}, [&](int a) {
+      nothingCloses.push_back(a);
+      if (!componentsOf[a].empty()) alwaysDerived.push_back(a);
+      return true;
+    });
+  }
   derivable.assign(n, 0);
   for (int i = 0; i < index.size(); ++i) {
     for (int b : index.right(i)) derivable[b] = 1;
