@@ -211,15 +211,20 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
     extendByLarge<kTraced>(j, trace);
     return;
   }
-  if (rank.empty()) rankAttributes();
+  // The ranks pay for themselves only over many closures: a run that
+  // ends after a few does without them.
+  if (rank.empty() && ++smallClosures > kClosuresBeforeRanking) {
+    rankAttributes();
+  }
+  const bool ranked = !rank.empty();
   std::uint64_t from = 0;
   start.clear();
-  int lowest = nothingRank;
+  int lowest = ranked ? nothingRank : INT_MIN;
   for (int p = 0; p < size; ++p) {
     if (inZ.has(r[p])) {
       start.push_back(r[p]);
       from |= std::uint64_t{1} << p;
-      lowest = std::min(lowest, rank[r[p]]);
+      if (ranked) lowest = std::min(lowest, rank[r[p]]);
     }
   }
   // Attributes of R not in Z that the closure could gain: derivable, and
@@ -227,7 +232,7 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
   int missing = 0;
   for (int p = 0; p < size; ++p) {
     const int a = r[p];
-    missing += !inZ.has(a) && derivable[a] && rank[a] >= lowest;
+    missing += !inZ.has(a) && derivable[a] && (!ranked || rank[a] >= lowest);
   }
   if (missing == 0) return;
 

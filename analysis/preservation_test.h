@@ -169,6 +169,8 @@ class PreservationTest {
   // the first time it is needed.
   std::vector<int> rank;
   int nothingRank = 0;
+  int smallClosures = 0;  // extensions of small components before ranking
+  static constexpr int kClosuresBeforeRanking = 1024;
 
   ClosureEngine engine;
 
