@@ -2,6 +2,10 @@
 
 #include "model/attribute_names.h"
 
+AttributeIds::AttributeIds() { AttributeNames::hold(); }
+
+AttributeIds::~AttributeIds() { AttributeNames::release(); }
+
 int AttributeIds::intern(const std::string& name) {
   return AttributeNames::intern(name);
 }

@@ -17,6 +17,13 @@ class ClosureEngine {
   // must outlive the engine.
   ClosureEngine(const DependencyIndex& f, int attributeCount);
 
+  // A copy would share the index but not its owner's lifetime, and is never
+  // needed; an engine is only moved into place.
+  ClosureEngine(const ClosureEngine&) = delete;
+  ClosureEngine& operator=(const ClosureEngine&) = delete;
+  ClosureEngine(ClosureEngine&&) = default;
+  ClosureEngine& operator=(ClosureEngine&&) = default;
+
   // Computes the closure of start, calling onDerived(a) for every attribute
   // a outside start that it derives, in the order derived; onDerived returns
   // false to stop early. Returns true when the closure ran to its end.

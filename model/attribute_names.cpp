@@ -23,6 +23,8 @@ std::uint32_t hashName(std::string_view name) {
 struct Table {
   Table() : slots(256, Slot{0, -1, {}}) {}
 
+  long holders = 0;  // dependencies alive
+
   // A deque, so that a name stays where it is as more are added.
   std::deque<std::string> names;
 
@@ -54,6 +56,14 @@ Table& table() {
 }
 
 }  // namespace
+
+void AttributeNames::hold() { ++table().holders; }
+
+void AttributeNames::release() {
+  Table& t = table();
+  assert(t.holders > 0);
+  if (--t.holders == 0 && !t.names.empty()) t = Table();
+}
 
 int AttributeNames::intern(std::string_view name) {
   Table& t = table();

@@ -4,12 +4,19 @@
 #include <string>
 #include <string_view>
 
-// Every attribute name that the process has read into a dependency,
-// numbered densely from 0 in the order first read and kept once, so that a
-// dependency holds its names as small numbers. Names are kept for the rest
-// of the run.
+// Every attribute name that the dependencies alive have read, numbered
+// densely from 0 in the order first read and kept once, so that a
+// dependency holds its names as small numbers. The table lives as long as
+// some dependency does: every dependency holds it, and when the last one is
+// gone the table is emptied, so that the next run numbers its names from 0
+// again and a process that runs many inputs keeps only the names of the
+// current one.
 class AttributeNames {
  public:
+  // Taken by every dependency when it is made, given back when it goes.
+  static void hold();
+  static void release();
+
   // The number of name, numbering it if it is new.
   static int intern(std::string_view name);
 

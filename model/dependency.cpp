@@ -92,6 +92,7 @@ Set<std::string> namesOf(std::span<const int> ids) {
 }  // namespace
 
 Dependency::Dependency(const std::string& line) {
+  AttributeNames::hold();
   static std::vector<int> sides;  // reused, so that reading allocates little
   sides.clear();
   std::string_view text = line;
@@ -120,6 +121,7 @@ Dependency::Dependency(const std::string& line) {
 }
 
 Dependency::Dependency(const Dependency& other) : head(other.head) {
+  AttributeNames::hold();
   if (head != kOnHeap) {
     std::copy(other.ids, other.ids + kInline, ids);
     return;
@@ -131,6 +133,7 @@ Dependency::Dependency(const Dependency& other) : head(other.head) {
 }
 
 Dependency::Dependency(Dependency&& other) noexcept : head(other.head) {
+  AttributeNames::hold();
   std::copy(other.ids, other.ids + kInline, ids);
   other.head = 0;
 }
@@ -141,7 +144,10 @@ Dependency& Dependency::operator=(Dependency other) noexcept {
   return *this;
 }
 
-Dependency::~Dependency() { release(); }
+Dependency::~Dependency() {
+  release();
+  AttributeNames::release();
+}
 
 void Dependency::release() {
   if (head == kOnHeap) delete[] block();
@@ -153,9 +159,9 @@ Set<std::string> Dependency::convert(const std::string& text) {
   if (text.empty()) return result;
   // Room for the usual short list at once; a long one grows as it must,
   // since its names may repeat.
-  int commas = 0;
+  std::size_t commas = 0;
   for (char c : text) commas += c == ',';
-  result.reserve(std::min(commas + 1, 64));
+  result.reserve(static_cast<int>(std::min<std::size_t>(commas + 1, 64)));
   forEachName(text,
               [&](std::string_view name) { result.push(std::string(name)); });
   return result;

@@ -1,17 +1,12 @@
-// Runs the tool's own main on thousands of random small input files and
-// compares the report and standard output, byte for byte, with those of the
-// plain reading of the analysis. Compares the fast closure with the plain
+// Runs the tool's whole run on thousands of random small inputs, in memory,
+// and compares the report and standard output, byte for byte, with those of
+// the plain reading of the analysis. Compares the fast closure with the plain
 // one as well.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -20,117 +15,35 @@
 #include "analysis/enclosing.h"
 #include "analysis/preservation_test.h"
 #include "analysis/preserve.h"
+#include "run.h"
+#include "tests/random_inputs.h"
 #include "tests/reference.h"
-
-int fdpreserve_main(int argc, char** argv);  // main.cpp, renamed
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class Draw {
- public:
-  explicit Draw(unsigned seed) : rng(seed) {}
-  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
-
-  // An attribute list over a few names, blanks, case and empty items
-  // included.
-  std::string list() {
-    static const char* const kNames[] = {"A", "B", "C", "a", " A", "", "D E"};
-    std::string text;
-    int count = below(4);
-    for (int i = 0; i < count; ++i) {
-      if (i > 0) text += ',';
-      text += kNames[below(7)];
-    }
-    if (below(8) == 0) text += ',';
-    return text;
-  }
-
-  std::string lineEnd() { return below(4) == 0 ? "\r\n" : "\n"; }
-
-  // An input file: a block of components, an empty line, dependency lines
-  // with empty lines between them, and now and then a stray arrow, a line
-  // without one, a repeat, a missing last line end or a 0x1A.
-  std::string input() {
-    std::string text;
-    int components = below(5);
-    for (int j = 0; j < components; ++j) {
-      std::string line = list();
-      if (line.empty()) line = "A";
-      text += line + lineEnd();
-    }
-    text += lineEnd();
-    std::vector<std::string> lines;
-    int dependencies = below(7);
-    for (int i = 0; i < dependencies; ++i) {
-      std::string line;
-      switch (below(10)) {
-        case 0:
-          line = list();  // no arrow
-          break;
-        case 1:
-          line = list() + "->" + list() + "->" + list();
-          break;
-        case 2:
-          if (!lines.empty()) {
-            line = lines[below(static_cast<int>(lines.size()))];
-            break;
-          }
-          [[fallthrough]];
-        default:
-          line = list() + "->" + list();
-      }
-      lines.push_back(line);
-      text += line + lineEnd();
-      if (below(5) == 0) text += lineEnd();
-    }
-    if (below(6) == 0 && !text.empty()) text.pop_back();
-    if (below(12) == 0)
-      text.insert(below(static_cast<int>(text.size()) + 1), "\x1A");
-    return text;
-  }
-
- private:
-  std::mt19937 rng;
-};
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(DifferentialTest, ToolAgreesWithThePlainReadingByteForByte) {
-  const fs::path dir = fs::path(testing::TempDir()) /
-                       ("fdpreserve_differential_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  std::string inputPath = (dir / "input").string();
-  std::string reportPath = (dir / "report").string();
-  char program[] = "fdpreserve";
-  char* argv[] = {program, inputPath.data(), reportPath.data(), nullptr};
-
   Draw draw(7);
   int failures = 0;
   for (int n = 0; n < 5000 && failures < 3; ++n) {
     const std::string input = draw.input();
-    std::ofstream(inputPath, std::ios::binary) << input;
+    std::istringstream in(input);
+    std::ostringstream report;
     std::ostringstream out;
-    std::streambuf* standardOutput = std::cout.rdbuf(out.rdbuf());
-    int status = fdpreserve_main(3, argv);
-    std::cout.rdbuf(standardOutput);
+    bool verdict = run(in, report, out);
 
     reference::Outcome expected = reference::run(input);
-    std::string report = slurp(reportPath);
-    if (status != 0 || report != expected.report ||
-        out.str() != expected.standardOutput) {
+    if (report.str() != expected.report ||
+        out.str() != expected.standardOutput ||
+        verdict != (out.str() == "ejj")) {
       ++failures;
-      ADD_FAILURE() << "case " << n << ": status " << status << "\ninput:\n"
+      ADD_FAILURE() << "case " << n << ": verdict " << verdict << "\ninput:\n"
                     << testing::PrintToString(input) << "\nreport:\n"
-                    << testing::PrintToString(report) << "\nplain reading:\n"
+                    << testing::PrintToString(report.str())
+                    << "\nplain reading:\n"
                     << testing::PrintToString(expected.report);
     }
   }
-  fs::remove_all(dir);
 }
 
 TEST(DifferentialTest, ClosureAgreesWithThePlainClosure) {
@@ -158,9 +71,12 @@ std::string joined(const Set<std::string>& names) {
   return text;
 }
 
-// Components of more than 64 attributes take the analysis's path without
-// remembered closures; compare verdicts there too, on dependencies drawn
-// inside components, across them, and implied by the others.
+// Components of 33 to 64 attributes have their cut closures remembered in
+// the upper half of the masks too, those of more than 64 none; attributes
+// that lie in more than 64 components are not searched for one component
+// holding a whole dependency. Compare verdicts there too, on dependencies
+// drawn inside components, across them, implied by the others, and with
+// empty left sides that reach into the components.
 TEST(DifferentialTest, LargeComponentsAgreeWithThePlainReading) {
   std::mt19937 rng(13);
   auto below = [&](int n) {
@@ -175,26 +91,53 @@ TEST(DifferentialTest, LargeComponentsAgreeWithThePlainReading) {
   Set<std::string> all;
   for (int i = 0; i < 150; ++i) all.push("a" + std::to_string(i));
   int verdicts[2] = {0, 0};
-  for (int n = 0; n < 200; ++n) {
+  for (int n = 0; n < 300; ++n) {
     std::vector<Set<std::string>> members;
     std::string block;
-    int components = 1 + below(3);
-    for (int j = 0; j < components; ++j) {
-      members.push_back(draw(all, below(3) == 0 ? 3 : 90 + below(20)));
-      block += joined(members.back()) + "\n";
+    const bool hubs = below(4) == 0;
+    if (hubs) {
+      // Two hubs, each in more than 64 small components.
+      int components = 130 + below(10);
+      for (int j = 0; j < components; ++j) {
+        Set<std::string> c = draw(all, 1 + below(3));
+        c.push(all[j % 2]);
+        members.push_back(c);
+        block += joined(c) + "\n";
+      }
+    } else {
+      int components = 1 + below(3);
+      for (int j = 0; j < components; ++j) {
+        int kind = below(3);
+        int size = kind == 0 ? 3 : kind == 1 ? 33 + below(32) : 65 + below(45);
+        members.push_back(draw(all, size));
+        block += joined(members.back()) + "\n";
+      }
     }
+    const int components = static_cast<int>(members.size());
     std::istringstream in(block);
     std::ostringstream echo;
     Decomposition d(in, echo);
     Set<Dependency> f;
-    int count = 1 + below(30);
+    int count = 1 + below(hubs ? 10 : 30);
     for (int i = 0; i < count; ++i) {
       int kind = below(30);
       Set<std::string> x, y;
-      if (kind < 18) {
+      if (kind < 2) {
+        y = draw(members[below(components)], 1);  // an empty left side
+      } else if (hubs && kind < 12) {
+        x.push(all[below(2)]);
+        y.push(all[below(2)]);
+      } else if (kind < 18) {
         const Set<std::string>& c = members[below(components)];
         x = draw(c, 1 + below(3));
         y = draw(c, 1 + below(2));
+      } else if (kind < 22 && f.getSize() > 0) {
+        // An earlier dependency with a name of no component added to its
+        // left side: its test takes up the cut closures of the earlier one.
+        const Dependency& earlier = f[below(f.getSize())];
+        x = earlier.getFirst();
+        x.push("w");
+        y = earlier.getSecond();
       } else if (kind < 28 && f.getSize() > 0) {
         x = draw(all, 1 + below(3));
         y = draw(reference::enclosing(f, x), 1);
@@ -213,8 +156,8 @@ TEST(DifferentialTest, LargeComponentsAgreeWithThePlainReading) {
     ++verdicts[fast];
   }
   // Both verdicts must come up often, or the cases test little.
-  EXPECT_GT(verdicts[0], 30);
-  EXPECT_GT(verdicts[1], 30);
+  EXPECT_GT(verdicts[0], 40);
+  EXPECT_GT(verdicts[1], 40);
 }
 
 // The shapes that take the analysis's other fast paths: an attribute in

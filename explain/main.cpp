@@ -1,0 +1,115 @@
+// fdpreserve-explain: tells, for every dependency, whether a decomposition
+// preserves it, how it is derived across the components, or two rows that
+// show it lost.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <exception>
+#include <iostream>
+#include <new>
+#include <string>
+
+#include "explain/explain.h"
+#include "io/descriptors.h"
+#include "io/fd_buffer.h"
+
+namespace {
+
+const char kUsage[] = "usage: fdpreserve-explain [--json] [--all] INPUT";
+
+#ifndef FDPRESERVE_VERSION
+#define FDPRESERVE_VERSION "unknown"
+#endif
+
+int trouble(const std::string& message) {
+  std::cerr << "fdpreserve-explain: " << message << '\n';
+  return 2;
+}
+
+int cannotRead(const std::string& path, int error) {
+  return trouble("cannot read " + path + ": " + errorText(error));
+}
+
+int runMain(int argc, char** argv) {
+  ExplainOptions options;
+  std::string path;
+  bool havePath = false;
+  for (int k = 1; k < argc; ++k) {
+    const std::string arg = argv[k];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage
+                << "\nTells for every dependency after the decomposition in "
+                   "INPUT (- for standard\ninput) how the components keep it, "
+                   "or two rows that show it lost.\n"
+                   "  --json     one JSON document instead of text\n"
+                   "  --all      every step of every dependency\n"
+                   "  --help     this text\n"
+                   "  --version  the version\n"
+                   "Exit status: 0 preserving, 1 not preserving, 2 trouble.\n";
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "fdpreserve-explain " FDPRESERVE_VERSION "\n";
+      return 0;
+    }
+    if (arg == "--json") {
+      options.json = true;
+    } else if (arg == "--all") {
+      options.all = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return trouble("unknown option " + arg + " (" + kUsage + ")");
+    } else if (havePath) {
+      return trouble(std::string("more than one input (") + kUsage + ")");
+    } else {
+      path = arg;
+      havePath = true;
+    }
+  }
+  if (!havePath) {
+    std::cerr << kUsage << '\n';
+    return 2;
+  }
+
+  int inputFd = STDIN_FILENO;
+  if (path != "-") {
+    struct stat info {};
+    int error = 0;
+    inputFd = openInputFile(path, info, error);
+    if (inputFd == -1) return cannotRead(path, error);
+  }
+  InputFdBuffer inputBuffer(inputFd);
+  std::istream input(&inputBuffer);
+  OutputFdBuffer outBuffer(STDOUT_FILENO);
+  std::ostream out(&outBuffer);
+  // The whole input is read before anything is written, so that a failed
+  // read, thrown as it happens, leaves no explanation behind.
+  input.exceptions(std::ios::badbit);
+  int verdict;
+  try {
+    verdict = explain(input, out, options);
+  } catch (const std::ios_base::failure&) {
+    if (inputBuffer.error() == 0) throw;
+    return cannotRead(path, inputBuffer.error());
+  }
+  if (!out.flush()) {
+    return trouble("cannot write standard output: " +
+                   errorText(outBuffer.error()));
+  }
+  return verdict;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A reader that goes away ends the run with one line, not with a signal.
+  if (!prepareStandardDescriptors()) return trouble("cannot open /dev/null");
+  std::ios::sync_with_stdio(false);
+  try {
+    return runMain(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return trouble("out of memory");
+  } catch (const std::exception& e) {
+    return trouble(e.what());
+  }
+}
