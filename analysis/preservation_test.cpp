@@ -269,6 +269,23 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
     return;
   }
 
+  // A test followed to the end takes up many components whose cut
+  // closures reach all they can: the closures of single attributes, whose
+  // union lies in that of the start, often show so at once.
+  if constexpr (kTraced) {
+    if (std::uint64_t covered = coveredBySingles(r, from, lowest);
+        covered != 0) {
+      for (std::uint64_t more = covered & ~from; more != 0; more &= more - 1) {
+        gain<kTraced>(r[std::countr_zero(more)], trace);
+      }
+      if (remembered.size() < kMostRemembered) {
+        remembered.emplace(key, from | covered);
+      }
+      endStep();
+      return;
+    }
+  }
+
   local.clear();
   for (int p = 0; p < size; ++p) {
     local.set(r[p]);
@@ -287,6 +304,52 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
     remembered.emplace(key, from | derived);
   }
   endStep();
+}
+
+// The attributes of r, as a mask over its positions, that the closures of
+// the single attributes of start (the positions in from) and of the empty
+// set hold, when they hold every attribute of r not in from that a closure
+// could gain (derivable, ranked at least lowest); otherwise 0. The closures
+// of single attributes are made when first needed, as bit sets over all
+// attributes, while they take little memory.
+std::uint64_t PreservationTest::coveredBySingles(std::span<const int> r,
+                                                 std::uint64_t from,
+                                                 int lowest) {
+  const std::size_t n = derivable.size();
+  const std::size_t words = (n + 63) / 64;
+  if (words * n * sizeof(std::uint64_t) > kMostSingleBytes) return 0;
+  if (singles.empty()) {
+    singles.assign(words * n, 0);
+    singleMade.assign(n, 0);
+    union_.assign(words, 0);
+  }
+  std::fill(union_.begin(), union_.end(), 0);
+  for (int a : nothingCloses) union_[a / 64] |= std::uint64_t{1} << (a % 64);
+  for (std::uint64_t bits = from; bits != 0; bits &= bits - 1) {
+    const int a = r[std::countr_zero(bits)];
+    std::uint64_t* closure = singles.data() + a * words;
+    if (!singleMade[a]) {
+      singleMade[a] = 1;
+      closure[a / 64] |= std::uint64_t{1} << (a % 64);
+      engine.close({&a, 1}, [&](int b) {
+        closure[b / 64] |= std::uint64_t{1} << (b % 64);
+        return true;
+      });
+    }
+    for (std::size_t w = 0; w < words; ++w) union_[w] |= closure[w];
+  }
+  std::uint64_t covered = 0;
+  for (std::size_t p = 0; p < r.size(); ++p) {
+    const int a = r[p];
+    const bool in = (union_[a / 64] >> (a % 64)) & 1;
+    if (in) {
+      covered |= std::uint64_t{1} << p;
+    } else if (!(from >> p & 1) && derivable[a] &&
+               (rank.empty() || rank[a] >= lowest)) {
+      return 0;  // a closure might gain it: not shown here
+    }
+  }
+  return covered;
 }
 
 // extendBy for a component too large for masks. Z % R is found from

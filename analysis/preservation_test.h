@@ -137,6 +137,15 @@ class PreservationTest {
   void extendBy(int j, PreservationTrace* trace);
   template <bool kTraced>
   void extendByLarge(int j, PreservationTrace* trace);
+  std::uint64_t coveredBySingles(std::span<const int> r, std::uint64_t from,
+                                 int lowest);
+
+  // The closures of single attributes, each a bit set over all attributes,
+  // made when first needed, and the union of those of one start.
+  static constexpr std::size_t kMostSingleBytes = 4 << 20;
+  std::vector<std::uint64_t> singles;
+  std::vector<char> singleMade;
+  std::vector<std::uint64_t> union_;
   int insideOneComponent(std::span<const int> x, std::span<const int> y);
   bool inComponent(int a, int j) const;
   void rankAttributes();
