@@ -359,9 +359,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   std::vector<Workload> workloads;
   for (const Family& family : families()) {
-    bool selected = filter.empty() || filter == "." || filter == "all"
-                        ? !family.onRequest
-                        : std::regex_search(family.name, std::regex(filter));
+    const std::regex named(filter.empty() ? "." : filter);
+    bool selected =
+        filter.empty() || filter == "." || filter == "all"
+            ? !family.onRequest
+            : std::regex_search(family.name, named) ||
+                  std::regex_search("explain/" + family.name, named);
     if (!selected) continue;
     std::string file = family.name;
     for (char& c : file) c = c == '/' ? '_' : c;
