@@ -177,13 +177,16 @@ void PreservationTest::rankAttributes() {
       }
       if (low[a] == order[a]) {
         --nextRank;
+        std::size_t members = 0;
         int b;
         do {
           b = stack.back();
           stack.pop_back();
           onStack[b] = 0;
           rank[b] = nextRank;
+          ++members;
         } while (b != a);
+        largestRanked = std::max(largestRanked, members);
       }
     }
   }
@@ -318,6 +321,10 @@ std::uint64_t PreservationTest::coveredBySingles(std::span<const int> r,
   const std::size_t n = derivable.size();
   const std::size_t words = (n + 63) / 64;
   if (words * n * sizeof(std::uint64_t) > kMostSingleBytes) return 0;
+  // They pay where most attributes reach one another, so that a closure
+  // runs through nearly all of F; on a chain, say, each costs its length
+  // and helps nothing.
+  if (rank.empty() || 2 * largestRanked < n) return 0;
   if (singles.empty()) {
     singles.assign(words * n, 0);
     singleMade.assign(n, 0);
@@ -360,7 +367,7 @@ template <bool kTraced>
 void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
   std::span<const int> r = attributesOf(j);
   start.clear();
-  if (!kTraced && zList.size() < r.size()) {
+  if (zList.size() < r.size()) {
     for (int a : zList) {
       if (inComponent(a, j)) start.push_back(a);
     }
@@ -409,21 +416,25 @@ void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
   if (found != rememberedLarge.end() && found->second.component == j &&
       found->second.from == sortedStart) {
     const std::vector<int>& gains = found->second.gains;
-    if constexpr (!kTraced) {
-      // The test ends when Y is in; what else the closure adds is not
-      // needed then.
-      bool all = true;
-      for (int b : index.right(testing)) {
-        if (!inZ.has(b) && !std::binary_search(gains.begin(), gains.end(), b)) {
-          all = false;
-          break;
+    // The test ends when Y is in; what else the closure adds is not
+    // needed then, and a trace tells the part of Y that it gains, as a
+    // closure stopped at Y would.
+    bool all = true;
+    for (int b : index.right(testing)) {
+      if (!inZ.has(b) && !std::binary_search(gains.begin(), gains.end(), b)) {
+        all = false;
+        break;
+      }
+    }
+    if (all) {
+      if constexpr (kTraced) {
+        for (int b : index.right(testing)) {
+          if (!inZ.has(b)) gain<kTraced>(b, trace);
         }
       }
-      if (all) {
-        missingY = 0;
-        endStep();
-        return;
-      }
+      missingY = 0;
+      endStep();
+      return;
     }
     for (int a : gains) {
       if (!inZ.has(a)) gain<kTraced>(a, trace);

@@ -178,6 +178,7 @@ class PreservationTest {
   // the first time it is needed.
   std::vector<int> rank;
   int nothingRank = 0;
+  std::size_t largestRanked = 0;  // attributes of the largest equal rank
   int smallClosures = 0;  // extensions of small components before ranking
   static constexpr int kClosuresBeforeRanking = 1024;
 
