@@ -23,9 +23,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +51,7 @@ struct Workload {
   std::string path;  // its input file
   std::size_t bytes;
   bool slowExplain;  // explain takes minutes: timed in one run only
+  bool onRequest;    // run only when a filter names it
 };
 
 // Files live in memory when the machine has /dev/shm, so that the disk's
@@ -64,14 +67,6 @@ fs::path scratch() {
     return d;
   }();
   return dir;
-}
-
-Workload save(const std::string& name, const std::string& text) {
-  std::string file = name;
-  for (char& c : file) c = c == '/' ? '_' : c;
-  fs::path path = scratch() / file;
-  std::ofstream(path, std::ios::binary) << text;
-  return {name, path.string(), text.size(), false};
 }
 
 // The run as the user starts it, with "ejj" kept off the terminal: the tool
@@ -294,36 +289,111 @@ class TableReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::map<std::string, double>> medians;
 };
 
+// A workload that is generated only when the run selects it: the largest
+// take seconds to write and hundreds of megabytes, and are run only when a
+// --benchmark_filter names them.
+struct Family {
+  std::string name;
+  bool onRequest;
+  std::function<void(std::ostream&)> write;
+  bool slowExplain = false;
+};
+
+std::function<void(std::ostream&)> text(std::function<std::string()> make) {
+  return [make](std::ostream& out) { out << make(); };
+}
+
+std::vector<Family> families() {
+  std::vector<Family> out = {
+      {"chain/2000", false, text([] { return chainWorkload(2000); })},
+      {"chain/4000", false, text([] { return chainWorkload(4000); })},
+      {"chain/8000", false, text([] { return chainWorkload(8000); })},
+      // explain follows each of the random workload's thousands of lost
+      // dependencies to a closed Z, which takes minutes.
+      {"random/2000x20000x100", false,
+       text([] { return randomWorkload(2000, 20000, 100, 1); }), true},
+      {"synthesis/1000", false,
+       text([] { return synthesisWorkload(1000, 2000, 1); })},
+      {"synthesis/2000", false,
+       text([] { return synthesisWorkload(2000, 4000, 1); })},
+      {"synthesis/4000", false,
+       text([] { return synthesisWorkload(4000, 8000, 1); })},
+      {"wideA/50000", false, text([] { return wideWorkload(50000, 0, 1); })},
+      {"wideB/50000+5000", false,
+       text([] { return wideWorkload(50000, 5000, 1); })},
+      {"wideComponents/50000+5000", false,
+       text([] { return wideComponentsWorkload(50000, 5000, false, 1); })},
+      {"wideComponentsLostLast/50000+5000", false,
+       text([] { return wideComponentsWorkload(50000, 5000, true, 1); })},
+  };
+  for (int n : {5000, 10000, 20000}) {
+    out.push_back({"hub/" + std::to_string(n), false,
+                   text([n] { return hubWorkload(n, 1); })});
+  }
+  for (int k : {5000, 10000, 20000}) {
+    out.push_back({"twoComponents/" + std::to_string(k), false,
+                   text([k] { return twoComponentsWorkload(k, 1); })});
+  }
+  out.push_back({"lines/1000000", false,
+                 [](std::ostream& o) { manyLinesWorkload(1000000, 1, o); }});
+  out.push_back({"lines/10000000", true,
+                 [](std::ostream& o) { manyLinesWorkload(10000000, 1, o); }});
+  out.push_back({"longLine/100MB", true,
+                 [](std::ostream& o) { longLineWorkload(100L << 20, o); }});
+  return out;
+}
+
+// The --benchmark_filter of the command line, or "" when there is none.
+std::string filterOf(int argc, char** argv) {
+  const std::string flag = "--benchmark_filter=";
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.compare(0, flag.size(), flag) == 0) return arg.substr(flag.size());
+  }
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 3 && std::string(argv[1]) == "--peak-memory") {
     return measurePeak(argv[2], argv + 3);
   }
+  const std::string filter = filterOf(argc, argv);
   self = argv[0];
   benchmark::Initialize(&argc, argv);
-  std::vector<Workload> workloads = {
-      save("chain/2000", chainWorkload(2000)),
-      save("chain/4000", chainWorkload(4000)),
-      save("chain/8000", chainWorkload(8000)),
-      save("random/2000x20000x100", randomWorkload(2000, 20000, 100, 1)),
-      save("synthesis/1000", synthesisWorkload(1000, 2000, 1)),
-      save("synthesis/2000", synthesisWorkload(2000, 4000, 1)),
-      save("synthesis/4000", synthesisWorkload(4000, 8000, 1)),
-      save("wideA/50000", wideWorkload(50000, 0, 1)),
-      save("wideB/50000+5000", wideWorkload(50000, 5000, 1)),
-  };
-  for (const Workload& w : workloads) {
-    benchmark::RegisterBenchmark(w.name.c_str(), pairedRuns, w)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Repetitions(9)
-        ->ReportAggregatesOnly(true);
+  std::vector<Workload> workloads;
+  for (const Family& family : families()) {
+    const std::regex named(filter.empty() ? "." : filter);
+    bool selected =
+        filter.empty() || filter == "." || filter == "all"
+            ? !family.onRequest
+            : std::regex_search(family.name, named) ||
+                  std::regex_search("explain/" + family.name, named);
+    if (!selected) continue;
+    std::string file = family.name;
+    for (char& c : file) c = c == '/' ? '_' : c;
+    fs::path path = scratch() / file;
+    {
+      std::ofstream out(path, std::ios::binary);
+      family.write(out);
+    }
+    workloads.push_back({family.name, path.string(), fs::file_size(path),
+                         family.slowExplain, family.onRequest});
   }
-  // explain follows each of the random workload's thousands of lost
-  // dependencies to a closed Z, which takes minutes.
-  workloads[3].slowExplain = true;
   for (const Workload& w : workloads) {
+    // The largest inputs take seconds a run: fewer runs, one iteration each.
+    const bool large = w.bytes > (50u << 20);
+    benchmark::internal::Benchmark* b =
+        benchmark::RegisterBenchmark(w.name.c_str(), pairedRuns, w)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Repetitions(large ? 3 : 9)
+            ->ReportAggregatesOnly(true);
+    if (large) b->Iterations(1);
+  }
+  for (const Workload& w : workloads) {
+    if (w.onRequest) continue;  // explain is not measured on the largest
     benchmark::internal::Benchmark* b =
         benchmark::RegisterBenchmark(("explain/" + w.name).c_str(),
                                      pairedExplainRuns, w)
@@ -338,7 +408,7 @@ int main(int argc, char** argv) {
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::printf("\n%-22s %9s %9s %6s %9s %8s %9s %9s %s\n", "workload", "full ms",
+  std::printf("\n%-34s %9s %9s %6s %9s %8s %9s %9s %s\n", "workload", "full ms",
               "floor ms", "ratio", "lines ms", "full/io", "peak MiB",
               "limit MiB", "preserving");
   for (const Workload& w : workloads) {
@@ -354,14 +424,14 @@ int main(int argc, char** argv) {
     std::ifstream report(w.path + ".memory", std::ios::binary);
     std::string text(std::istreambuf_iterator<char>(report), {});
     bool preserving = text.find("\nnem f\xFCgg") == std::string::npos;
-    std::printf("%-22s %9.2f %9.2f %6.2f %9.2f %8.2f %9.1f %9.1f %s\n",
+    std::printf("%-34s %9.2f %9.2f %6.2f %9.2f %8.2f %9.1f %9.1f %s\n",
                 w.name.c_str(), m["full_ms"], m["floor_ms"], m["ratio"],
                 m["lines_ms"], m["full_ms"] / m["lines_ms"], peak,
                 limit / 1048576.0, preserving ? "yes" : "no");
   }
 
   int status = 0;
-  std::printf("\n%-22s %10s %9s %6s %9s %9s %9s %s\n", "explain --json",
+  std::printf("\n%-34s %10s %9s %6s %9s %9s %9s %s\n", "explain --json",
               "explain ms", "floor ms", "ratio", "out MiB", "peak MiB",
               "limit MiB", "preserving");
   for (const Workload& w : workloads) {
@@ -372,7 +442,7 @@ int main(int argc, char** argv) {
     const Explained& e = explained(w);
     const Peak& peak = e.peak;
     bool within = peak.bytes >= 0 && peak.bytes <= limit;
-    std::printf("%-22s %10.2f %9.2f %6.2f %9.1f %9.1f %9.1f %s%s\n",
+    std::printf("%-34s %10.2f %9.2f %6.2f %9.1f %9.1f %9.1f %s%s\n",
                 w.name.c_str(), m["explain_ms"], m["floor_ms"], m["ratio"],
                 e.json.size() / 1048576.0, peak.bytes / 1048576.0,
                 limit / 1048576.0, peak.status == 0 ? "yes" : "no",

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "analysis/enclosing.h"
+#include "analysis/preservation_test.h"
 #include "analysis/preserve.h"
 #include "run.h"
 #include "tests/random_inputs.h"
@@ -155,6 +157,192 @@ TEST(DifferentialTest, LargeComponentsAgreeWithThePlainReading) {
   // Both verdicts must come up often, or the cases test little.
   EXPECT_GT(verdicts[0], 40);
   EXPECT_GT(verdicts[1], 40);
+}
+
+// The shapes that take the analysis's other fast paths: an attribute in
+// more than 64 components, two large components sharing one attribute
+// (whose cut closures come up again and are remembered), and a wide table
+// of three large overlapping components, where the closure under the
+// dependencies inside components is tried first. Verdicts are compared
+// with the plain reading, and every dependency's answer with that of the
+// traced test, which takes none of the shortcuts.
+struct Shape {
+  std::vector<Set<std::string>> components;
+  std::vector<std::string> dependencies;
+};
+
+std::string named(const std::string& prefix, int i) {
+  return prefix + std::to_string(i);
+}
+
+// Each shape draws a preserving case, or with lost one that has a lost
+// dependency among the others.
+Shape hubShape(std::mt19937& rng, bool lost) {
+  auto below = [&](int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(rng);
+  };
+  Shape s;
+  const int n = 65 + below(4);
+  for (int i = 1; i <= n; ++i) {
+    s.components.push_back(Dependency::convert(
+        "id," + named("x", i) + "," + named("x", i + 1)));
+  }
+  s.components.push_back(Dependency::convert("id,y"));
+  // A stretch of the chain, and dependencies that it implies, some with
+  // the hub on the left.
+  const int first = 1 + below(n - 12);
+  for (int i = first; i < first + 12; ++i) {
+    s.dependencies.push_back(named("x", i) + "->" + named("x", i + 1));
+  }
+  for (int k = 0; k < 6; ++k) {
+    int i = first + below(8);
+    std::string right = named("x", i + 2 + below(4));
+    s.dependencies.push_back((below(3) == 0 ? "id," : "") + named("x", i) +
+                             "->" + right);
+  }
+  // y lies in a component that no attribute of Z reaches.
+  if (lost) s.dependencies.push_back(named("x", first + below(12)) + "->y");
+  std::shuffle(s.dependencies.begin(), s.dependencies.end(), rng);
+  return s;
+}
+
+Shape twoComponentShape(std::mt19937& rng, bool lost) {
+  auto below = [&](int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(rng);
+  };
+  Shape s;
+  const int k = 65 + below(16);
+  std::string p = "s", q = "s";
+  for (int i = 1; i <= k; ++i) {
+    p += "," + named("p", i);
+    q += "," + named("q", i);
+  }
+  s.components = {Dependency::convert(p), Dependency::convert(q)};
+  // s -> q_i for most i, so that the cut closure of {s} in the second
+  // component is large, comes up again and again, and is remembered.
+  std::vector<int> reached;
+  for (int i = 1; i <= k; ++i) {
+    if (below(4) != 0) {
+      s.dependencies.push_back(named("s->q", i));
+      reached.push_back(i);
+    }
+  }
+  for (int n = 0; n < 12; ++n) {
+    int i = 1 + below(k);
+    s.dependencies.push_back(named("p", i) + "->s");
+    int r = reached[below(static_cast<int>(reached.size()))];
+    s.dependencies.push_back(named("p", i) + "->" + named("q", r));
+  }
+  if (lost) {
+    // A q that s does not determine.
+    int r = 1;
+    while (std::find(reached.begin(), reached.end(), r) != reached.end()) ++r;
+    s.dependencies.push_back("p1->s");
+    s.dependencies.push_back("p1->" + named("q", r));
+  }
+  std::shuffle(s.dependencies.begin(), s.dependencies.end(), rng);
+  return s;
+}
+
+Shape wideShape(std::mt19937& rng, bool lost) {
+  auto below = [&](int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(rng);
+  };
+  // Three components of 70 columns around a table of 105: any two share
+  // 35, and every column lies in two of them.
+  Shape s;
+  std::vector<std::vector<int>> columns(3);
+  for (int j = 0; j < 3; ++j) {
+    std::string line;
+    for (int c = 0; c < 70; ++c) {
+      columns[j].push_back((35 * j + c) % 105);
+      line += (c > 0 ? "," : "") + named("w", columns[j].back());
+    }
+    s.components.push_back(Dependency::convert(line));
+  }
+  auto text = [&](const std::vector<int>& left, int right) {
+    std::string line;
+    for (std::size_t k = 0; k < left.size(); ++k) {
+      line += (k > 0 ? "," : "") + named("w", left[k]);
+    }
+    return line + "->" + named("w", right);
+  };
+  // Column 10 is on no right side.
+  std::vector<std::pair<std::vector<int>, int>> inside;
+  while (inside.size() < 60) {
+    const std::vector<int>& c = columns[below(3)];
+    std::vector<int> left;
+    for (int k = 1 + below(3); k > 0; --k) left.push_back(c[below(70)]);
+    int right = c[below(70)];
+    if (right != 10) inside.push_back({left, right});
+  }
+  for (const auto& [left, right] : inside) {
+    s.dependencies.push_back(text(left, right));
+  }
+  // X -> a and W -> b with a in W give X + (W - a) -> b, often across
+  // components.
+  for (int n = 0; n < 12; ++n) {
+    const auto& first = inside[below(60)];
+    const auto& second = inside[below(60)];
+    std::vector<int> left = first.first;
+    left.push_back(first.second);
+    for (int a : second.first) left.push_back(a);
+    s.dependencies.push_back(text(left, second.second));
+    std::vector<int> composed = first.first;
+    bool meets = false;
+    for (int a : second.first) {
+      if (a == first.second) {
+        meets = true;
+      } else {
+        composed.push_back(a);
+      }
+    }
+    if (meets) s.dependencies.push_back(text(composed, second.second));
+  }
+  std::shuffle(s.dependencies.begin(), s.dependencies.end(), rng);
+  // Columns 40, 80 and 10 lie in no component together.
+  if (lost) s.dependencies.push_back(text({40, 80}, 10));
+  return s;
+}
+
+TEST(DifferentialTest, HubAndLargeComponentShapesAgreeWithThePlainReading) {
+  std::mt19937 rng(17);
+  Shape (*const shapes[])(std::mt19937&, bool) = {hubShape, twoComponentShape,
+                                                  wideShape};
+  const char* const names[] = {"hub", "two components", "wide"};
+  for (int kind = 0; kind < 3; ++kind) {
+    int verdicts[2] = {0, 0};
+    for (int n = 0; n < 16; ++n) {
+      Shape shape = shapes[kind](rng, n % 2 == 1);
+      std::string block;
+      for (const Set<std::string>& c : shape.components) {
+        block += joined(c) + "\n";
+      }
+      std::istringstream in(block);
+      std::ostringstream echo;
+      Decomposition d(in, echo);
+      Set<Dependency> f;
+      for (const std::string& line : shape.dependencies) {
+        f.push(Dependency(line));
+      }
+      std::ostringstream out;
+      std::streambuf* standardOutput = std::cout.rdbuf(out.rdbuf());
+      bool fast = preserve(d, f);
+      bool plain = reference::preserve(d, f);
+      std::cout.rdbuf(standardOutput);
+      ASSERT_EQ(fast, plain) << names[kind] << " case " << n;
+      ++verdicts[fast];
+
+      PreservationTest test(d, f);
+      PreservationTrace trace;
+      for (int i = 0; i < f.getSize(); ++i) {
+        ASSERT_EQ(test.holds(i), test.holds(i, trace))
+            << names[kind] << " case " << n << ", dependency " << i;
+      }
+    }
+    EXPECT_GT(verdicts[0], 0) << names[kind];
+    EXPECT_GT(verdicts[1], 0) << names[kind];
+  }
 }
 
 }  // namespace
