@@ -50,7 +50,7 @@ struct Workload {
   std::string name;  // family/size
   std::string path;  // its input file
   std::size_t bytes;
-  bool slowExplain;  // explain takes minutes: timed in one run only
+  bool slowExplain;  // explain takes seconds: timed in one run only
   bool onRequest;    // run only when a filter names it
 };
 
@@ -309,7 +309,7 @@ std::vector<Family> families() {
       {"chain/4000", false, text([] { return chainWorkload(4000); })},
       {"chain/8000", false, text([] { return chainWorkload(8000); })},
       // explain follows each of the random workload's thousands of lost
-      // dependencies to a closed Z, which takes minutes.
+      // dependencies to a closed Z and writes 230 MiB, which takes seconds.
       {"random/2000x20000x100", false,
        text([] { return randomWorkload(2000, 20000, 100, 1); }), true},
       {"synthesis/1000", false,
@@ -393,7 +393,10 @@ int main(int argc, char** argv) {
     if (large) b->Iterations(1);
   }
   for (const Workload& w : workloads) {
-    if (w.onRequest) continue;  // explain is not measured on the largest
+    // explain is not measured on the largest inputs: on a million lost
+    // dependencies over 5,000 attributes its JSON runs to some 10 GB, which
+    // its floor would have to hold in memory.
+    if (w.onRequest || w.bytes > (16u << 20)) continue;
     benchmark::internal::Benchmark* b =
         benchmark::RegisterBenchmark(("explain/" + w.name).c_str(),
                                      pairedExplainRuns, w)
