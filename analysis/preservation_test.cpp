@@ -1,6 +1,8 @@
 #include "analysis/preservation_test.h"
 
+#include <algorithm>
 #include <bit>
+#include <cassert>
 
 PreservationTest::PreservationTest(const Decomposition& d,
                                    const Set<Dependency>& f)
@@ -19,9 +21,11 @@ PreservationTest::PreservationTest(const Decomposition& d,
 
   engine = ClosureEngine(index, n);
   engine.close({}, [&](int a) {
-    if (!componentsOf[a].empty()) alwaysDerived.push_back(a);
+    derivedFromNothing.push_back(a);
     return true;
   });
+  findAlwaysDerived();
+  firstAdded = d.getSize();
 
   inZ = Marks(n);
   inY = Marks(n);
@@ -29,6 +33,43 @@ PreservationTest::PreservationTest(const Decomposition& d,
   local = Marks(n);
   localPosition.assign(n, 0);
   queued = Marks(d.getSize());
+}
+
+void PreservationTest::findAlwaysDerived() {
+  alwaysDerived.clear();
+  for (int a : derivedFromNothing) {
+    if (heldBySome(a)) alwaysDerived.push_back(a);
+  }
+}
+
+int PreservationTest::addComponent(std::span<const int> attributes) {
+  const int j = componentCount();
+  for (int a : attributes) {
+    assert(a >= 0 && a < ids.size());
+    componentAttributes.push_back(a);
+  }
+  componentStart.push_back(static_cast<int>(componentAttributes.size()));
+  addedIncluded.push_back(0);
+  queued = Marks(componentCount());
+  includeAdded(j, true);
+  return j;
+}
+
+void PreservationTest::includeAdded(int j, bool included) {
+  assert(j >= firstAdded && j < componentCount());
+  char& flag = addedIncluded[j - firstAdded];
+  if (flag == included) return;
+  flag = included;
+  if (addedOf.empty()) addedOf.resize(ids.size());
+  for (int a : attributesOf(j)) {
+    std::vector<int>& holding = addedOf[a];
+    if (included) {
+      holding.push_back(j);
+    } else {
+      holding.erase(std::find(holding.begin(), holding.end(), j));
+    }
+  }
+  findAlwaysDerived();
 }
 
 bool PreservationTest::holds(int i) { return test<false>(i, nullptr); }
@@ -56,6 +97,11 @@ void PreservationTest::gain(int a, PreservationTrace* trace) {
   enterZ<kTraced>(a, trace);
   for (int j : componentsOf[a]) {
     if (j != current && queued.add(j)) queue.push_back(j);
+  }
+  if (!addedOf.empty()) {
+    for (int j : addedOf[a]) {
+      if (j != current && queued.add(j)) queue.push_back(j);
+    }
   }
 }
 
@@ -194,7 +240,7 @@ bool PreservationTest::test(int i, PreservationTrace* trace) {
   // that its Z is whole.
   if constexpr (!kTraced) {
     for (int b : y) {
-      if (!inZ.has(b) && componentsOf[b].empty()) return false;
+      if (!inZ.has(b) && !heldBySome(b)) return false;
     }
   }
   if (int j = insideOneComponent(x, y); j != -1) {
@@ -206,6 +252,11 @@ bool PreservationTest::test(int i, PreservationTrace* trace) {
     for (int a : from) {
       for (int j : componentsOf[a]) {
         if (queued.add(j)) queue.push_back(j);
+      }
+      if (!addedOf.empty()) {
+        for (int j : addedOf[a]) {
+          if (queued.add(j)) queue.push_back(j);
+        }
       }
     }
   }

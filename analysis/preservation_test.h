@@ -113,6 +113,15 @@ class PreservationTest {
     return componentsOf[a];
   }
 
+  // Adds a component of attribute ids numbered already, and returns its
+  // number; the tests that follow count it as one of the decomposition, but
+  // componentsHolding does not list it.
+  int addComponent(std::span<const int> attributes);
+
+  // Leaves an added component j out of the tests that follow, or takes it
+  // back in. An added component starts out included.
+  void includeAdded(int j, bool included);
+
  private:
   // Components of at most this many attributes have their cut closures
   // remembered, as bit masks over the component's positions.
@@ -135,6 +144,11 @@ class PreservationTest {
   template <bool kTraced>
   void extendBy(int j, PreservationTrace* trace);
   int insideOneComponent(std::span<const int> x, std::span<const int> y);
+  bool heldBySome(int a) const {
+    return !componentsOf[a].empty() ||
+           (!addedOf.empty() && !addedOf[a].empty());
+  }
+  void findAlwaysDerived();
 
   AttributeIds ids;
   DependencyIndex index;
@@ -145,9 +159,17 @@ class PreservationTest {
   std::vector<int> componentStart;
   Adjacency componentsOf;  // attribute to the components that hold it
 
+  // Components added after the decomposition was read: the included ones
+  // that hold each attribute (empty until the first is added), and whether
+  // each added one is included, from firstAdded on.
+  std::vector<std::vector<int>> addedOf;
+  std::vector<char> addedIncluded;
+  int firstAdded = 0;
+
   // What every cut closure gives: the closure of the empty set, as far as
-  // it reaches into the components.
+  // it reaches into the components; and the whole of that closure.
   std::vector<int> alwaysDerived;
+  std::vector<int> derivedFromNothing;
 
   ClosureEngine engine;
 

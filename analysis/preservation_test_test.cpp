@@ -106,4 +106,39 @@ TEST(PreservationTraceTest, TellsRememberedClosuresAsSteps) {
   EXPECT_EQ(names(test, again.reached()), (Names{"A", "B", "C", "D"}));
 }
 
+// Added components count in the tests that follow, also for what the
+// closure of the empty set derives and for attributes no component held,
+// and stop counting once left out.
+TEST(PreservationTestTest, CountsAddedComponentsWhileIncluded) {
+  Schema s("A,B\nC,D\n", {"A->C", "->E", "C->E", "B->C"});
+  PreservationTest test(s.d, s.f);
+  EXPECT_FALSE(test.holds(0));
+  EXPECT_FALSE(test.holds(1));
+  auto id = [&](const std::string& name) {
+    for (int a = 0; a < test.attributeIds().size(); ++a) {
+      if (test.attributeIds().name(a) == name) return a;
+    }
+    return -1;
+  };
+  const int ac[] = {id("A"), id("C")};
+  const int e[] = {id("E")};
+  const int j = test.addComponent(ac);
+  EXPECT_EQ(j, 2);
+  EXPECT_EQ(test.componentCount(), 3);
+  EXPECT_TRUE(test.holds(0));
+  EXPECT_FALSE(test.holds(3));  // B->C needs B and C together
+  const int k = test.addComponent(e);
+  EXPECT_TRUE(test.holds(1));
+  EXPECT_TRUE(test.holds(2));
+  PreservationTrace trace;
+  ASSERT_TRUE(test.holds(0, trace));
+  EXPECT_EQ(names(test, trace.fromNothing()), Names{"E"});
+  test.includeAdded(j, false);
+  EXPECT_FALSE(test.holds(0));
+  test.includeAdded(k, false);
+  EXPECT_FALSE(test.holds(1));
+  test.includeAdded(j, true);
+  EXPECT_TRUE(test.holds(0));
+}
+
 }  // namespace
