@@ -4,7 +4,7 @@
 #include <cassert>
 #include <utility>
 
-#include "analysis/marks.h"
+#include "analysis/adjacency.h"
 
 namespace {
 
@@ -23,36 +23,90 @@ std::uint64_t cellKey(int r, int a) {
 
 }  // namespace
 
-Chase::Chase(const DependencyIndex& f, int attributeCount,
-             const std::vector<std::span<const int>>& components)
-    : f(f),
-      rows(static_cast<int>(components.size())),
-      universeMark(attributeCount, 0),
-      columnNodes(attributeCount),
-      wholeCount(components.size(), 0),
-      cells(64, Slot{0, -1}) {
-  for (std::span<const int> r : components) {
-    for (int a : r) {
-      assert(a >= 0 && a < attributeCount);
+Chase::Chase(PreservationTest& test) : f(test.dependencies()) {
+  const int n = test.attributeIds().size();
+  for (int j = 0; j < test.componentCount(); ++j) {
+    if (test.isIncluded(j)) rowComponent.push_back(j);
+  }
+  rows = static_cast<int>(rowComponent.size());
+  universeMark.assign(n, 0);
+  for (int j : rowComponent) {
+    for (int a : test.attributesOf(j)) {
       if (!universeMark[a]) {
         universeMark[a] = 1;
         ++universeSize;
       }
     }
   }
+  if (rows == 0 || rowBecomesWhole(test)) return;
+
+  columnNodes.resize(n);
+  wholeCount.assign(rows, 0);
+  cells.assign(64, Cell{0, -1});
+  inLeft = Marks(n);
   // Every row starts distinguished on its component; the distinguished
   // cells of a column form one class.
   for (int r = 0; r < rows; ++r) {
-    for (int a : components[r]) {
+    for (int a : test.attributesOf(rowComponent[r])) {
       if (node(r, a) != -1) continue;
       const int x = makeNode(r, a);
       distinguished[x] = 1;
       ++wholeCount[r];
-      if (columnNodes[a].size() > 1) unite(find(columnNodes[a][0]), x);
+      const int first = columnNodes[a][0];
+      if (first != x) unite(find(first), x, a);
     }
-    if (whole == -1 && wholeCount[r] == universeSize) whole = r;
   }
-  if (whole == -1) run();
+  runChase();
+}
+
+// Tries the rows that hold every attribute of the components that no
+// dependency has on its right side, since a row can only become whole this
+// way if its component holds a key. A row inside what an earlier one
+// reached would reach no further, and is not tried.
+bool Chase::rowBecomesWhole(PreservationTest& test) {
+  const int n = static_cast<int>(universeMark.size());
+  std::vector<char> onRight(n, 0);
+  for (int i = 0; i < f.size(); ++i) {
+    for (int b : f.right(i)) onRight[b] = 1;
+  }
+  std::vector<int> universe;
+  for (int a = 0; a < n; ++a) {
+    if (universeMark[a]) universe.push_back(a);
+  }
+  Adjacency rowsHolding(n, [&](auto&& emit) {
+    for (int r = 0; r < rows; ++r) {
+      for (int a : test.attributesOf(rowComponent[r])) emit(a, r);
+    }
+  });
+  std::vector<int> underivable;
+  for (int a : universe) {
+    if (!onRight[a]) underivable.push_back(a);
+  }
+  std::vector<char> tried(rows, 0);
+  std::vector<int> held(rows, 0);
+  for (int a : underivable) {
+    for (int r : rowsHolding[a]) ++held[r];
+  }
+  PreservationTrace trace;
+  std::vector<int> inside(rows, 0);
+  for (int r = 0; r < rows; ++r) {
+    if (tried[r] || held[r] != static_cast<int>(underivable.size())) continue;
+    tried[r] = 1;
+    if (test.derives(test.attributesOf(rowComponent[r]), universe, trace)) {
+      whole = r;
+      return true;
+    }
+    std::fill(inside.begin(), inside.end(), 0);
+    for (int a : trace.reached()) {
+      for (int s : rowsHolding[a]) {
+        if (++inside[s] ==
+            static_cast<int>(test.attributesOf(rowComponent[s]).size())) {
+          tried[s] = 1;
+        }
+      }
+    }
+  }
+  return false;
 }
 
 int Chase::node(int r, int a) const {
@@ -66,14 +120,14 @@ int Chase::node(int r, int a) const {
 
 int Chase::makeNode(int r, int a) {
   if (2 * (cellCount + 1) > static_cast<int>(cells.size())) {
-    std::vector<Slot> old = std::move(cells);
-    cells.assign(2 * old.size(), Slot{0, -1});
+    std::vector<Cell> old = std::move(cells);
+    cells.assign(2 * old.size(), Cell{0, -1});
     const std::size_t mask = cells.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.node == -1) continue;
-      std::size_t s = mix(slot.key) & mask;
+    for (const Cell& cell : old) {
+      if (cell.node == -1) continue;
+      std::size_t s = mix(cell.key) & mask;
       while (cells[s].node != -1) s = (s + 1) & mask;
-      cells[s] = slot;
+      cells[s] = cell;
     }
   }
   const std::uint64_t key = cellKey(r, a);
@@ -84,7 +138,7 @@ int Chase::makeNode(int r, int a) {
   cells[s] = {key, x};
   ++cellCount;
   parent.push_back(x);
-  rank.push_back(0);
+  size.push_back(1);
   next.push_back(x);
   rowOf.push_back(r);
   firstRow.push_back(r);
@@ -101,10 +155,12 @@ int Chase::find(int x) const {
   return x;
 }
 
-// Merges the classes of the roots x and y. Rows that gain the
+// Merges the classes of the roots x and y in column a. Rows that gain the
 // distinguished symbol count one more column; the first row to count every
-// attribute of the components is whole.
-void Chase::unite(int x, int y) {
+// attribute of the components is whole. The rows of the smaller class take
+// the other's symbol, so they leave the signature tables of the
+// dependencies with a on the left and enter them again.
+void Chase::unite(int x, int y, int a) {
   assert(x != y && parent[x] == x && parent[y] == y);
   if (distinguished[x] != distinguished[y]) {
     const int plain = distinguished[x] ? y : x;
@@ -116,154 +172,176 @@ void Chase::unite(int x, int y) {
       m = next[m];
     } while (m != plain);
   }
-  if (rank[x] < rank[y]) std::swap(x, y);
+  if (size[x] < size[y]) std::swap(x, y);
+  moved.clear();
+  if (!table.empty()) {
+    int m = y;
+    do {
+      moved.push_back(rowOf[m]);
+      m = next[m];
+    } while (m != y);
+    for (int r : moved) {
+      for (int i : f.uses(a)) {
+        if (active[i]) leave(i, r);
+      }
+    }
+  }
   parent[y] = x;
-  if (rank[x] == rank[y]) ++rank[x];
+  size[x] += size[y];
   distinguished[x] = distinguished[x] || distinguished[y];
   firstRow[x] = std::min(firstRow[x], firstRow[y]);
   std::swap(next[x], next[y]);  // joins the two rings
+  for (int r : moved) {
+    for (int i : f.uses(a)) {
+      if (active[i]) enter(i, r);
+    }
+  }
 }
 
-bool Chase::equate(int r, int s, int a) {
+void Chase::equate(int r, int s, int a) {
   int x = node(r, a);
-  if (x == -1) x = makeNode(r, a);
+  const bool newX = x == -1;
+  if (newX) x = makeNode(r, a);
   int y = node(s, a);
-  if (y == -1) y = makeNode(s, a);
+  const bool newY = y == -1;
+  if (newY) y = makeNode(s, a);
   x = find(x);
   y = find(y);
-  if (x == y) return false;
-  unite(x, y);
+  if (x != y) unite(x, y, a);
+  // A row with a symbol newly shared in a may now have one in every column
+  // of a left side.
+  for (int i : f.uses(a)) {
+    if (!active[i]) continue;
+    if (newX) enter(i, r);
+    if (newY) enter(i, s);
+  }
+}
+
+bool Chase::signature(int i, int r, std::uint64_t& key) {
+  key = mix(static_cast<std::uint64_t>(i) + 1);
+  for (int a : f.left(i)) {
+    const int c = node(r, a);
+    if (c == -1) return false;
+    key = mix(key ^ (static_cast<std::uint64_t>(find(c)) + 1));
+  }
   return true;
 }
 
-void Chase::run() {
-  const int m = f.size();
-  std::vector<int> queue;
-  std::vector<char> queued(m, 1);
-  queue.reserve(m);
-  for (int i = 0; i < m; ++i) queue.push_back(i);
+bool Chase::sameSignature(int i, int r, int s) {
+  for (int a : f.left(i)) {
+    if (find(node(r, a)) != find(node(s, a))) return false;
+  }
+  return true;
+}
 
-  Marks inX(static_cast<int>(columnNodes.size()));
-  Marks changed(static_cast<int>(columnNodes.size()));
-  std::vector<int> changedColumns;
+void Chase::enter(int i, int r) {
+  std::uint64_t key = 0;
+  if (!signature(i, r, key)) return;
+  if (4 * (tableUsed + 1) > 3 * static_cast<int>(table.size())) growTable();
+  const std::size_t mask = table.size() - 1;
+  std::size_t s = key & mask;
+  std::size_t removed = table.size();
+  for (;; s = (s + 1) & mask) {
+    const Entry& e = table[s];
+    if (e.row == -1) break;
+    if (e.row == -2) {
+      if (removed == table.size()) removed = s;
+      continue;
+    }
+    if (e.key == key && e.dependency == i) {
+      if (e.row == r) return;
+      if (sameSignature(i, e.row, r)) {
+        pending.push_back({e.row, r, i});
+        return;
+      }
+    }
+  }
+  if (removed != table.size()) {
+    s = removed;
+  } else {
+    ++tableUsed;
+  }
+  table[s] = {key, i, r};
+}
 
-  // The rows that may agree on X, with a hash of their symbols on X.
-  struct Entry {
-    std::uint64_t hash;
-    int row;
-  };
-  std::vector<Entry> entries;
-  std::vector<int> roots;    // every entry's symbols on X, back to back
-  std::vector<int> rootsOf;  // row to its place in roots
-  std::vector<int> group;
-  rootsOf.assign(rows, 0);
+void Chase::leave(int i, int r) {
+  std::uint64_t key = 0;
+  if (!signature(i, r, key)) return;
+  const std::size_t mask = table.size() - 1;
+  for (std::size_t s = key & mask; table[s].row != -1; s = (s + 1) & mask) {
+    Entry& e = table[s];
+    if (e.row == r && e.key == key && e.dependency == i) {
+      e.row = -2;
+      return;
+    }
+  }
+}
 
-  for (std::size_t head = 0; head < queue.size() && whole == -1; ++head) {
-    const int i = queue[head];
-    queued[i] = 0;
+void Chase::growTable() {
+  std::vector<Entry> old = std::move(table);
+  int live = 0;
+  for (const Entry& e : old) live += e.row >= 0;
+  std::size_t capacity = 64;
+  while (capacity < 4 * static_cast<std::size_t>(live + 1)) capacity *= 2;
+  table.assign(capacity, Entry{0, 0, -1});
+  const std::size_t mask = capacity - 1;
+  for (const Entry& e : old) {
+    if (e.row < 0) continue;
+    std::size_t s = e.key & mask;
+    while (table[s].row != -1) s = (s + 1) & mask;
+    table[s] = e;
+  }
+  tableUsed = live;
+}
+
+void Chase::runChase() {
+  for (int r = 0; r < rows; ++r) {
+    if (wholeCount[r] == universeSize) {
+      whole = r;
+      return;
+    }
+  }
+  // A dependency whose right side lies in its left side equates nothing.
+  active.assign(f.size(), 0);
+  for (int i = 0; i < f.size(); ++i) {
+    inLeft.clear();
+    for (int a : f.left(i)) inLeft.set(a);
+    for (int b : f.right(i)) active[i] |= !inLeft.has(b);
+  }
+  table.assign(64, Entry{0, 0, -1});
+  for (int i = 0; i < f.size(); ++i) {
+    if (!active[i]) continue;
     std::span<const int> x = f.left(i);
-    std::span<const int> y = f.right(i);
-    if (y.empty()) continue;
-    inX.clear();
-    for (int a : x) inX.set(a);
-
-    // Group the rows by their symbols on X: every row agrees on the empty
-    // X; otherwise only rows that share a symbol in every column of X can.
-    entries.clear();
-    roots.clear();
-    const std::size_t width = x.size();
     if (x.empty()) {
-      for (int r = 0; r < rows; ++r) entries.push_back({0, r});
-    } else {
-      int rarest = x[0];
-      for (int a : x) {
-        if (columnNodes[a].size() < columnNodes[rarest].size()) rarest = a;
-      }
-      if (columnNodes[rarest].size() < 2) continue;
-      for (int n : columnNodes[rarest]) {
-        const int r = rowOf[n];
-        const std::size_t start = roots.size();
-        std::uint64_t h = 0;
-        bool shared = true;
-        for (int a : x) {
-          const int c = a == rarest ? n : node(r, a);
-          if (c == -1) {
-            shared = false;
-            break;
-          }
-          const int root = find(c);
-          roots.push_back(root);
-          h = mix(h + static_cast<std::uint64_t>(root) + 1);
-        }
-        if (!shared) {
-          roots.resize(start);
-          continue;
-        }
-        rootsOf[r] = static_cast<int>(start);
-        entries.push_back({h, r});
-      }
-      std::sort(entries.begin(), entries.end(),
-                [](const Entry& p, const Entry& q) {
-                  return p.hash != q.hash ? p.hash < q.hash : p.row < q.row;
-                });
+      // Every two rows agree on the empty set.
+      for (int r = 1; r < rows; ++r) pending.push_back({0, r, i});
+      continue;
     }
-    auto same = [&](int r, int s) {
-      return width == 0 || std::equal(roots.begin() + rootsOf[r],
-                                      roots.begin() + rootsOf[r] + width,
-                                      roots.begin() + rootsOf[s]);
-    };
-
-    changedColumns.clear();
-    changed.clear();
-    auto equateGroup = [&] {
-      for (int b : y) {
-        if (inX.has(b)) continue;
-        for (std::size_t g = 1; g < group.size() && whole == -1; ++g) {
-          if (equate(group[0], group[g], b) && changed.add(b)) {
-            changedColumns.push_back(b);
-          }
-        }
-      }
-    };
-    for (std::size_t begin = 0, end = 0; begin < entries.size() && whole == -1;
-         begin = end) {
-      end = begin + 1;
-      while (end < entries.size() && entries[end].hash == entries[begin].hash) {
-        ++end;
-      }
-      // Rows of one hash agree on X but for a rare collision of hashes:
-      // split off those equal to the first until fewer than two are left.
-      std::size_t left = end;
-      while (left - begin > 1 && whole == -1) {
-        group.clear();
-        std::size_t kept = begin;
-        const int leader = entries[begin].row;
-        for (std::size_t e = begin; e < left; ++e) {
-          if (same(leader, entries[e].row)) {
-            group.push_back(entries[e].row);
-          } else {
-            entries[kept++] = entries[e];
-          }
-        }
-        left = kept;
-        if (group.size() > 1) equateGroup();
-      }
+    int rarest = x[0];
+    for (int a : x) {
+      if (columnNodes[a].size() < columnNodes[rarest].size()) rarest = a;
     }
-
-    for (int b : changedColumns) {
-      for (int k : f.uses(b)) {
-        if (!queued[k]) {
-          queued[k] = 1;
-          queue.push_back(k);
-        }
-      }
+    // Every row with a symbol in each column of X enters, even alone: a row
+    // that gains one later meets it there.
+    for (std::size_t k = 0; k < columnNodes[rarest].size(); ++k) {
+      enter(i, rowOf[columnNodes[rarest][k]]);
+    }
+  }
+  while (!pending.empty() && whole == -1) {
+    const Pending p = pending.back();
+    pending.pop_back();
+    inLeft.clear();
+    for (int a : f.left(p.dependency)) inLeft.set(a);
+    for (int b : f.right(p.dependency)) {
+      if (!inLeft.has(b)) equate(p.r, p.s, b);
+      if (whole != -1) return;
     }
   }
 }
 
 int Chase::value(int r, int a) const {
   assert(r >= 0 && r < rows);
-  const int x = node(r, a);
+  const int x = cells.empty() ? -1 : node(r, a);
   if (x == -1) return r + 1;
   const int root = find(x);
   return distinguished[root] ? 0 : firstRow[root] + 1;

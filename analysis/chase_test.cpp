@@ -24,17 +24,7 @@ struct Schema {
 // Chases the components of test under its F.
 struct Chased {
   explicit Chased(const Schema& s)
-      : test(s.d, s.f),
-        chase(test.dependencies(), test.attributeIds().size(),
-              components(test)) {}
-  static std::vector<std::span<const int>> components(
-      const PreservationTest& t) {
-    std::vector<std::span<const int>> out;
-    for (int j = 0; j < t.componentCount(); ++j) {
-      out.push_back(t.attributesOf(j));
-    }
-    return out;
-  }
+      : test(s.d, s.f), chase(test) {}
   int id(const std::string& name) {
     for (int a = 0; a < test.attributeIds().size(); ++a) {
       if (test.attributeIds().name(a) == name) return a;

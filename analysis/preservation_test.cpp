@@ -72,7 +72,19 @@ void PreservationTest::includeAdded(int j, bool included) {
   findAlwaysDerived();
 }
 
-bool PreservationTest::holds(int i) { return test<false>(i, nullptr); }
+bool PreservationTest::holds(int i) {
+  return test<false>(index.left(i), index.right(i), nullptr);
+}
+
+bool PreservationTest::derives(std::span<const int> x, std::span<const int> y,
+                               PreservationTrace& trace) {
+  trace.entered.clear();
+  trace.steps.clear();
+  trace.fromAttributes.clear();
+  trace.leftEnd = trace.nothingEnd = 0;
+  trace.insideComponent = -1;
+  return test<true>(x, y, &trace);
+}
 
 bool PreservationTest::holds(int i, PreservationTrace& trace) {
   trace.entered.clear();
@@ -80,7 +92,7 @@ bool PreservationTest::holds(int i, PreservationTrace& trace) {
   trace.fromAttributes.clear();
   trace.leftEnd = trace.nothingEnd = 0;
   trace.insideComponent = -1;
-  return test<true>(i, &trace);
+  return test<true>(index.left(i), index.right(i), &trace);
 }
 
 // Puts a into Z, which must not hold it yet.
@@ -215,9 +227,8 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
 }
 
 template <bool kTraced>
-bool PreservationTest::test(int i, PreservationTrace* trace) {
-  std::span<const int> x = index.left(i);
-  std::span<const int> y = index.right(i);
+bool PreservationTest::test(std::span<const int> x, std::span<const int> y,
+                            PreservationTrace* trace) {
   inZ.clear();
   inY.clear();
   queued.clear();

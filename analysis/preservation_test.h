@@ -96,6 +96,12 @@ class PreservationTest {
   // no component can add to it.
   bool holds(int i, PreservationTrace& trace);
 
+  // The same traced test for any X -> Y in attribute ids of the test:
+  // whether the components derive y from x. Neither may name an attribute
+  // twice.
+  bool derives(std::span<const int> x, std::span<const int> y,
+               PreservationTrace& trace);
+
   // The names and dependencies as numbered by the test.
   const AttributeIds& attributeIds() const { return ids; }
   const DependencyIndex& dependencies() const { return index; }
@@ -122,6 +128,12 @@ class PreservationTest {
   // back in. An added component starts out included.
   void includeAdded(int j, bool included);
 
+  // Whether component j takes part in the tests: every component read does,
+  // an added one while included.
+  bool isIncluded(int j) const {
+    return j < firstAdded || addedIncluded[j - firstAdded] != 0;
+  }
+
  private:
   // Components of at most this many attributes have their cut closures
   // remembered, as bit masks over the component's positions.
@@ -136,7 +148,8 @@ class PreservationTest {
   // The test itself; with kTraced it also fills *trace, and without it
   // costs nothing more than the plain test.
   template <bool kTraced>
-  bool test(int i, PreservationTrace* trace);
+  bool test(std::span<const int> x, std::span<const int> y,
+            PreservationTrace* trace);
   template <bool kTraced>
   void enterZ(int a, PreservationTrace* trace);
   template <bool kTraced>

@@ -169,17 +169,18 @@ bool Planner::dropRound() {
   return droppedAny;
 }
 
-// Whether the original components and the planned ones kept, with or
-// without the key, join losslessly.
+// Whether the components that take part join losslessly, with or without
+// the key.
 bool Planner::lossless(bool withKey) {
-  std::vector<std::span<const int>> components;
-  for (int j = 0; j < original; ++j) components.push_back(test.attributesOf(j));
-  for (const Planned& p : planned) {
-    if (!p.dropped && (withKey || !p.key)) {
-      components.push_back(test.attributesOf(p.component));
-    }
+  int key = -1;
+  if (!withKey && !planned.empty() && planned.back().key &&
+      !planned.back().dropped) {
+    key = planned.back().component;
+    test.includeAdded(key, false);
   }
-  return Chase(f, n, components).lossless();
+  const bool whole = Chase(test).lossless();
+  if (key != -1) test.includeAdded(key, true);
+  return whole;
 }
 
 // A candidate key of the universe of the components kept: the universe less
@@ -215,13 +216,7 @@ std::vector<int> Planner::keyOfUniverse() {
 
 Repair Planner::plan() {
   Repair repair;
-  {
-    std::vector<std::span<const int>> components;
-    for (int j = 0; j < original; ++j) {
-      components.push_back(test.attributesOf(j));
-    }
-    repair.originalLossless = Chase(f, n, components).lossless();
-  }
+  repair.originalLossless = Chase(test).lossless();
   for (int i = 0; i < f.size(); ++i) {
     if (!test.holds(i)) lost.push_back(i);
   }

@@ -33,6 +33,54 @@ bool losslessByDefinition(const Names& r1, const Names& r2,
   return within(r1) || within(r2);
 }
 
+bool losslessByChase(const std::vector<Names>& components,
+                     const std::vector<Fd>& f) {
+  std::set<std::string> names, universe;
+  for (const Names& r : components) {
+    names.insert(r.begin(), r.end());
+    universe.insert(r.begin(), r.end());
+  }
+  for (const Fd& d : f) {
+    names.insert(d.first.begin(), d.first.end());
+    names.insert(d.second.begin(), d.second.end());
+  }
+  // Symbol 0 is distinguished; every other cell starts with its own.
+  Relation t;
+  int fresh = 1;
+  for (const Names& r : components) {
+    Row row;
+    for (const std::string& a : names) {
+      row[a] = std::find(r.begin(), r.end(), a) != r.end() ? 0 : fresh++;
+    }
+    t.push_back(row);
+  }
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const Fd& d : f) {
+      for (Row& s : t) {
+        for (Row& u : t) {
+          bool agree = true;
+          for (const std::string& a : d.first) agree &= s[a] == u[a];
+          if (!agree) continue;
+          for (const std::string& b : d.second) {
+            if (s[b] == u[b]) continue;
+            // The larger symbol becomes the smaller one everywhere in b.
+            const int from = std::max(s[b], u[b]), to = std::min(s[b], u[b]);
+            for (Row& w : t) {
+              if (w[b] == from) w[b] = to;
+            }
+            changed = true;
+          }
+        }
+      }
+    }
+  }
+  return std::any_of(t.begin(), t.end(), [&](const Row& row) {
+    return std::all_of(universe.begin(), universe.end(),
+                       [&](const std::string& a) { return row.at(a) == 0; });
+  });
+}
+
 bool satisfies(const Relation& r, const std::vector<Fd>& f) {
   auto agree = [](const Row& s, const Row& t, const Names& names) {
     return std::all_of(names.begin(), names.end(), [&](const std::string& a) {

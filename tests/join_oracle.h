@@ -19,6 +19,15 @@ Names closureByDefinition(const Names& x, const std::vector<Fd>& f);
 bool losslessByDefinition(const Names& r1, const Names& r2,
                           const std::vector<Fd>& f);
 
+// The chase as the textbook runs it: a tableau of one row per component,
+// every dependency applied to every two rows that agree on its left side,
+// renaming one symbol to the other in each column of its right side, until
+// nothing changes; lossless when a row holds the distinguished symbol in
+// every column of the components. Attributes that only dependencies name
+// are columns too.
+bool losslessByChase(const std::vector<Names>& components,
+                     const std::vector<Fd>& f);
+
 // A row maps attribute names to values; a relation is a list of rows over
 // the same names.
 using Row = std::map<std::string, int>;

@@ -26,17 +26,7 @@ unsigned seed() {
 // The chase of a read input's components under its dependencies.
 struct Chased {
   explicit Chased(const ReadInput& input)
-      : test(input.decomposition(), input.dependencies()),
-        chase(test.dependencies(), test.attributeIds().size(),
-              components(test)) {}
-  static std::vector<std::span<const int>> components(
-      const PreservationTest& t) {
-    std::vector<std::span<const int>> out;
-    for (int j = 0; j < t.componentCount(); ++j) {
-      out.push_back(t.attributesOf(j));
-    }
-    return out;
-  }
+      : test(input.decomposition(), input.dependencies()), chase(test) {}
   // The tableau as a relation over every name.
   Relation relation() const {
     Relation out(chase.rowCount());
@@ -81,27 +71,28 @@ TEST(JoinPropertyTest, TwoComponentsAgreeWithTheDefinition) {
   EXPECT_LT(lossless, 18000);
 }
 
-// A lossy join's final tableau is a relation that satisfies F and whose
+// On any number of components the chase agrees with the textbook's. A
+// lossy join's final tableau is a relation that satisfies F and whose
 // projections join into the row that is 0 on every attribute of the
-// components, which the relation does not hold. A lossless join's witness
-// row is that row.
-TEST(JoinPropertyTest, CounterexamplesAreRealAndWitnessesWhole) {
+// components, which the relation does not hold.
+TEST(JoinPropertyTest, AgreesWithThePlainChaseAndItsCounterexamplesAreReal) {
   std::mt19937 rng(seed() + 1);
   RandomInputShape shape;
+  int lossy = 0;
   for (int n = 0; n < 5000; ++n) {
     const std::string text = randomInput(rng, shape);
     ReadInput input(text);
     Chased chased(input);
     const std::vector<Names> components = input.components();
+    ASSERT_EQ(chased.chase.lossless(), losslessByChase(components, input.fds()))
+        << "case " << n << ":\n"
+        << text;
+    if (chased.chase.lossless()) continue;
+    ++lossy;
     const Names universe = universeOf(components);
     Row zero;
     for (const std::string& a : universe) zero[a] = 0;
     const Relation r = chased.relation();
-    if (chased.chase.lossless()) {
-      EXPECT_EQ(project({r[chased.chase.witness()]}, universe), Relation{zero})
-          << text;
-      continue;
-    }
     EXPECT_TRUE(satisfies(r, input.fds())) << text;
     Relation joined{Row{}};
     for (const Names& c : components) joined = join(joined, project(r, c));
@@ -110,6 +101,7 @@ TEST(JoinPropertyTest, CounterexamplesAreRealAndWitnessesWhole) {
     const Relation whole = project(r, universe);
     EXPECT_EQ(std::find(whole.begin(), whole.end(), zero), whole.end()) << text;
   }
+  EXPECT_GT(lossy, 1000);
 }
 
 // A component of attributes that the others already hold keeps a lossless

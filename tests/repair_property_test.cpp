@@ -36,12 +36,7 @@ bool preserves(const ReadInput& input) {
 
 bool lossless(const ReadInput& input) {
   PreservationTest test(input.decomposition(), input.dependencies());
-  std::vector<std::span<const int>> components;
-  for (int j = 0; j < test.componentCount(); ++j) {
-    components.push_back(test.attributesOf(j));
-  }
-  return Chase(test.dependencies(), test.attributeIds().size(), components)
-      .lossless();
+  return Chase(test).lossless();
 }
 
 // The byte ranges of the original file that must stand unchanged in the

@@ -1,0 +1,82 @@
+// Measures the lossless-join chase and the repair plan on their own, on
+// generated workloads read once beforehand: the chase of 5,000 components
+// under 50,000 dependencies (random, lossy, so the chase runs to its
+// fixpoint), of a chain of 5,000 components that only the last of many
+// rounds makes whole, and the repair of the random and wide workloads with
+// thousands of lost dependencies.
+
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/chase.h"
+#include "analysis/preservation_test.h"
+#include "analysis/repair.h"
+#include "bench/workloads.h"
+#include "io/input.h"
+#include "model/decomposition.h"
+#include "model/dependency.h"
+#include "model/set.h"
+
+namespace {
+
+// A workload read as the tool reads it.
+struct ReadWorkload {
+  explicit ReadWorkload(const std::string& text) : in(text), d(in, echo) {
+    readDependencies(in, echo, f);
+  }
+  std::istringstream in;
+  std::ostringstream echo;
+  Decomposition d;
+  Set<Dependency> f;
+};
+
+void chaseRuns(benchmark::State& state, const std::string& text) {
+  ReadWorkload w(text);
+  bool lossless = false;
+  for (auto _ : state) {
+    PreservationTest test(w.d, w.f);
+    Chase chase(test);
+    lossless = chase.lossless();
+    benchmark::DoNotOptimize(lossless);
+  }
+  state.counters["components"] = w.d.getSize();
+  state.counters["dependencies"] = w.f.getSize();
+  state.counters["lossless"] = lossless;
+}
+
+void repairRuns(benchmark::State& state, const std::string& text) {
+  ReadWorkload w(text);
+  std::size_t added = 0, lost = 0;
+  for (auto _ : state) {
+    PreservationTest test(w.d, w.f);
+    Repair repair = planRepair(test);
+    added = repair.added.size();
+    benchmark::DoNotOptimize(added);
+  }
+  PreservationTest test(w.d, w.f);
+  for (int i = 0; i < w.f.getSize(); ++i) lost += !test.holds(i);
+  state.counters["lost"] = static_cast<double>(lost);
+  state.counters["added"] = static_cast<double>(added);
+}
+
+const std::string& randomWide() {
+  static const std::string text = randomWorkload(10000, 50000, 5000, 1);
+  return text;
+}
+
+BENCHMARK_CAPTURE(chaseRuns, random_10000x50000x5000, randomWide())
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(chaseRuns, chain_5000, chainWorkload(5000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(chaseRuns, synthesis_4000, synthesisWorkload(4000, 8000, 1))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(repairRuns, random_2000x20000x100,
+                  randomWorkload(2000, 20000, 100, 1))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(repairRuns, wideA_50000, wideWorkload(50000, 0, 1))
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
