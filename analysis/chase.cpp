@@ -23,7 +23,8 @@ std::uint64_t cellKey(int r, int a) {
 
 }  // namespace
 
-Chase::Chase(PreservationTest& test) : f(test.dependencies()) {
+Chase::Chase(PreservationTest& test, std::size_t mostDenseCells)
+    : f(test.dependencies()) {
   const int n = test.attributeIds().size();
   for (int j = 0; j < test.componentCount(); ++j) {
     if (test.isIncluded(j)) rowComponent.push_back(j);
@@ -40,9 +41,16 @@ Chase::Chase(PreservationTest& test) : f(test.dependencies()) {
   }
   if (rows == 0 || rowBecomesWhole(test)) return;
 
+  columns = n;
   columnNodes.resize(n);
   wholeCount.assign(rows, 0);
-  cells.assign(64, Cell{0, -1});
+  // A small tableau keeps a node number for every cell; a large one keeps
+  // only the cells that have nodes, in a hash table.
+  if (static_cast<std::size_t>(rows) * n <= mostDenseCells) {
+    dense.assign(static_cast<std::size_t>(rows) * n, -1);
+  } else {
+    cells.assign(64, Cell{0, -1});
+  }
   inLeft = Marks(n);
   // Every row starts distinguished on its component; the distinguished
   // cells of a column form one class.
@@ -110,6 +118,7 @@ bool Chase::rowBecomesWhole(PreservationTest& test) {
 }
 
 int Chase::node(int r, int a) const {
+  if (!dense.empty()) return dense[static_cast<std::size_t>(r) * columns + a];
   const std::uint64_t key = cellKey(r, a);
   const std::size_t mask = cells.size() - 1;
   for (std::size_t s = mix(key) & mask;; s = (s + 1) & mask) {
@@ -119,6 +128,23 @@ int Chase::node(int r, int a) const {
 }
 
 int Chase::makeNode(int r, int a) {
+  const int x = static_cast<int>(parent.size());
+  if (!dense.empty()) {
+    dense[static_cast<std::size_t>(r) * columns + a] = x;
+  } else {
+    enterCell(r, a, x);
+  }
+  parent.push_back(x);
+  size.push_back(1);
+  next.push_back(x);
+  rowOf.push_back(r);
+  firstRow.push_back(r);
+  distinguished.push_back(0);
+  columnNodes[a].push_back(x);
+  return x;
+}
+
+void Chase::enterCell(int r, int a, int x) {
   if (2 * (cellCount + 1) > static_cast<int>(cells.size())) {
     std::vector<Cell> old = std::move(cells);
     cells.assign(2 * old.size(), Cell{0, -1});
@@ -134,17 +160,8 @@ int Chase::makeNode(int r, int a) {
   const std::size_t mask = cells.size() - 1;
   std::size_t s = mix(key) & mask;
   while (cells[s].node != -1) s = (s + 1) & mask;
-  const int x = static_cast<int>(parent.size());
   cells[s] = {key, x};
   ++cellCount;
-  parent.push_back(x);
-  size.push_back(1);
-  next.push_back(x);
-  rowOf.push_back(r);
-  firstRow.push_back(r);
-  distinguished.push_back(0);
-  columnNodes[a].push_back(x);
-  return x;
 }
 
 int Chase::find(int x) const {
@@ -341,7 +358,7 @@ void Chase::runChase() {
 
 int Chase::value(int r, int a) const {
   assert(r >= 0 && r < rows);
-  const int x = cells.empty() ? -1 : node(r, a);
+  const int x = parent.empty() ? -1 : node(r, a);
   if (x == -1) return r + 1;
   const int root = find(x);
   return distinguished[root] ? 0 : firstRow[root] + 1;

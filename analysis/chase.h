@@ -31,8 +31,11 @@
 class Chase {
  public:
   // Chases the tableau of the components that take part in test (one row
-  // each, in their order) under test's F.
-  explicit Chase(PreservationTest& test);
+  // each, in their order) under test's F. A tableau of at most
+  // mostDenseCells cells keeps them all in an array, a larger one only those
+  // that hold shared symbols, in a hash table.
+  explicit Chase(PreservationTest& test,
+                 std::size_t mostDenseCells = std::size_t{1} << 21);
 
   Chase(const Chase&) = delete;
   Chase& operator=(const Chase&) = delete;
@@ -68,6 +71,7 @@ class Chase {
   // first row that holds it; the members of a class form a ring.
   int node(int r, int a) const;
   int makeNode(int r, int a);
+  void enterCell(int r, int a, int x);
   int find(int x) const;
   void equate(int r, int s, int a);
   void unite(int x, int y, int a);
@@ -97,7 +101,10 @@ class Chase {
   std::vector<std::vector<int>> columnNodes;  // column to its nodes
   std::vector<int> wholeCount;  // row to the columns it is distinguished on
 
-  // Open-addressing table from cell (row, column) to node.
+  // Every cell's node, row by row, or -1, in a small tableau; otherwise an
+  // open-addressing table from cell (row, column) to node.
+  int columns = 0;
+  std::vector<int> dense;
   struct Cell {
     std::uint64_t key;
     int node;  // -1 for an empty slot

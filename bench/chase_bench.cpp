@@ -1,8 +1,8 @@
 // Measures the lossless-join chase and the repair plan on their own, on
 // generated workloads read once beforehand: the chase of 5,000 components
 // under 50,000 dependencies (random, lossy, so the chase runs to its
-// fixpoint), of a chain of 5,000 components that only the last of many
-// rounds makes whole, and the repair of the random and wide workloads with
+// fixpoint), of a chain of 5,000 components whose one whole row is found
+// without a tableau, and the repair of the random and wide workloads with
 // thousands of lost dependencies.
 
 #include <benchmark/benchmark.h>
@@ -62,12 +62,11 @@ void repairRuns(benchmark::State& state, const std::string& text) {
   state.counters["added"] = static_cast<double>(added);
 }
 
-const std::string& randomWide() {
-  static const std::string text = randomWorkload(10000, 50000, 5000, 1);
-  return text;
-}
-
-BENCHMARK_CAPTURE(chaseRuns, random_10000x50000x5000, randomWide())
+BENCHMARK_CAPTURE(chaseRuns, random_50000x50000x5000,
+                  randomWorkload(50000, 50000, 5000, 1))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(chaseRuns, random_20000x50000x5000,
+                  randomWorkload(20000, 50000, 5000, 1))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(chaseRuns, chain_5000, chainWorkload(5000))
     ->Unit(benchmark::kMillisecond);

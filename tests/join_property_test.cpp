@@ -25,8 +25,9 @@ unsigned seed() {
 
 // The chase of a read input's components under its dependencies.
 struct Chased {
-  explicit Chased(const ReadInput& input)
-      : test(input.decomposition(), input.dependencies()), chase(test) {}
+  explicit Chased(const ReadInput& input, std::size_t mostDenseCells = 1 << 21)
+      : test(input.decomposition(), input.dependencies()),
+        chase(test, mostDenseCells) {}
   // The tableau as a relation over every name.
   Relation relation() const {
     Relation out(chase.rowCount());
@@ -82,7 +83,8 @@ TEST(JoinPropertyTest, AgreesWithThePlainChaseAndItsCounterexamplesAreReal) {
   for (int n = 0; n < 5000; ++n) {
     const std::string text = randomInput(rng, shape);
     ReadInput input(text);
-    Chased chased(input);
+    // Every other case keeps its cells in the hash table.
+    Chased chased(input, n % 2 == 0 ? 1 << 21 : 0);
     const std::vector<Names> components = input.components();
     ASSERT_EQ(chased.chase.lossless(), losslessByChase(components, input.fds()))
         << "case " << n << ":\n"
