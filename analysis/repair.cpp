@@ -17,6 +17,7 @@ struct Planned {
   int component = -1;  // in the test
   bool dropped = false;
   bool key = false;
+  std::vector<int> owners;  // the lost dependencies it was added for
 };
 
 class Planner {
@@ -141,6 +142,11 @@ bool Planner::tryDrop(int p) {
   }
   std::sort(users.begin(), users.end());
   users.erase(std::unique(users.begin(), users.end()), users.end());
+  // The dependencies it was added for are the likeliest to need it.
+  const std::vector<int>& owners = planned[p].owners;
+  std::stable_partition(users.begin(), users.end(), [&](int d) {
+    return std::find(owners.begin(), owners.end(), d) != owners.end();
+  });
   test.includeAdded(planned[p].component, false);
   planned[p].dropped = true;
   std::vector<std::vector<int>> again;
@@ -262,6 +268,7 @@ Repair Planner::plan() {
         if (mark.add(b)) planned[p].attributes.push_back(b);
       }
     }
+    planned[p].owners.push_back(d);
     planned[p].component = test.addComponent(planned[p].attributes);
     plannedOf.resize(planned[p].component - original + 1, -1);
     plannedOf[planned[p].component - original] = p;
