@@ -1,0 +1,185 @@
+#include "analysis/explanation.h"
+
+#include <algorithm>
+#include <utility>
+
+Explanation::Explanation(const Decomposition& d, const Set<Dependency>& f)
+    : test(d, f), count(f.getSize()) {
+  const int n = test.attributeIds().size();
+  positionOf.assign(n, -1);
+  order.reserve(n);
+  auto place = [&](int a) {
+    if (positionOf[a] != -1) return;
+    positionOf[a] = static_cast<int>(order.size());
+    order.push_back(a);
+  };
+  for (int j = 0; j < test.componentCount(); ++j) {
+    for (int a : test.attributesOf(j)) place(a);
+  }
+  for (int i = 0; i < count; ++i) {
+    for (int a : left(i)) place(a);
+    for (int a : right(i)) place(a);
+  }
+  inZ = Marks(n);
+  inX = Marks(n);
+  needed = Marks(n);
+  wanted = Marks(n);
+  componentSeen = Marks(test.componentCount());
+}
+
+const std::string& Explanation::name(int a) const {
+  return test.attributeIds().name(a);
+}
+
+std::span<const int> Explanation::left(int i) const {
+  return test.dependencies().left(i);
+}
+
+std::span<const int> Explanation::right(int i) const {
+  return test.dependencies().right(i);
+}
+
+bool Explanation::verdict() {
+  for (int i = 0; i < count; ++i) {
+    if (!test.holds(i)) return false;
+  }
+  return true;
+}
+
+void Explanation::sortByPosition(std::vector<int>& attributes) const {
+  std::sort(attributes.begin(), attributes.end(),
+            [&](int a, int b) { return positionOf[a] < positionOf[b]; });
+}
+
+// Marks X and Y, then looks through the components of the attribute that
+// lies in the fewest of them, in input order, for one that holds them all.
+int Explanation::firstComponentHolding(std::span<const int> x,
+                                       std::span<const int> y) {
+  wanted.clear();
+  int rarest = -1;
+  int distinct = 0;
+  for (std::span<const int> side : {x, y}) {
+    for (int a : side) {
+      if (!wanted.add(a)) continue;
+      ++distinct;
+      if (rarest == -1 || test.componentsHolding(a).size() <
+                              test.componentsHolding(rarest).size()) {
+        rarest = a;
+      }
+    }
+  }
+  if (rarest == -1) return test.componentCount() > 0 ? 0 : -1;
+  for (int j : test.componentsHolding(rarest)) {
+    int held = 0;
+    for (int a : test.attributesOf(j)) held += wanted.has(a);
+    if (held == distinct) return j;
+  }
+  return -1;
+}
+
+const DependencyExplanation& Explanation::explain(int i, bool allSteps) {
+  result.steps.clear();
+  result.reached.clear();
+  result.missing.clear();
+  result.inside = -1;
+  result.neededComponents = 0;
+  std::span<const int> x = left(i);
+  std::span<const int> y = right(i);
+  result.holds = test.holds(i, trace);
+
+  inZ.clear();
+  for (int a : trace.reached()) inZ.set(a);
+
+  if (result.holds) {
+    result.inside =
+        trace.inside() != -1 ? trace.inside() : firstComponentHolding(x, y);
+  }
+  if (result.inside != -1) {
+    result.neededComponents = 1;
+    if (allSteps) {
+      // X -> Y itself, inside the component, gives what Y adds to X.
+      ExplainedStep step{result.inside, {x.begin(), x.end()}, {}, true};
+      inX.clear();
+      for (int a : x) inX.set(a);
+      for (int b : y) {
+        if (inX.add(b)) step.gains.push_back(b);
+      }
+      sortByPosition(step.from);
+      sortByPosition(step.gains);
+      if (!step.gains.empty()) result.steps.push_back(std::move(step));
+    }
+    return result;
+  }
+  if (!result.holds) {
+    std::span<const int> z = trace.reached();
+    result.reached.assign(z.begin(), z.end());
+    sortByPosition(result.reached);
+    for (int b : y) {
+      if (!inZ.has(b)) result.missing.push_back(b);
+    }
+    if (!allSteps) return result;
+  }
+
+  // Walks the steps backwards: a step is needed when it gains an attribute
+  // that Y or a later needed step's from asks for, and then its own from is
+  // asked for too. X is given, so it is never asked for.
+  inX.clear();
+  for (int a : x) inX.set(a);
+  needed.clear();
+  if (result.holds) {
+    for (int b : y) {
+      if (!inX.has(b)) needed.set(b);
+    }
+  }
+  const int stepCount = trace.stepCount();
+  keep.assign(stepCount, 0);
+  for (int s = stepCount - 1; s >= 0; --s) {
+    bool feeds = !result.holds;  // a lost one keeps every step to its Z
+    for (int a : trace.gains(s)) feeds = feeds || needed.has(a);
+    if (!feeds) continue;
+    keep[s] = 1;
+    for (int a : trace.from(s)) {
+      if (!inX.has(a)) needed.set(a);
+    }
+  }
+
+  // What the closure of the empty set derives enters Z first, as one step
+  // with an empty from for each first component that holds some of it.
+  nothing.clear();
+  for (int a : trace.fromNothing()) {
+    nothing.emplace_back(test.componentsHolding(a)[0], a);
+  }
+  std::sort(nothing.begin(), nothing.end(), [&](const auto& p, const auto& q) {
+    return p.first != q.first ? p.first < q.first
+                              : positionOf[p.second] < positionOf[q.second];
+  });
+  for (std::size_t k = 0; k < nothing.size();) {
+    ExplainedStep step{nothing[k].first, {}, {}, !result.holds};
+    for (; k < nothing.size() && nothing[k].first == step.component; ++k) {
+      step.gains.push_back(nothing[k].second);
+      step.needed = step.needed || needed.has(nothing[k].second);
+    }
+    if (step.needed || allSteps) result.steps.push_back(std::move(step));
+  }
+
+  for (int s = 0; s < stepCount; ++s) {
+    if (!keep[s] && !allSteps) continue;
+    std::span<const int> from = trace.from(s);
+    std::span<const int> gains = trace.gains(s);
+    ExplainedStep step{trace.component(s),
+                       {from.begin(), from.end()},
+                       {gains.begin(), gains.end()},
+                       keep[s] != 0};
+    sortByPosition(step.from);
+    sortByPosition(step.gains);
+    result.steps.push_back(std::move(step));
+  }
+
+  componentSeen.clear();
+  for (const ExplainedStep& step : result.steps) {
+    if (step.needed && componentSeen.add(step.component)) {
+      ++result.neededComponents;
+    }
+  }
+  return result;
+}

@@ -1,0 +1,114 @@
+#ifndef FDPRESERVE_ANALYSIS_EXPLANATION_H_
+#define FDPRESERVE_ANALYSIS_EXPLANATION_H_
+
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/marks.h"
+#include "analysis/preservation_test.h"
+#include "model/decomposition.h"
+#include "model/dependency.h"
+#include "model/set.h"
+
+// One step of a derivation: the closure under F of from, cut to the
+// component, gave gains, which Z did not hold yet. A step with an empty from
+// stands for the closure of the empty set.
+struct ExplainedStep {
+  int component;
+  std::vector<int> from;
+  std::vector<int> gains;
+  bool needed;  // part of the pruned derivation (always, for a lost one)
+};
+
+// Why one dependency X -> Y holds or is lost, in the attribute ids of the
+// explanation that filled it. Sets other than X and Y are in universe order.
+struct DependencyExplanation {
+  bool holds = false;
+
+  // When it holds: the first component that holds X and Y, or -1; and
+  // otherwise the derivation. Without every step asked for, steps holds
+  // only the pruned derivation: the steps whose gains reach Y or a later
+  // kept step's from.
+  int inside = -1;
+  std::vector<ExplainedStep> steps;
+  int neededComponents = 0;  // distinct components of the needed steps
+
+  // When it is lost: Z, which no component can add to, and the attributes
+  // of Y outside it, in Y's order. The counterexample is the pair of rows
+  // that agree exactly on Z; see Explanation::agrees.
+  std::vector<int> reached;
+  std::vector<int> missing;
+};
+
+// Explains, dependency by dependency, what the preservation test decides:
+// the derivation of a kept dependency, and for a lost one the attributes
+// that the components derive from its left side and two rows that tell it
+// is lost. Keeps references into d and f, which must outlive it.
+class Explanation {
+ public:
+  Explanation(const Decomposition& d, const Set<Dependency>& f);
+
+  // The explanation holds the test, which may not be copied.
+  Explanation(const Explanation&) = delete;
+  Explanation& operator=(const Explanation&) = delete;
+
+  // Every attribute once: those of the components in first-seen order, then
+  // those that occur only in dependencies, in the order of F.
+  std::span<const int> universe() const { return order; }
+  // The position of attribute a in the universe.
+  int position(int a) const { return positionOf[a]; }
+  // The name of attribute a, as read.
+  const std::string& name(int a) const;
+
+  // The components, and the attributes of component j in its input order.
+  int componentCount() const { return test.componentCount(); }
+  std::span<const int> attributesOf(int j) const {
+    return test.attributesOf(j);
+  }
+  // The components that hold attribute a, in input order.
+  std::span<const int> componentsHolding(int a) const {
+    return test.componentsHolding(a);
+  }
+
+  // Number of dependencies, and both sides of dependency i of F, in their
+  // input order.
+  int dependencyCount() const { return count; }
+  std::span<const int> left(int i) const;
+  std::span<const int> right(int i) const;
+
+  // Whether d preserves f: the verdict of preserve, without its output.
+  bool verdict();
+
+  // Explains dependency i of F. With allSteps, steps holds every step that
+  // the test took, each marked needed or not, and a dependency that holds
+  // inside a component gets the one step that it gives there. The result
+  // stays valid until the next call.
+  const DependencyExplanation& explain(int i, bool allSteps);
+
+  // After explaining a lost dependency: whether the two counterexample
+  // rows agree on attribute a, which is when a lies in Z.
+  bool agrees(int a) const { return inZ.has(a); }
+
+ private:
+  int firstComponentHolding(std::span<const int> x, std::span<const int> y);
+  void sortByPosition(std::vector<int>& attributes) const;
+
+  PreservationTest test;
+  int count;
+  std::vector<int> order;       // the universe
+  std::vector<int> positionOf;  // attribute to its position in order
+
+  PreservationTrace trace;
+  DependencyExplanation result;
+  Marks inZ;
+  Marks inX;
+  Marks needed;
+  Marks wanted;
+  Marks componentSeen;
+  std::vector<char> keep;  // by step of the trace: part of the derivation
+  std::vector<std::pair<int, int>> nothing;  // first component, attribute
+};
+
+#endif  // FDPRESERVE_ANALYSIS_EXPLANATION_H_

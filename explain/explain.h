@@ -1,0 +1,19 @@
+#ifndef FDPRESERVE_EXPLAIN_EXPLAIN_H_
+#define FDPRESERVE_EXPLAIN_EXPLAIN_H_
+
+#include <istream>
+#include <ostream>
+
+struct ExplainOptions {
+  bool json = false;    // --json: one JSON document instead of text
+  bool all = false;     // --all: every step of every dependency
+  bool repair = false;  // --repair: not yet acted on
+};
+
+// Reads input with fdpreserve's rules, analyses every dependency and
+// writes the explanation (text or JSON) to out. Returns 0 when the
+// decomposition preserves the dependencies, 1 when it does not.
+int explain(std::istream& input, std::ostream& out,
+            const ExplainOptions& options);
+
+#endif  // FDPRESERVE_EXPLAIN_EXPLAIN_H_

@@ -1,0 +1,101 @@
+#include "explain/explain.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string explained(const std::string& input, const ExplainOptions& options,
+                      int expectedStatus) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  EXPECT_EQ(explain(in, out, options), expectedStatus);
+  return out.str();
+}
+
+int occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+// Line numbers count the component lines, the empty line, and the empty
+// and repeated dependency lines that are skipped.
+TEST(ExplainTest, NumbersTheInputLines) {
+  const std::string text =
+      explained("A,B\r\nB,C\r\n\r\nA->B\r\n\r\nA->B\r\nB->C\r\n", {}, 0);
+  EXPECT_NE(text.find("  R2 (line 2): B, C\n"), std::string::npos);
+  EXPECT_NE(text.find("  line 4: A -> B\n"), std::string::npos);
+  EXPECT_NE(text.find("  line 7: B -> C\n"), std::string::npos);
+  EXPECT_EQ(text.find("line 6"), std::string::npos);
+}
+
+// With many components around a lost dependency, six tables tell it, half
+// of them holding the missing attribute; the rest are counted.
+TEST(ExplainTest, CountsTheTablesItLeavesOut) {
+  std::string input;
+  for (int k = 0; k < 15; ++k) input += "Y,P" + std::to_string(k) + "\n";
+  for (int k = 0; k < 5; ++k) input += "X,Q" + std::to_string(k) + "\n";
+  input += "X,R\nU,V\n\nX->Y\nU->V\n";
+  const std::string text = explained(input, {}, 1);
+  EXPECT_EQ(occurrences(text, "        R"), 6);
+  EXPECT_NE(text.find("        R1  Y  P0\n"), std::string::npos);
+  EXPECT_NE(text.find("        R3  Y  P2\n"), std::string::npos);
+  EXPECT_EQ(text.find("        R4  "), std::string::npos);
+  EXPECT_NE(text.find("        R16  X  Q0\n"), std::string::npos);
+  EXPECT_NE(text.find("(not shown: 16 components: 15 more like these and 1 "
+                      "that holds no attribute of the dependency)\n"),
+            std::string::npos)
+      << text;
+  // Beyond 24 attributes, the full rows are described.
+  EXPECT_NE(text.find("over all 25 attributes:\n        the first holds 0 in "
+                      "each, the second 0 in the 1 attribute of Z and 1 in "
+                      "the other 24\n"),
+            std::string::npos)
+      << text;
+}
+
+// Components on which the two rows agree tell nothing and are counted.
+TEST(ExplainTest, CountsTheComponentsOnWhichTheRowsAgree) {
+  const std::string text = explained("A,B\nC\nA,D\n\nA->B\nA->C\n", {}, 1);
+  EXPECT_NE(text.find("(not shown: 1 component on which the rows agree)\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST(ExplainTest, TellsMissingAttributesThatNoComponentHolds) {
+  const std::string text = explained("A,B\n\nA->B,E,F\nB->A\n", {}, 1);
+  EXPECT_NE(text.find("      missing from Z: {E, F}, of which no component "
+                      "holds E, F\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  line 4: B -> A\n    holds inside R1\n"),
+            std::string::npos);
+}
+
+TEST(ExplainTest, WritesJsonWhenAsked) {
+  ExplainOptions options;
+  options.json = true;
+  options.repair = true;  // not acted on yet
+  const std::string json = explained("A,B\nA,C\n\nA->B\nB->C\n", options, 1);
+  EXPECT_EQ(json,
+            "{\n\"format\": 1,\n\"verdict\": \"not preserving\",\n"
+            "\"attributes\": [\"A\", \"B\", \"C\"],\n\"components\": [\n"
+            "{\"line\": 1, \"attributes\": [\"A\", \"B\"]},\n"
+            "{\"line\": 2, \"attributes\": [\"A\", \"C\"]}\n],\n"
+            "\"dependencies\": [\n"
+            "{\"line\": 4, \"left\": [\"A\"], \"right\": [\"B\"], \"holds\": "
+            "true, \"inside\": 1},\n"
+            "{\"line\": 5, \"left\": [\"B\"], \"right\": [\"C\"], \"holds\": "
+            "false, \"reached\": [\"B\"], \"missing\": [\"C\"], "
+            "\"counterexample\": {\"rows\": [\"000\", \"101\"]}}\n],\n"
+            "\"counts\": {\"dependencies\": 2, \"hold\": 1, \"lost\": 1},\n"
+            "\"first_lost_line\": 5\n}\n");
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "explain/json_output.h"
+
+#include <cassert>
+#include <string>
+#include <vector>
+
+#include "explain/names.h"
+
+namespace {
+
+// Writes lists of attribute names, each name converted once.
+class NameLists {
+ public:
+  NameLists(const Explanation& e, std::ostream& out) : out(out) {
+    names.resize(e.universe().size());
+    for (int a : e.universe()) names[a] = jsonName(e.name(a));
+  }
+
+  // A JSON array of the names of attributes.
+  void write(std::span<const int> attributes) {
+    out << '[';
+    const char* separator = "";
+    for (int a : attributes) {
+      out << separator << names[a];
+      separator = ", ";
+    }
+    out << ']';
+  }
+
+ private:
+  std::ostream& out;
+  std::vector<std::string> names;  // by attribute id
+};
+
+}  // namespace
+
+bool writeJson(Explanation& e, std::span<const int> lines, bool all,
+               std::ostream& out) {
+  NameLists json(e, out);
+  const bool preserving = e.verdict();
+  out << "{\n\"format\": 1,\n\"verdict\": \""
+      << (preserving ? "preserving" : "not preserving")
+      << "\",\n\"attributes\": ";
+  json.write(e.universe());
+  out << ",\n\"components\": [";
+  for (int j = 0; j < e.componentCount(); ++j) {
+    out << (j == 0 ? "\n" : ",\n") << "{\"line\": " << j + 1
+        << ", \"attributes\": ";
+    json.write(e.attributesOf(j));
+    out << '}';
+  }
+  out << "\n],\n\"dependencies\": [";
+
+  std::string row;
+  int lost = 0;
+  int firstLost = -1;
+  for (int i = 0; i < e.dependencyCount(); ++i) {
+    const DependencyExplanation& d = e.explain(i, all);
+    out << (i == 0 ? "\n" : ",\n") << "{\"line\": " << lines[i]
+        << ", \"left\": ";
+    json.write(e.left(i));
+    out << ", \"right\": ";
+    json.write(e.right(i));
+    out << ", \"holds\": " << (d.holds ? "true" : "false");
+    if (d.holds && d.inside != -1) {
+      out << ", \"inside\": " << d.inside + 1;
+    } else if (d.holds) {
+      out << ", \"steps\": [";
+      const char* separator = "";
+      for (const ExplainedStep& step : d.steps) {
+        out << separator << "{\"component\": " << step.component + 1
+            << ", \"from\": ";
+        json.write(step.from);
+        out << ", \"gains\": ";
+        json.write(step.gains);
+        out << '}';
+        separator = ", ";
+      }
+      out << ']';
+    } else {
+      ++lost;
+      if (firstLost == -1) firstLost = lines[i];
+      out << ", \"reached\": ";
+      json.write(d.reached);
+      out << ", \"missing\": ";
+      json.write(d.missing);
+      row.assign(e.universe().size(), '0');
+      out << ", \"counterexample\": {\"rows\": [\"" << row << "\", \"";
+      for (std::size_t p = 0; p < row.size(); ++p) {
+        row[p] = e.agrees(e.universe()[p]) ? '0' : '1';
+      }
+      out << row << "\"]}";
+    }
+    out << '}';
+  }
+  out << "\n],\n\"counts\": {\"dependencies\": " << e.dependencyCount()
+      << ", \"hold\": " << e.dependencyCount() - lost << ", \"lost\": " << lost
+      << "},\n\"first_lost_line\": ";
+  if (firstLost == -1) {
+    out << "null";
+  } else {
+    out << firstLost;
+  }
+  out << "\n}\n";
+  assert(preserving == (lost == 0));
+  return preserving;
+}

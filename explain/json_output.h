@@ -1,0 +1,17 @@
+#ifndef FDPRESERVE_EXPLAIN_JSON_OUTPUT_H_
+#define FDPRESERVE_EXPLAIN_JSON_OUTPUT_H_
+
+#include <ostream>
+#include <span>
+
+#include "analysis/explanation.h"
+
+// Writes the explanation of every dependency as one JSON document of
+// format 1 (see the manual page), dependency by dependency as it goes.
+// Component j stands on input line j + 1, dependency i on lines[i]. With
+// all, the steps of a dependency that holds are every step the test took,
+// not only the pruned derivation. Returns whether d preserves f.
+bool writeJson(Explanation& explanation, std::span<const int> lines, bool all,
+               std::ostream& out);
+
+#endif  // FDPRESERVE_EXPLAIN_JSON_OUTPUT_H_

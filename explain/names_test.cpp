@@ -1,0 +1,62 @@
+#include "explain/names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct NameCase {
+  std::string bytes;
+  std::string shown;  // as the text output shows it
+  std::string json;   // as a JSON string
+};
+
+class NamesTest : public testing::TestWithParam<NameCase> {};
+
+TEST_P(NamesTest, ShowsNamesSoThatTheyCanBeToldApart) {
+  const NameCase& c = GetParam();
+  EXPECT_EQ(shownName(c.bytes), c.shown);
+  EXPECT_EQ(jsonName(c.bytes), c.json);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamesTest,
+    testing::Values(
+        NameCase{"Zip", "Zip", "\"Zip\""},
+        NameCase{"Order Date", "Order Date", "\"Order Date\""},
+        NameCase{"", "\"\"", "\"\""}, NameCase{" B", "\" B\"", "\" B\""},
+        NameCase{"B ", "\"B \"", "\"B \""},
+        NameCase{"\"x\"", "\"\\\"x\\\"\"", "\"\\\"x\\\"\""},
+        NameCase{"a\"b\\c", "a\"b\\c", "\"a\\\"b\\\\c\""},
+        NameCase{"a\tb", "\"a\\tb\"", "\"a\\tb\""},
+        NameCase{"a\rb\n", "\"a\\rb\\n\"", "\"a\\rb\\n\""},
+        NameCase{std::string("a\0b", 3), "\"a\\x00b\"", "\"a\\u0000b\""},
+        NameCase{"\x7F", "\"\\x7f\"", "\"\\u007f\""},
+        // Valid UTF-8 stands as it is.
+        NameCase{"f\xC3\xBCgg\xC5\x91", "f\xC3\xBCgg\xC5\x91",
+                 "\"f\xC3\xBCgg\xC5\x91\""},
+        NameCase{"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80",
+                 "\"\xF0\x9F\x98\x80\""},
+        // Anything else is ISO-8859-2: \xFC is u-umlaut, \xF5 o-double-acute.
+        NameCase{"f\xFCgg\xF5", "f\xC3\xBCgg\xC5\x91",
+                 "\"f\xC3\xBCgg\xC5\x91\""},
+        NameCase{"\xA1\xFF", "\xC4\x84\xCB\x99", "\"\xC4\x84\xCB\x99\""},
+        // A C1 control character, in either reading, is escaped.
+        NameCase{"\x85", "\"\\u0085\"", "\"\\u0085\""},
+        NameCase{"\xC2\x85", "\"\\u0085\"", "\"\\u0085\""}));
+
+TEST(Utf8Test, RejectsWhatIsNotUtf8) {
+  EXPECT_TRUE(isUtf8(""));
+  EXPECT_TRUE(isUtf8("\xE2\x82\xAC"));
+  EXPECT_TRUE(isUtf8("\xF4\x8F\xBF\xBF"));
+  EXPECT_FALSE(isUtf8("\xC0\x80"));          // overlong
+  EXPECT_FALSE(isUtf8("\xE0\x80\xAF"));      // overlong
+  EXPECT_FALSE(isUtf8("\xED\xA0\x80"));      // surrogate
+  EXPECT_FALSE(isUtf8("\xF4\x90\x80\x80"));  // beyond U+10FFFF
+  EXPECT_FALSE(isUtf8("\xE2\x82"));          // cut short
+  EXPECT_FALSE(isUtf8("\x80"));
+  EXPECT_EQ(toUtf8("\xE2\x82"), "\xC3\xA2\xC2\x82");
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+#include "explain/text_output.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "explain/names.h"
+
+namespace {
+
+// Counterexample tables shown for one lost dependency at most; the other
+// components are counted.
+constexpr int kMostTables = 6;
+// The full rows are drawn as a table up to this many attributes, and
+// described beyond it.
+constexpr int kMostColumns = 24;
+
+// Characters of a UTF-8 string, as its width on a terminal.
+int widthOf(const std::string& utf8) {
+  int width = 0;
+  for (char c : utf8) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return width;
+}
+
+// "1 thing" or "n things".
+void count(std::ostream& out, int n, const char* one, const char* many) {
+  out << n << ' ' << (n == 1 ? one : many);
+}
+
+class TextWriter {
+ public:
+  TextWriter(Explanation& e, std::ostream& out) : e(e), out(out) {
+    names.resize(e.universe().size());
+    for (int a : e.universe()) names[a] = shownName(e.name(a));
+    marks.assign(e.universe().size(), 0);
+  }
+
+  void components() {
+    out << "Components:";
+    if (e.componentCount() == 0) out << " none";
+    out << '\n';
+    for (int j = 0; j < e.componentCount(); ++j) {
+      out << "  R" << j + 1 << " (line " << j + 1 << "): ";
+      list(e.attributesOf(j));
+      out << '\n';
+    }
+  }
+
+  // One dependency and its explanation; returns whether it holds.
+  bool dependency(int i, int line, bool all) {
+    const DependencyExplanation& d = e.explain(i, all);
+    out << "  line " << line << ": ";
+    sides(i);
+    out << '\n';
+    if (!d.holds) {
+      lost(i, d, all);
+      return false;
+    }
+    if (d.inside != -1) {
+      out << "    holds inside R" << d.inside + 1 << '\n';
+    } else if (d.neededComponents == 0) {
+      out << "    holds: its right side lies in its left side\n";
+    } else {
+      out << "    holds through ";
+      count(out, d.neededComponents, "component", "components");
+      out << '\n';
+    }
+    if (d.inside == -1 || all) {
+      for (const ExplainedStep& s : d.steps) step(s, all, "      ");
+    }
+    return true;
+  }
+
+  // The two sides of dependency i, as "X -> Y".
+  void sides(int i) {
+    list(e.left(i));
+    out << " -> ";
+    list(e.right(i));
+  }
+
+ private:
+  // Names separated by commas, or "{}" for none.
+  void list(std::span<const int> attributes) {
+    if (attributes.empty()) out << "{}";
+    const char* separator = "";
+    for (int a : attributes) {
+      out << separator << names[a];
+      separator = ", ";
+    }
+  }
+  void set(std::span<const int> attributes) {
+    if (!attributes.empty()) out << '{';
+    list(attributes);
+    if (!attributes.empty()) out << '}';
+  }
+
+  void step(const ExplainedStep& s, bool all, const char* indent) {
+    out << indent << 'R' << s.component + 1 << ": from ";
+    set(s.from);
+    out << " gains ";
+    set(s.gains);
+    if (all && !s.needed) out << "  (not needed)";
+    out << '\n';
+  }
+
+  // A table of the two rows on the given attributes, headed by label.
+  void table(const std::string& label, std::span<const int> attributes) {
+    std::string lines[3] = {label, std::string(widthOf(label), ' '),
+                            std::string(widthOf(label), ' ')};
+    for (int a : attributes) {
+      const std::string pad(widthOf(names[a]) - 1, ' ');
+      lines[0].append("  ").append(names[a]);
+      lines[1].append("  0").append(pad);
+      lines[2].append(e.agrees(a) ? "  0" : "  1").append(pad);
+    }
+    for (std::string& line : lines) {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      out << "        " << line << '\n';
+    }
+  }
+
+  // What kind of component j is for the lost dependency whose attributes
+  // are marked: the rows agree on it, it holds no attribute of the
+  // dependency, it holds a missing one, or it holds some other.
+  enum Kind { kAgreeing, kApart, kMissing, kOther };
+  Kind kindOf(int j) {
+    bool differ = false;
+    int touches = 0;
+    for (int a : e.attributesOf(j)) {
+      differ = differ || !e.agrees(a);
+      touches = marks[a] > touches ? marks[a] : touches;
+    }
+    return !differ        ? kAgreeing
+           : touches == 0 ? kApart
+           : touches == 2 ? kMissing
+                          : kOther;
+  }
+
+  void lost(int i, const DependencyExplanation& d, bool all) {
+    out << "    LOST\n      the components derive Z = ";
+    set(d.reached);
+    out << " from the left side";
+    if (all && !d.steps.empty()) {
+      out << ", in these steps:\n";
+      for (const ExplainedStep& s : d.steps) step(s, false, "        ");
+    } else {
+      out << '\n';
+    }
+    out << "      missing from Z: ";
+    set(d.missing);
+    outside.clear();
+    for (int a : d.missing) {
+      if (e.componentsHolding(a).empty()) outside.push_back(a);
+    }
+    if (!outside.empty()) {
+      out << ", of which no component holds ";
+      list(outside);
+    }
+    out << "\n      two rows that agree exactly on Z, projected onto the "
+           "components:\n";
+
+    // Half the tables shown go to components that hold a missing
+    // attribute, half to those that hold the rest of the dependency, as far
+    // as there are such; they are shown in input order.
+    for (int a : e.left(i)) marks[a] = 1;
+    for (int a : e.right(i)) marks[a] = 1;
+    for (int a : d.missing) marks[a] = 2;
+    int counted[4] = {0, 0, 0, 0};
+    for (std::vector<int>& list : byKind) list.clear();
+    for (int j = 0; j < e.componentCount(); ++j) byKind[kindOf(j)].push_back(j);
+    const int missing = static_cast<int>(byKind[kMissing].size());
+    const int other = static_cast<int>(byKind[kOther].size());
+    const int missingShown =
+        std::min(missing, std::max(kMostTables / 2, kMostTables - other));
+    const int otherShown = std::min(other, kMostTables - missingShown);
+    chosen.assign(byKind[kMissing].begin(),
+                  byKind[kMissing].begin() + missingShown);
+    chosen.insert(chosen.end(), byKind[kOther].begin(),
+                  byKind[kOther].begin() + otherShown);
+    counted[kMissing] = missing - missingShown;
+    counted[kOther] = other - otherShown;
+    counted[kApart] = static_cast<int>(byKind[kApart].size());
+    counted[kAgreeing] = static_cast<int>(byKind[kAgreeing].size());
+    std::sort(chosen.begin(), chosen.end());
+    for (int j : chosen) {
+      std::string label = "R";
+      label += std::to_string(j + 1);
+      table(label, e.attributesOf(j));
+    }
+    for (int a : e.left(i)) marks[a] = 0;
+    for (int a : e.right(i)) marks[a] = 0;
+    notShown(counted[kMissing] + counted[kOther], counted[kApart],
+             counted[kAgreeing]);
+
+    const int width = static_cast<int>(e.universe().size());
+    const int agreeing = static_cast<int>(d.reached.size());
+    out << "      the full rows, which the join of these tables contains";
+    if (width <= kMostColumns) {
+      out << ":\n";
+      table("  ", e.universe());
+    } else {
+      out << ", over all " << width
+          << " attributes:\n        the first holds 0 in each, the second 0 "
+             "in the ";
+      count(out, agreeing, "attribute", "attributes");
+      out << " of Z and 1 in the other " << width - agreeing << '\n';
+    }
+    out << "      Each table satisfies every dependency that holds inside its "
+           "component,\n      yet the join holds both full rows: they agree "
+           "on ";
+    set(e.left(i));
+    out << "\n      and differ on ";
+    set(d.missing);
+    out << ", so the join breaks ";
+    sides(i);
+    out << ".\n";
+  }
+
+  // The count of the tables left out, by why.
+  void notShown(int more, int apart, int agreeing) {
+    std::vector<std::string> parts;
+    if (more > 0) parts.push_back(std::to_string(more) + " more like these");
+    if (apart > 0) {
+      parts.push_back(std::to_string(apart) +
+                      (apart == 1 ? " that holds" : " that hold") +
+                      " no attribute of the dependency");
+    }
+    if (agreeing > 0) {
+      parts.push_back(std::to_string(agreeing) + " on which the rows agree");
+    }
+    if (parts.empty()) return;
+    out << "        (not shown: ";
+    count(out, more + apart + agreeing, "component", "components");
+    if (parts.size() == 1) {
+      out << parts[0].substr(parts[0].find(' '));
+    } else {
+      for (std::size_t k = 0; k < parts.size(); ++k) {
+        out << (k == 0                  ? ": "
+                : k + 1 == parts.size() ? " and "
+                                        : ", ")
+            << parts[k];
+      }
+    }
+    out << ")\n";
+  }
+
+  Explanation& e;
+  std::ostream& out;
+  std::vector<std::string> names;  // by attribute id, as shown
+  std::vector<char> marks;         // by attribute id: 1 in the dependency,
+                                   // 2 missing from Z
+  std::vector<int> byKind[4];      // the components of each kind
+  std::vector<int> chosen;         // the components whose tables are shown
+  std::vector<int> outside;        // missing attributes of no component
+};
+
+}  // namespace
+
+bool writeText(Explanation& e, std::span<const int> lines, bool all,
+               std::ostream& out) {
+  TextWriter text(e, out);
+  text.components();
+  out << "\nDependencies:";
+  if (e.dependencyCount() == 0) out << " none";
+  out << '\n';
+  int lost = 0;
+  int firstLost = -1;
+  for (int i = 0; i < e.dependencyCount(); ++i) {
+    if (!text.dependency(i, lines[i], all)) {
+      ++lost;
+      if (firstLost == -1) firstLost = i;
+    }
+  }
+
+  const int total = e.dependencyCount();
+  out << "\nSummary: " << total - lost << " of ";
+  count(out, total, "dependency", "dependencies");
+  out << (total == 1 ? " holds" : " hold");
+  if (lost == 0) {
+    out << ", none is lost: preserving.\n";
+  } else {
+    out << " and " << lost << (lost == 1 ? " is" : " are")
+        << " lost, the first on line " << lines[firstLost] << " (";
+    text.sides(firstLost);
+    out << "): not preserving.\n";
+  }
+  return lost == 0;
+}

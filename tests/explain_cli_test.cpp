@@ -1,0 +1,306 @@
+// Runs the built fdpreserve-explain binary: the examples' explanations byte
+// for byte, standard input, the JSON document, and every way to fail.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Whether text is one JSON value and nothing more: a plain recursive
+// reading of the grammar, which also asks for valid UTF-8 in strings.
+class JsonReader {
+ public:
+  explicit JsonReader(const std::string& text) : s(text) {}
+  bool document() {
+    if (!value()) return false;
+    blank();
+    return at == s.size();
+  }
+
+ private:
+  void blank() {
+    while (at < s.size() &&
+           std::string(" \t\r\n").find(s[at]) != std::string::npos) {
+      ++at;
+    }
+  }
+  bool literal(const std::string& word) {
+    if (s.compare(at, word.size(), word) != 0) return false;
+    at += word.size();
+    return true;
+  }
+  bool value() {
+    blank();
+    if (at == s.size()) return false;
+    switch (s[at]) {
+      case '{':
+        return sequence('}', true);
+      case '[':
+        return sequence(']', false);
+      case '"':
+        return string();
+      case 't':
+        return literal("true");
+      case 'f':
+        return literal("false");
+      case 'n':
+        return literal("null");
+      default:
+        return number();
+    }
+  }
+  bool sequence(char close, bool object) {
+    ++at;
+    blank();
+    if (at < s.size() && s[at] == close) return ++at, true;
+    for (;;) {
+      if (object) {
+        blank();
+        if (at == s.size() || s[at] != '"' || !string()) return false;
+        blank();
+        if (!literal(":")) return false;
+      }
+      if (!value()) return false;
+      blank();
+      if (literal(",")) continue;
+      return literal(std::string(1, close));
+    }
+  }
+  bool string() {
+    ++at;
+    while (at < s.size()) {
+      const unsigned char c = s[at];
+      if (c == '"') return ++at, true;
+      if (c < 0x20) return false;
+      if (c == '\\') {
+        if (++at == s.size()) return false;
+        if (s[at] == 'u') {
+          for (int k = 1; k <= 4; ++k) {
+            if (at + k >= s.size() || !isxdigit(s[at + k])) return false;
+          }
+          at += 4;
+        } else if (std::string("\"\\/bfnrt").find(s[at]) == std::string::npos) {
+          return false;
+        }
+        ++at;
+      } else if (c < 0x80) {
+        ++at;
+      } else {
+        int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        if (length == 0 || c > 0xF4) return false;
+        for (int k = 1; k < length; ++k) {
+          if (at + k >= s.size() || (s[at + k] & 0xC0) != 0x80) return false;
+        }
+        at += length;
+      }
+    }
+    return false;
+  }
+  bool number() {
+    const std::size_t begin = at;
+    literal("-");
+    while (at < s.size() && (isdigit(s[at]) || s[at] == '.' || s[at] == 'e' ||
+                             s[at] == 'E' || s[at] == '+' || s[at] == '-')) {
+      ++at;
+    }
+    return at > begin && isdigit(s[at - 1]);
+  }
+
+  const std::string& s;
+  std::size_t at = 0;
+};
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// A scratch folder per test, removed afterwards.
+class ExplainCliTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::path(testing::TempDir()) /
+          ("fdpreserve_explain_" + std::to_string(getpid()) + "_" +
+           testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs the command with the given arguments, already quoted as needed,
+  // behind FDPRESERVE_LAUNCHER when that is set; standard input comes from
+  // the file stdinFrom.
+  Outcome run(const std::string& args,
+              const std::string& stdinFrom = "/dev/null") {
+    const char* launcher = std::getenv("FDPRESERVE_LAUNCHER");
+    std::string command = std::string(launcher ? launcher : "") + " " +
+                          quote(EXPLAIN_BINARY) + " " + args + " >" +
+                          quote(dir / "stdout") + " 2>" +
+                          quote(dir / "stderr") + " <" + quote(stdinFrom);
+    int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "stdout"),
+            slurp(dir / "stderr")};
+  }
+
+  fs::path dir;
+};
+
+const char* const kExamples[] = {"library", "lost-dependency", "orders",
+                                 "timetable", "walkthrough"};
+
+// The exit status agrees with the verdict of fdpreserve's report.
+TEST_F(ExplainCliTest, ExamplesGiveTheirExplanations) {
+  const fs::path examples = FDPRESERVE_EXAMPLES;
+  for (const char* name : kExamples) {
+    SCOPED_TRACE(name);
+    const fs::path input = examples / (std::string(name) + ".txt");
+    const std::string report =
+        slurp(examples / (std::string(name) + ".report"));
+    const bool preserving = report.find("\r\nnem ") == std::string::npos;
+    Outcome o = run(quote(input));
+    EXPECT_EQ(o.status, preserving ? 0 : 1);
+    EXPECT_EQ(o.out, slurp(examples / (std::string(name) + ".explain")));
+    EXPECT_EQ(o.err, "");
+
+    Outcome piped = run("-", input);
+    EXPECT_EQ(piped.status, o.status);
+    EXPECT_EQ(piped.out, o.out);
+
+    Outcome json = run("--json " + quote(input));
+    EXPECT_EQ(json.status, o.status);
+    EXPECT_TRUE(JsonReader(json.out).document()) << json.out;
+    EXPECT_NE(json.out.find("\"format\": 1,"), std::string::npos);
+    EXPECT_NE(json.out.find(preserving ? "\"verdict\": \"preserving\""
+                                       : "\"verdict\": \"not preserving\""),
+              std::string::npos);
+
+    Outcome every = run("--all --json " + quote(input));
+    EXPECT_EQ(every.status, o.status);
+    EXPECT_TRUE(JsonReader(every.out).document());
+  }
+}
+
+TEST_F(ExplainCliTest, JsonTellsTheFirstLostLine) {
+  Outcome o =
+      run("--json " + quote(fs::path(FDPRESERVE_EXAMPLES) / "orders.txt"));
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.out.find("\"first_lost_line\": 11\n"), std::string::npos);
+  EXPECT_NE(o.out.find("\"counts\": {\"dependencies\": 6, \"hold\": 5, "
+                       "\"lost\": 1}"),
+            std::string::npos);
+}
+
+// Names that are no UTF-8, hold control bytes or blanks still give valid
+// JSON, and every dependency after the first lost one is explained.
+TEST_F(ExplainCliTest, OddNamesGiveValidJson) {
+  std::ofstream(dir / "input", std::ios::binary)
+      << "A,\xFC\x01, x,,\n\n\xFC\x01->A\n->q\"\\\nA->\x7F\n, x->A\n";
+  Outcome o = run("--json " + quote(dir / "input"));
+  EXPECT_EQ(o.status, 1);
+  EXPECT_TRUE(JsonReader(o.out).document()) << o.out;
+  EXPECT_NE(o.out.find("\"counts\": {\"dependencies\": 4, \"hold\": 2, "
+                       "\"lost\": 2}"),
+            std::string::npos);
+  Outcome text = run(quote(dir / "input"));
+  EXPECT_EQ(text.status, 1);
+  EXPECT_NE(text.out.find("R1 (line 1): A, \"\xC3\xBC\\x01\", \" x\", \"\"\n"),
+            std::string::npos)
+      << text.out;
+}
+
+// Every step: also the one inside a component, and every step that led to
+// the Z of a lost dependency.
+TEST_F(ExplainCliTest, AllShowsEveryStep) {
+  const fs::path examples = FDPRESERVE_EXAMPLES;
+  Outcome o = run("--all " + quote(examples / "timetable.txt"));
+  EXPECT_EQ(o.status, 0);
+  EXPECT_NE(o.out.find("  line 6: Course -> Teacher\n    holds inside R1\n"
+                       "      R1: from {Course} gains {Teacher}\n"),
+            std::string::npos)
+      << o.out;
+  EXPECT_NE(o.out.find("  line 10: Group, Slot -> Teacher\n"
+                       "    holds through 2 components\n"
+                       "      R2: from {Group, Slot} gains {Course}\n"),
+            std::string::npos);
+
+  std::ofstream(dir / "input", std::ios::binary)
+      << "A,B\nB,C\nC,D,E\n\nA->B\nB->C\nA->E\n";
+  Outcome lost = run("--all " + quote(dir / "input"));
+  EXPECT_EQ(lost.status, 1);
+  EXPECT_NE(lost.out.find("Z = {A, B, C} from the left side, in these steps:\n"
+                          "        R1: from {A} gains {B}\n"
+                          "        R2: from {B} gains {C}\n"
+                          "      missing from Z: {E}\n"),
+            std::string::npos)
+      << lost.out;
+}
+
+TEST_F(ExplainCliTest, MissingInputIsOneLineAndStatusTwo) {
+  const std::string path = (dir / "absent.txt").string();
+  Outcome o = run(quote(path));
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "fdpreserve-explain: cannot read " + path +
+                       ": No such file or directory\n");
+
+  Outcome folder = run(quote(dir));
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_EQ(folder.err, "fdpreserve-explain: cannot read " + dir.string() +
+                            ": Is a directory\n");
+}
+
+TEST_F(ExplainCliTest, BadUsageIsStatusTwo) {
+  for (const char* args : {"", "--json", "--bogus x", "a b"}) {
+    SCOPED_TRACE(args);
+    Outcome o = run(args);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    ASSERT_FALSE(o.err.empty());
+    EXPECT_EQ(o.err.find('\n'), o.err.size() - 1);
+    EXPECT_NE(o.err.find("fdpreserve-explain [--json] [--all] INPUT"),
+              std::string::npos);
+  }
+}
+
+TEST_F(ExplainCliTest, HelpAndVersionGoToStandardOutput) {
+  Outcome help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(
+      help.out.rfind("usage: fdpreserve-explain [--json] [--all] INPUT\n", 0),
+      0u);
+  EXPECT_EQ(help.err, "");
+  Outcome version = run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "fdpreserve-explain " FDPRESERVE_VERSION "\n");
+}
+
+TEST_F(ExplainCliTest, EmptyInputIsPreserving) {
+  Outcome o = run("-", "/dev/null");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out,
+            "Components: none\n\nDependencies: none\n\n"
+            "Summary: 0 of 0 dependencies hold, none is lost: preserving.\n");
+}
+
+}  // namespace
