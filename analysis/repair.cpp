@@ -227,6 +227,7 @@ Repair Planner::plan() {
     if (!test.holds(i)) lost.push_back(i);
   }
   used.resize(lost.size());
+  repair.originalPreserving = lost.empty();
 
   std::map<std::vector<int>, int> byLeft;  // reduced X, sorted, to planned
   std::vector<int> missing;

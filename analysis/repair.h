@@ -24,6 +24,8 @@ struct Repair {
   // Whether the last added component holds a key of the new universe,
   // added because the join would have been lossy without it.
   bool keyAdded = false;
+  // Whether the original components preserve every dependency.
+  bool originalPreserving = false;
   // Whether the join of the original components is lossless, and the
   // attributes that the added components bring in and no original
   // component holds, in the order met.

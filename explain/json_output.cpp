@@ -35,7 +35,8 @@ class NameLists {
 }  // namespace
 
 bool writeJson(Explanation& e, std::span<const int> lines, bool all,
-               std::ostream& out) {
+               std::ostream& out,
+               const std::function<void(std::ostream&)>& more) {
   NameLists json(e, out);
   const bool preserving = e.verdict();
   out << "{\n\"format\": 1,\n\"verdict\": \""
@@ -101,6 +102,7 @@ bool writeJson(Explanation& e, std::span<const int> lines, bool all,
   } else {
     out << firstLost;
   }
+  if (more) more(out);
   out << "\n}\n";
   assert(preserving == (lost == 0));
   return preserving;
