@@ -72,10 +72,16 @@ BENCHMARK_CAPTURE(chaseRuns, chain_5000, chainWorkload(5000))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(chaseRuns, synthesis_4000, synthesisWorkload(4000, 8000, 1))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(repairRuns, random_2000x20000x100,
-                  randomWorkload(2000, 20000, 100, 1))
-    ->Unit(benchmark::kMillisecond);
+// The repair tests every lost dependency again, each to a closed Z when it
+// stays lost, so it costs a few times what explaining them does; on the
+// random family of the tool's benchmark (2,000 attributes, 20,000
+// dependencies) that is minutes, so a smaller one of the same shape stands in.
+BENCHMARK_CAPTURE(repairRuns, random_500x5000x25,
+                  randomWorkload(500, 5000, 25, 1))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(repairRuns, wideA_50000, wideWorkload(50000, 0, 1))
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -80,7 +80,8 @@ void JoinAndRepair::writeText(std::span<const int> lines, std::ostream& out) {
         }
         widths.push_back(w);
       }
-      const std::string label = "R" + std::to_string(r + 1);
+      std::string label(1, 'R');
+      label += std::to_string(r + 1);
       out << "    " << label;
       for (std::size_t c = 0; c < heads.size(); ++c) {
         out << "  " << heads[c];
