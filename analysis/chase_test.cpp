@@ -7,24 +7,13 @@
 #include <vector>
 
 #include "analysis/preservation_test.h"
+#include "tests/schema.h"
 
 namespace {
 
-struct Schema {
-  Schema(const std::string& components, const std::vector<std::string>& fds)
-      : in(components), d(in, echo) {
-    for (const std::string& line : fds) f.push(Dependency(line));
-  }
-  std::istringstream in;
-  std::ostringstream echo;
-  Decomposition d;
-  Set<Dependency> f;
-};
-
 // Chases the components of test under its F.
 struct Chased {
-  explicit Chased(const Schema& s)
-      : test(s.d, s.f), chase(test) {}
+  explicit Chased(const Schema& s) : test(s.d, s.f), chase(test) {}
   int id(const std::string& name) {
     for (int a = 0; a < test.attributeIds().size(); ++a) {
       if (test.attributeIds().name(a) == name) return a;
