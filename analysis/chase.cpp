@@ -356,6 +356,15 @@ void Chase::runChase() {
   }
 }
 
+std::vector<std::vector<int>> Chase::sharedCells() const {
+  std::vector<std::vector<int>> out(rows);
+  if (lossless()) return out;
+  for (std::size_t a = 0; a < columnNodes.size(); ++a) {
+    for (int x : columnNodes[a]) out[rowOf[x]].push_back(static_cast<int>(a));
+  }
+  return out;
+}
+
 int Chase::value(int r, int a) const {
   assert(r >= 0 && r < rows);
   const int x = parent.empty() ? -1 : node(r, a);

@@ -60,6 +60,11 @@ class Chase {
   // components, which it does not hold.
   int value(int r, int a) const;
 
+  // For every row, the attributes of the cells whose symbol is shared with
+  // another cell or distinguished, in no particular order: every other cell
+  // of row r has the value r + 1. Empty when the join is lossless.
+  std::vector<std::vector<int>> sharedCells() const;
+
  private:
   bool rowBecomesWhole(PreservationTest& test);
   void runChase();

@@ -5,6 +5,7 @@
 #include <map>
 #include <span>
 
+#include "analysis/adjacency.h"
 #include "analysis/chase.h"
 #include "analysis/closure_engine.h"
 #include "analysis/marks.h"
@@ -203,9 +204,28 @@ std::vector<int> Planner::keyOfUniverse() {
   for (const Planned& p : planned) {
     if (!p.dropped) collect(test.attributesOf(p.component));
   }
-  // mark now holds the key, which starts as the whole universe.
+  // mark now holds the key, which starts as the whole universe. An
+  // attribute that one dependency derives from the rest of the key at once
+  // needs no closure.
+  Adjacency derivers(n, [&](auto&& emit) {
+    for (int i = 0; i < f.size(); ++i) {
+      for (int b : f.right(i)) emit(b, i);
+    }
+  });
   std::vector<int> rest;
   for (int a : universe) {
+    bool direct = false;
+    for (int i : derivers[a]) {
+      std::span<const int> x = f.left(i);
+      direct = std::all_of(x.begin(), x.end(),
+                           [&](int b) { return b != a && mark.has(b); });
+      if (direct) break;
+    }
+    if (direct) {
+      mark.unset(a);
+      continue;
+    }
+    if (derivers[a].empty()) continue;  // nothing derives it
     rest.clear();
     for (int b : universe) {
       if (b != a && mark.has(b)) rest.push_back(b);

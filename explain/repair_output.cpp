@@ -194,13 +194,23 @@ void JoinAndRepair::writeJson(const Explanation& e, std::span<const int> lines,
   if (chase->lossless()) {
     out << ",\n\"witness_component\": " << chase->witness() + 1;
   } else {
+    // Each row lists, by position in attributes, the cells whose value is
+    // not its own number.
     out << ",\n\"join_counterexample\": {\"rows\": [";
+    const std::vector<std::vector<int>> shared = chase->sharedCells();
+    std::vector<std::pair<int, int>> cells;
     for (int r = 0; r < chase->rowCount(); ++r) {
+      cells.clear();
+      for (int a : shared[r]) {
+        assert(ids.name(a) == e.name(a));
+        const int v = chase->value(r, a);
+        if (v != r + 1) cells.emplace_back(e.position(a), v);
+      }
+      std::sort(cells.begin(), cells.end());
       out << (r == 0 ? "[" : ", [");
       const char* separator = "";
-      for (int a : universe) {
-        assert(ids.name(a) == e.name(a));
-        out << separator << chase->value(r, a);
+      for (const auto& [position, v] : cells) {
+        out << separator << '[' << position << ", " << v << ']';
         separator = ", ";
       }
       out << ']';

@@ -361,10 +361,11 @@ TEST_F(ExplainCliTest, JsonTellsTheJoinAndTheRepair) {
       << orders.out;
   Outcome lossy = run("--json " + quote(examples / "assignments.txt"));
   EXPECT_TRUE(JsonReader(lossy.out).document()) << lossy.out;
-  EXPECT_NE(lossy.out.find("\"lossless\": false,\n\"join_counterexample\": "
-                           "{\"rows\": [[0, 0, 1, 1, 1], [2, 0, 0, 2, 2], "
-                           "[3, 3, 3, 0, 0]], \"joined\": [0, 0, 0, 0, 0]},\n"),
-            std::string::npos)
+  EXPECT_NE(
+      lossy.out.find("\"lossless\": false,\n\"join_counterexample\": "
+                     "{\"rows\": [[[0, 0], [1, 0]], [[1, 0], [2, 0]], "
+                     "[[3, 0], [4, 0]]], \"joined\": [0, 0, 0, 0, 0]},\n"),
+      std::string::npos)
       << lossy.out;
   EXPECT_NE(lossy.out.find("\"key\": [\"Employee\", \"Project\"]}"),
             std::string::npos);
