@@ -160,9 +160,9 @@ void JoinAndRepair::writeText(std::span<const int> lines, std::ostream& out) {
       if (!repair.originalLossless) {
         out << "as the\n    join of the original components is";
       } else {
-        out << "since the\n    added components bring in ";
+        out << "since the\n    added components bring in attributes that no "
+               "original component holds:\n    ";
         list(repair.newAttributes);
-        out << ", which no original\n    component holds";
       }
       out << ".\n";
     }
