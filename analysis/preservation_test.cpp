@@ -35,6 +35,25 @@ PreservationTest::PreservationTest(const Decomposition& d,
   queued = Marks(d.getSize());
 }
 
+void PreservationTrace::keepNeeded(const Marks& given, std::span<const int> y,
+                                   Marks& asked,
+                                   std::vector<char>& keep) const {
+  asked.clear();
+  for (int b : y) {
+    if (!given.has(b)) asked.set(b);
+  }
+  keep.assign(steps.size(), 0);
+  for (int s = stepCount() - 1; s >= 0; --s) {
+    bool feeds = false;
+    for (int a : gains(s)) feeds = feeds || asked.has(a);
+    if (!feeds) continue;
+    keep[s] = 1;
+    for (int a : from(s)) {
+      if (!given.has(a)) asked.set(a);
+    }
+  }
+}
+
 void PreservationTest::findAlwaysDerived() {
   alwaysDerived.clear();
   for (int a : derivedFromNothing) {

@@ -48,6 +48,13 @@ class PreservationTrace {
   // The component found to hold X and Y when that decided the test, or -1.
   int inside() const { return insideComponent; }
 
+  // Marks in keep, by step, the steps that lead to y: walking back from the
+  // last step, a step is kept when it gains an attribute asked for, and then
+  // its from is asked for too. Y is asked for first; attributes that given
+  // holds (X) never are. Leaves asked holding what was asked for.
+  void keepNeeded(const Marks& given, std::span<const int> y, Marks& asked,
+                  std::vector<char>& keep) const;
+
  private:
   friend class PreservationTest;
 

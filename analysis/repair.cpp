@@ -30,14 +30,16 @@ class Planner {
         original(test.componentCount()),
         engine(f, n),
         mark(n),
-        target(n) {}
+        target(n),
+        given(n),
+        asked(n) {}
 
   Repair plan();
 
  private:
   std::vector<int> reduce(std::span<const int> x, std::span<const int> y);
   bool derives(std::span<const int> start, std::span<const int> y);
-  std::vector<int> usedBy(const PreservationTrace& trace);
+  std::vector<int> usedBy(int i, const PreservationTrace& trace);
   void remember(int d, std::vector<int> planned);
   bool tryDrop(int p);
   bool dropRound();
@@ -51,6 +53,9 @@ class Planner {
   ClosureEngine engine;
   Marks mark;
   Marks target;
+  Marks given;
+  Marks asked;
+  std::vector<char> keep;
   PreservationTrace trace;
 
   std::vector<Planned> planned;
@@ -102,14 +107,18 @@ std::vector<int> Planner::reduce(std::span<const int> x,
   return kept;
 }
 
-// The planned components that a passing test went through: those of its
-// steps, and those that hold what it derived from nothing where no original
-// component does.
-std::vector<int> Planner::usedBy(const PreservationTrace& t) {
+// The planned components that the passing test of dependency i needs: those
+// of the steps that lead to its right side, and those that hold what it
+// derived from nothing where no original component does.
+std::vector<int> Planner::usedBy(int i, const PreservationTrace& t) {
   std::vector<int> out;
+  given.clear();
+  for (int a : f.left(i)) given.set(a);
+  t.keepNeeded(given, f.right(i), asked, keep);
   for (int s = 0; s < t.stepCount(); ++s) {
-    if (t.component(s) >= original)
+    if (keep[s] && t.component(s) >= original) {
       out.push_back(plannedOf[t.component(s) - original]);
+    }
   }
   for (int a : t.fromNothing()) {
     if (!test.componentsHolding(a).empty()) continue;
@@ -157,7 +166,7 @@ bool Planner::tryDrop(int p) {
       test.includeAdded(planned[p].component, true);
       return false;
     }
-    again.push_back(usedBy(trace));
+    again.push_back(usedBy(lost[d], trace));
   }
   usersOf[p].clear();
   for (std::size_t u = 0; u < users.size(); ++u) {
@@ -254,7 +263,7 @@ Repair Planner::plan() {
   for (int d = 0; d < static_cast<int>(lost.size()); ++d) {
     const int i = lost[d];
     if (test.holds(i, trace)) {
-      std::vector<int> through = usedBy(trace);
+      std::vector<int> through = usedBy(i, trace);
       usersOf.resize(planned.size());
       remember(d, std::move(through));
       continue;
@@ -297,7 +306,7 @@ Repair Planner::plan() {
 
     [[maybe_unused]] const bool mended = test.holds(i, trace);
     assert(mended);
-    remember(d, usedBy(trace));
+    remember(d, usedBy(i, trace));
   }
   usersOf.resize(planned.size());
 
