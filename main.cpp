@@ -1,26 +1,21 @@
 // fdpreserve: decides whether a decomposition of a relation schema preserves
 // a set of functional dependencies, and writes a report of the run.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 
-#include "analysis/preserve.h"
-#include "io/input.h"
-#include "io/line.h"
-#include "model/decomposition.h"
-#include "model/dependency.h"
-#include "model/set.h"
+#include "io/descriptors.h"
+#include "io/fd_buffer.h"
+#include "run.h"
 
 namespace {
-
-// The verdicts, as ISO-8859-2 bytes: "függőségőrző" (dependency-preserving)
-// and "nem függőségőrző" (not dependency-preserving).
-const std::string kPreserving = "f\xFCgg\xF5s\xE9g\xF5rz\xF5";
-const std::string kNotPreserving = "nem " + kPreserving;
 
 const char kUsage[] = "usage: fdpreserve INPUT REPORT\n";
 
@@ -28,35 +23,108 @@ const char kUsage[] = "usage: fdpreserve INPUT REPORT\n";
 #define FDPRESERVE_VERSION "unknown"
 #endif
 
-// The reason of the last failed system call, for a message to the user.
-std::string reason() {
-  return errno != 0 ? std::strerror(errno) : "input/output error";
-}
-
 int fail(const std::string& message) {
   std::cerr << "fdpreserve: " << message << '\n';
   return 1;
 }
 
-// True when both paths name one and the same existing regular file, through
-// links or another spelling of the path too.
-bool sameRegularFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(a, ec) &&
-         std::filesystem::is_regular_file(b, ec) &&
-         std::filesystem::equivalent(a, b, ec);
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// True when path names the file that standard output goes to: /dev/stdout
-// itself, or the file the shell redirected standard output to.
-bool isStandardOutput(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::equivalent(path, "/dev/stdout", ec);
+// The errno value is an argument, so that it is read before any of the
+// message's allocations.
+int cannotRead(const std::string& path, int error) {
+  return fail("cannot read " + path + ": " + errorText(error));
 }
 
-}  // namespace
+int cannotWrite(const std::string& path, int error) {
+  return fail("cannot write " + path + ": " + errorText(error));
+}
 
-int main(int argc, char** argv) {
+// Closes fd and returns 0, or the errno of the failed close.
+int closeFd(int fd) { return close(fd) == 0 ? 0 : errno; }
+
+int runOnFiles(const std::string& inputPath, const std::string& reportPath) {
+  // Everything that can stop the run is checked on the opened descriptors
+  // before the report is emptied, so that a refused run leaves the user's
+  // files alone and no path can be swapped between check and use.
+  struct stat inputStat {};
+  int error = 0;
+  const int inputFd = openInputFile(inputPath, inputStat, error);
+  if (inputFd == -1) {
+    return cannotRead(inputPath, error);
+  }
+  // A report bound for standard output is written through it, so that the
+  // report and "ejj" follow each other there in the order of the run
+  // instead of overwriting each other in a redirected file. Such a report
+  // is never opened again (a pipe without a reader would block the open),
+  // and never emptied.
+  struct stat outStat {};
+  const bool haveOut = fstat(STDOUT_FILENO, &outStat) == 0;
+  struct stat reportStat {};
+  bool onStandardOutput = haveOut &&
+                          stat(reportPath.c_str(), &reportStat) == 0 &&
+                          sameFile(reportStat, outStat);
+  int reportFd = -1;
+  if (onStandardOutput) {
+    reportStat = outStat;
+  } else {
+    // Opened without truncation, so that nothing is lost before the check.
+    reportFd = open(reportPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (reportFd == -1) return cannotWrite(reportPath, errno);
+    if (fstat(reportFd, &reportStat) != 0)
+      return cannotWrite(reportPath, errno);
+  }
+  if (S_ISREG(inputStat.st_mode) && S_ISREG(reportStat.st_mode) &&
+      sameFile(inputStat, reportStat)) {
+    return fail("cannot write " + reportPath +
+                ": it is the input file, which the report would overwrite");
+  }
+  if (!onStandardOutput && haveOut && sameFile(reportStat, outStat)) {
+    onStandardOutput = true;
+    close(reportFd);
+    reportFd = -1;
+  }
+  if (!onStandardOutput && S_ISREG(reportStat.st_mode) &&
+      ftruncate(reportFd, 0) != 0) {
+    return cannotWrite(reportPath, errno);
+  }
+
+  InputFdBuffer inputBuffer(inputFd);
+  std::istream input(&inputBuffer);
+  OutputFdBuffer outBuffer(STDOUT_FILENO);
+  std::ostream out(&outBuffer);
+  OutputFdBuffer reportBuffer(onStandardOutput ? STDOUT_FILENO : reportFd);
+  std::ostream reportFile(&reportBuffer);
+  std::ostream& report = onStandardOutput ? out : reportFile;
+  const OutputFdBuffer& reportWriter =
+      onStandardOutput ? outBuffer : reportBuffer;
+
+  // A failed read, and anything else thrown while reading such as
+  // std::bad_alloc, leaves the stream as thrown instead of as a bare badbit.
+  input.exceptions(std::ios::badbit);
+  try {
+    run(input, report, out);
+  } catch (const std::ios_base::failure&) {
+    if (inputBuffer.error() == 0) throw;
+    return cannotRead(inputPath, inputBuffer.error());
+  }
+  if (!report.flush()) {
+    return cannotWrite(reportPath, reportWriter.error());
+  }
+  if (!onStandardOutput) {
+    const int closed = closeFd(reportFd);
+    if (closed != 0) return cannotWrite(reportPath, closed);
+  }
+  close(inputFd);
+  if (!out.flush()) {
+    return cannotWrite("standard output", outBuffer.error());
+  }
+  return 0;
+}
+
+int runMain(int argc, char** argv) {
   const std::string option = argc == 2 ? argv[1] : "";
   if (option == "--help" || option == "-h") {
     std::cout << kUsage
@@ -72,51 +140,20 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
-  const std::string inputPath = argv[1];
-  const std::string reportPath = argv[2];
+  return runOnFiles(argv[1], argv[2]);
+}
 
-  // Everything that can stop the run is checked before the report is
-  // created or emptied, so a refused run leaves the user's files alone.
-  std::error_code ec;
-  if (std::filesystem::is_directory(inputPath, ec)) {
-    return fail("cannot read " + inputPath + ": " + std::strerror(EISDIR));
-  }
-  errno = 0;
-  std::ifstream input(inputPath, std::ios::binary);
-  if (!input.is_open()) {
-    return fail("cannot read " + inputPath + ": " + reason());
-  }
-  if (sameRegularFile(inputPath, reportPath)) {
-    return fail("cannot write " + reportPath +
-                ": it is the input file, which the report would overwrite");
-  }
-  // A report bound for standard output is written through it, so that the
-  // report and "ejj" follow each other there in the order of the run
-  // instead of overwriting each other in a redirected file.
-  std::ofstream reportFile;
-  const bool onStandardOutput = isStandardOutput(reportPath);
-  if (!onStandardOutput) {
-    errno = 0;
-    reportFile.open(reportPath, std::ios::binary | std::ios::trunc);
-    if (!reportFile.is_open()) {
-      return fail("cannot write " + reportPath + ": " + reason());
-    }
-  }
-  std::ostream& report = onStandardOutput ? std::cout : reportFile;
+}  // namespace
 
-  Decomposition decomposition(input, report);
-  writeLine(report, "");
-  Set<Dependency> dependencies;
-  readDependencies(input, report, dependencies);
-  if (input.bad()) return fail("cannot read " + inputPath + ": " + reason());
-  if (!report) return fail("cannot write " + reportPath + ": " + reason());
-
-  bool verdict = preserve(decomposition, dependencies);
-  writeLine(report, verdict ? kPreserving : kNotPreserving);
-  writeLine(report, " ");
-  input.close();
-  if (!onStandardOutput) reportFile.close();
-  if (!report) return fail("cannot write " + reportPath + ": " + reason());
-  if (!std::cout) return fail("cannot write standard output: " + reason());
-  return 0;
+int main(int argc, char** argv) {
+  // A closed standard output must not end the run before the report is
+  // complete; its failed writes are told at the end instead.
+  if (!prepareStandardDescriptors()) return fail("cannot open /dev/null");
+  try {
+    return runMain(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return fail("out of memory");
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
 }

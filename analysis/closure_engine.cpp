@@ -1,4 +1,11 @@
 #include "analysis/closure_engine.h"
 
 ClosureEngine::ClosureEngine(const DependencyIndex& f, int attributeCount)
-    : f(&f), closed(attributeCount), counted(f.size()), unmet(f.size(), 0) {}
+    : f(&f), closed(attributeCount) {}
+
+void ClosureEngine::makeCounts() {
+  counts.resize(f->size());
+  for (int i = 0; i < f->size(); ++i) {
+    counts[i].left = counts[i].unmet = f->leftCount(i);
+  }
+}

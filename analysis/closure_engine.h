@@ -17,13 +17,28 @@ class ClosureEngine {
   // must outlive the engine.
   ClosureEngine(const DependencyIndex& f, int attributeCount);
 
+  // A copy would share the index but not its owner's lifetime, and is never
+  // needed; an engine is only moved into place.
+  ClosureEngine(const ClosureEngine&) = delete;
+  ClosureEngine& operator=(const ClosureEngine&) = delete;
+  ClosureEngine(ClosureEngine&&) = default;
+  ClosureEngine& operator=(ClosureEngine&&) = default;
+
   // Computes the closure of start, calling onDerived(a) for every attribute
   // a outside start that it derives, in the order derived; onDerived returns
   // false to stop early. Returns true when the closure ran to its end.
   template <typename OnDerived>
   bool close(std::span<const int> start, OnDerived&& onDerived);
 
+  // The same, but gives up, returning false, once it has counted down
+  // budget uses.
+  template <typename OnDerived>
+  bool close(std::span<const int> start, OnDerived&& onDerived, long budget);
+
  private:
+  // Sets up the counts, the first time a closure runs.
+  void makeCounts();
+
   // Puts a into the closure and queues it; false if it was in already.
   bool take(int a) {
     if (!closed.add(a)) return false;
@@ -38,16 +53,31 @@ class ClosureEngine {
   Marks closed;
   std::vector<int> pending;
 
-  // Dependency i, when counted, still lacks unmet[i] left-side attributes;
-  // one not counted yet lacks all of them.
-  Marks counted;
-  std::vector<int> unmet;
+  // Dependency i still lacks counts[i].unmet left-side attributes in this
+  // closure, of counts[i].left in all; every count that a closure lowered
+  // is in touched and set back when the next one begins; made by the first
+  // closure. Both numbers lie
+  // side by side, so that a count costs one memory access.
+  struct Count {
+    int unmet;
+    int left;
+  };
+  std::vector<Count> counts;
+  std::vector<int> touched;
 };
 
 template <typename OnDerived>
 bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived) {
+  return close(start, onDerived, -1);
+}
+
+template <typename OnDerived>
+bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived,
+                          long budget) {
+  if (counts.empty()) makeCounts();
   closed.clear();
-  counted.clear();
+  for (int i : touched) counts[i].unmet = counts[i].left;
+  touched.clear();
   pending.clear();
   for (int a : start) take(a);
   for (int i : f->unconditional()) {
@@ -58,9 +88,14 @@ bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived) {
   // Attributes taken later are processed later, so the order in which
   // attributes are derived follows the waves of the closure.
   for (std::size_t next = 0; next < pending.size(); ++next) {
-    for (int i : f->uses(pending[next])) {
-      if (counted.add(i)) unmet[i] = f->leftCount(i);
-      if (--unmet[i] != 0) continue;
+    std::span<const int> uses = f->uses(pending[next]);
+    if (budget >= 0 && (budget -= static_cast<long>(uses.size())) < 0) {
+      return false;
+    }
+    for (int i : uses) {
+      Count& c = counts[i];
+      if (c.unmet == c.left) touched.push_back(i);
+      if (--c.unmet != 0) continue;
       for (int b : f->right(i)) {
         if (take(b) && !onDerived(b)) return false;
       }

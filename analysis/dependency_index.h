@@ -14,38 +14,45 @@
 // that have it on their left side. Built once, then only read.
 class DependencyIndex {
  public:
-  // Numbers the names of f in ids and indexes f. Attributes numbered later
-  // occur in no dependency of the index.
+  // Indexes f, whose dependencies already hold their names as the numbers
+  // of ids. f must outlive the index and stay as it is. Attributes numbered
+  // later occur in no dependency of the index.
   DependencyIndex(const Set<Dependency>& f, AttributeIds& ids);
 
+  // The same for only those dependencies i of f that keep[i] is true for:
+  // the others are on no attribute's list of uses and never apply.
+  DependencyIndex(const Set<Dependency>& f, AttributeIds& ids,
+                  const std::vector<char>& keep);
+
   // Number of dependencies.
-  int size() const { return static_cast<int>(sideStart.size() / 2); }
+  int size() const { return f->getSize(); }
 
   // The sides of dependency i, which must lie in 0 to size() - 1.
-  std::span<const int> left(int i) const {
-    return {sides.data() + sideStart[2 * i],
-            sides.data() + sideStart[2 * i + 1]};
-  }
-  std::span<const int> right(int i) const {
-    return {sides.data() + sideStart[2 * i + 1],
-            sides.data() + sideStart[2 * i + 2]};
-  }
-  int leftCount(int i) const { return sideStart[2 * i + 1] - sideStart[2 * i]; }
+  std::span<const int> left(int i) const { return (*f)[i].leftIds(); }
+  std::span<const int> right(int i) const { return (*f)[i].rightIds(); }
+  int leftCount(int i) const { return static_cast<int>(left(i).size()); }
 
-  // The dependencies with attribute a on their left side.
-  std::span<const int> uses(int a) const { return usesOf[a]; }
+  // The dependencies with attribute a on their left side. The lists are
+  // made the first time one is asked for, so that a run decided before any
+  // closure never makes them.
+  std::span<const int> uses(int a) const {
+    if (!usesMade) makeUses();
+    return usesOf[a];
+  }
 
   // The dependencies with an empty left side, which apply unconditionally.
   std::span<const int> unconditional() const { return unconditionalList; }
 
  private:
-  // Both sides of every dependency: dependency i's left side is
-  // sides[sideStart[2i] .. sideStart[2i+1]), its right side runs on to
-  // sideStart[2i+2].
-  std::vector<int> sides;
-  std::vector<int> sideStart;
+  void makeUses() const;
 
-  Adjacency usesOf;  // attribute to the dependencies it is on the left of
+  const Set<Dependency>* f;  // not owned
+  int attributeCount;
+  std::vector<char> keep;  // empty when every dependency is kept
+
+  // Attribute to the dependencies it is on the left of.
+  mutable Adjacency usesOf;
+  mutable bool usesMade = false;
 
   std::vector<int> unconditionalList;
 };

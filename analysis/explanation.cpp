@@ -1,6 +1,7 @@
 #include "analysis/explanation.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 Explanation::Explanation(const Decomposition& d, const Set<Dependency>& f)
@@ -28,14 +29,17 @@ Explanation::Explanation(const Decomposition& d, const Set<Dependency>& f)
 }
 
 const std::string& Explanation::name(int a) const {
+  assert(a >= 0 && a < static_cast<int>(order.size()));
   return test.attributeIds().name(a);
 }
 
 std::span<const int> Explanation::left(int i) const {
+  assert(i >= 0 && i < count);
   return test.dependencies().left(i);
 }
 
 std::span<const int> Explanation::right(int i) const {
+  assert(i >= 0 && i < count);
   return test.dependencies().right(i);
 }
 
@@ -78,6 +82,7 @@ int Explanation::firstComponentHolding(std::span<const int> x,
 }
 
 const DependencyExplanation& Explanation::explain(int i, bool allSteps) {
+  assert(i >= 0 && i < count);
   result.steps.clear();
   result.reached.clear();
   result.missing.clear();

@@ -1,6 +1,7 @@
 #ifndef FDPRESERVE_ANALYSIS_EXPLANATION_H_
 #define FDPRESERVE_ANALYSIS_EXPLANATION_H_
 
+#include <cassert>
 #include <span>
 #include <string>
 #include <utility>
@@ -58,7 +59,10 @@ class Explanation {
   // those that occur only in dependencies, in the order of F.
   std::span<const int> universe() const { return order; }
   // The position of attribute a in the universe.
-  int position(int a) const { return positionOf[a]; }
+  int position(int a) const {
+    assert(a >= 0 && a < static_cast<int>(positionOf.size()));
+    return positionOf[a];
+  }
   // The name of attribute a, as read.
   const std::string& name(int a) const;
 
@@ -89,7 +93,10 @@ class Explanation {
 
   // After explaining a lost dependency: whether the two counterexample
   // rows agree on attribute a, which is when a lies in Z.
-  bool agrees(int a) const { return inZ.has(a); }
+  bool agrees(int a) const {
+    assert(!result.holds);
+    return inZ.has(a);
+  }
 
  private:
   int firstComponentHolding(std::span<const int> x, std::span<const int> y);

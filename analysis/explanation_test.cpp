@@ -2,24 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/schema.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
-
-struct Schema {
-  Schema(const std::string& components, const std::vector<std::string>& fds)
-      : in(components), d(in, echo) {
-    for (const std::string& line : fds) f.push(Dependency(line));
-  }
-  std::istringstream in;
-  std::ostringstream echo;
-  Decomposition d;
-  Set<Dependency> f;
-};
 
 Names names(const Explanation& e, std::span<const int> ids) {
   Names out;

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <climits>
 
 PreservationTest::PreservationTest(const Decomposition& d,
                                    const Set<Dependency>& f)
-    : index(f, ids), engine(index, 0) {
+    : dependencySet(&f), index(f, ids), engine(index, 0) {
   componentStart.push_back(0);
   for (int j = 0; j < d.getSize(); ++j) {
     for (int a : ids.intern(d[j])) componentAttributes.push_back(a);
@@ -20,12 +21,30 @@ PreservationTest::PreservationTest(const Decomposition& d,
   });
 
   engine = ClosureEngine(index, n);
-  engine.close({}, [&](int a) {
-    derivedFromNothing.push_back(a);
-    return true;
-  });
+  // Nothing follows from nothing without a dependency with an empty left
+  // side; the closure is not even set up for it then.
+  if (!index.unconditional().empty()) {
+    engine.close({}, [&](int a) {
+      nothingCloses.push_back(a);
+      return true;
+    });
+  }
   findAlwaysDerived();
   firstAdded = d.getSize();
+  derivable.assign(n, 0);
+  for (int i = 0; i < index.size(); ++i) {
+    for (int b : index.right(i)) derivable[b] = 1;
+  }
+  inLarge.assign(n, 0);
+  for (int j = 0; j < d.getSize(); ++j) {
+    if (attributesOf(j).size() <= kMaskBits) continue;
+    for (int a : attributesOf(j)) inLarge[a] = 1;
+  }
+  derivableIn.assign(d.getSize(), 0);
+  for (int j = 0; j < d.getSize(); ++j) {
+    for (int a : attributesOf(j)) derivableIn[j] += derivable[a];
+  }
+  seenOnce.assign(kSeenSlots, 0);
 
   inZ = Marks(n);
   inY = Marks(n);
@@ -56,18 +75,21 @@ void PreservationTrace::keepNeeded(const Marks& given, std::span<const int> y,
 
 void PreservationTest::findAlwaysDerived() {
   alwaysDerived.clear();
-  for (int a : derivedFromNothing) {
+  for (int a : nothingCloses) {
     if (heldBySome(a)) alwaysDerived.push_back(a);
   }
 }
 
 int PreservationTest::addComponent(std::span<const int> attributes) {
   const int j = componentCount();
+  int derivableCount = 0;
   for (int a : attributes) {
     assert(a >= 0 && a < ids.size());
     componentAttributes.push_back(a);
+    derivableCount += derivable[a];
   }
   componentStart.push_back(static_cast<int>(componentAttributes.size()));
+  derivableIn.push_back(derivableCount);
   addedIncluded.push_back(0);
   queued = Marks(componentCount());
   includeAdded(j, true);
@@ -95,6 +117,10 @@ bool PreservationTest::holds(int i) {
   return test<false>(index.left(i), index.right(i), nullptr);
 }
 
+bool PreservationTest::holds(int i, PreservationTrace& trace) {
+  return derives(index.left(i), index.right(i), trace);
+}
+
 bool PreservationTest::derives(std::span<const int> x, std::span<const int> y,
                                PreservationTrace& trace) {
   trace.entered.clear();
@@ -105,19 +131,11 @@ bool PreservationTest::derives(std::span<const int> x, std::span<const int> y,
   return test<true>(x, y, &trace);
 }
 
-bool PreservationTest::holds(int i, PreservationTrace& trace) {
-  trace.entered.clear();
-  trace.steps.clear();
-  trace.fromAttributes.clear();
-  trace.leftEnd = trace.nothingEnd = 0;
-  trace.insideComponent = -1;
-  return test<true>(index.left(i), index.right(i), &trace);
-}
-
 // Puts a into Z, which must not hold it yet.
 template <bool kTraced>
 void PreservationTest::enterZ(int a, PreservationTrace* trace) {
   inZ.set(a);
+  zList.push_back(a);
   if (inY.has(a)) --missingY;
   if constexpr (kTraced) trace->entered.push_back(a);
 }
@@ -159,68 +177,194 @@ int PreservationTest::insideOneComponent(std::span<const int> x,
     return -1;
   }
   for (int j : componentsOf[rarest]) {
-    int held = 0;
-    for (int a : attributesOf(j)) held += wanted.has(a);
-    if (held == count) return j;
+    auto holds = [&](std::span<const int> side) {
+      for (int a : side) {
+        if (!inComponent(a, j)) return false;
+      }
+      return true;
+    };
+    if (holds(x) && holds(y)) return j;
   }
   return -1;
 }
+
+// Whether component j, read or added and included, holds attribute a.
+bool PreservationTest::inComponent(int a, int j) const {
+  if (j >= firstAdded) {
+    assert(isIncluded(j));
+    const std::vector<int>& holding = addedOf[a];
+    return std::find(holding.begin(), holding.end(), j) != holding.end();
+  }
+  std::span<const int> holding = componentsOf[a];
+  return std::binary_search(holding.begin(), holding.end(), j);
+}
+
+// Ranks the attributes by Tarjan's algorithm on the graph with an edge from
+// every attribute of a left side to every attribute of that dependency's
+// right side, walked without building it. Tarjan's finds the components of
+// the graph that reach nothing unfinished first, so ranks that count down
+// from the top grow along every edge.
+void PreservationTest::rankAttributes() {
+  const int n = static_cast<int>(derivable.size());
+  rank.assign(n, -1);
+  std::vector<int> order(n, -1), low(n, 0), stack;
+  std::vector<char> onStack(n, 0);
+  struct Frame {
+    int a;
+    std::size_t use;   // position in index.uses(a)
+    std::size_t side;  // position in the right side of that dependency
+  };
+  std::vector<Frame> frames;
+  int counter = 0;
+  int nextRank = n;  // ranks count down, so that later ones are lower
+  for (int root = 0; root < n; ++root) {
+    if (order[root] != -1) continue;
+    frames.push_back({root, 0, 0});
+    order[root] = low[root] = counter++;
+    stack.push_back(root);
+    onStack[root] = 1;
+    while (!frames.empty()) {
+      Frame& f = frames.back();
+      std::span<const int> uses = index.uses(f.a);
+      int child = -1;
+      while (f.use < uses.size()) {
+        std::span<const int> right = index.right(uses[f.use]);
+        if (f.side < right.size()) {
+          child = right[f.side++];
+          break;
+        }
+        ++f.use;
+        f.side = 0;
+      }
+      if (child != -1) {
+        if (order[child] == -1) {
+          order[child] = low[child] = counter++;
+          stack.push_back(child);
+          onStack[child] = 1;
+          frames.push_back({child, 0, 0});
+        } else if (onStack[child]) {
+          low[f.a] = std::min(low[f.a], order[child]);
+        }
+        continue;
+      }
+      const int a = f.a;
+      frames.pop_back();
+      if (!frames.empty()) {
+        int parent = frames.back().a;
+        low[parent] = std::min(low[parent], low[a]);
+      }
+      if (low[a] == order[a]) {
+        --nextRank;
+        std::size_t members = 0;
+        int b;
+        do {
+          b = stack.back();
+          stack.pop_back();
+          onStack[b] = 0;
+          rank[b] = nextRank;
+          ++members;
+        } while (b != a);
+        largestRanked = std::max(largestRanked, members);
+      }
+    }
+  }
+  nothingRank = INT_MAX;
+  for (int a : nothingCloses) nothingRank = std::min(nothingRank, rank[a]);
+}
+
+namespace {
+
+// The step as the trace tells it, dropped again if it gains nothing.
+struct StepRecord {
+  PreservationTrace* trace;
+  int fromStart;
+  int gainsStart;
+};
+
+}  // namespace
 
 // Z := Z + (closure of (Z % R) under F) % R, for the component R numbered j.
 template <bool kTraced>
 void PreservationTest::extendBy(int j, PreservationTrace* trace) {
   std::span<const int> r = attributesOf(j);
   const int size = static_cast<int>(r.size());
-  const bool small = size <= kMaskBits;
+  if (size > kMaskBits) {
+    extendByLarge<kTraced>(j, trace);
+    return;
+  }
+  // The ranks pay for themselves only over many closures: a run that
+  // ends after a few does without them.
+  if (rank.empty() && ++smallClosures > kClosuresBeforeRanking) {
+    rankAttributes();
+  }
+  const bool ranked = !rank.empty();
   std::uint64_t from = 0;
-  int missing = 0;  // attributes of R not in Z
   start.clear();
+  int lowest = ranked ? nothingRank : INT_MIN;
   for (int p = 0; p < size; ++p) {
     if (inZ.has(r[p])) {
       start.push_back(r[p]);
-      if (small) from |= std::uint64_t{1} << p;
-    } else {
-      ++missing;
+      from |= std::uint64_t{1} << p;
+      if (ranked) lowest = std::min(lowest, rank[r[p]]);
     }
+  }
+  // Attributes of R not in Z that the closure could gain: derivable, and
+  // ranked no lower than the lowest of the start.
+  int missing = 0;
+  for (int p = 0; p < size; ++p) {
+    const int a = r[p];
+    missing += !inZ.has(a) && derivable[a] && (!ranked || rank[a] >= lowest);
   }
   if (missing == 0) return;
 
-  // The step as the trace tells it, dropped again if it gains nothing.
-  struct StepRecord {
-    PreservationTrace* trace;
-    int component;
-    int fromStart;
-    int gainsStart;
-    void end() {
-      const int gainsEnd = static_cast<int>(trace->entered.size());
-      if (gainsEnd == gainsStart) {
-        trace->fromAttributes.resize(fromStart);
-        return;
-      }
-      trace->steps.push_back({component, fromStart,
-                              static_cast<int>(trace->fromAttributes.size()),
-                              gainsStart, gainsEnd});
-    }
-  };
   [[maybe_unused]] StepRecord record{};
   if constexpr (kTraced) {
-    record = {trace, j, static_cast<int>(trace->fromAttributes.size()),
+    record = {trace, static_cast<int>(trace->fromAttributes.size()),
               static_cast<int>(trace->entered.size())};
     trace->fromAttributes.insert(trace->fromAttributes.end(), start.begin(),
                                  start.end());
   }
+  auto endStep = [&] {
+    current = -1;
+    if constexpr (kTraced) {
+      const int gainsEnd = static_cast<int>(trace->entered.size());
+      if (gainsEnd == record.gainsStart) {
+        trace->fromAttributes.resize(record.fromStart);
+        return;
+      }
+      trace->steps.push_back({j, record.fromStart,
+                              static_cast<int>(trace->fromAttributes.size()),
+                              record.gainsStart, gainsEnd});
+    }
+  };
 
   current = j;
   const Key key{from, j};
-  auto found = small ? remembered.find(key) : remembered.end();
+  auto found = remembered.find(key);
   if (found != remembered.end()) {
     for (std::uint64_t more = found->second & ~from; more != 0;
          more &= more - 1) {
       gain<kTraced>(r[std::countr_zero(more)], trace);
     }
-    current = -1;
-    if constexpr (kTraced) record.end();
+    endStep();
     return;
+  }
+
+  // A test followed to the end takes up many components whose cut
+  // closures reach all they can: the closures of single attributes, whose
+  // union lies in that of the start, often show so at once.
+  if constexpr (kTraced) {
+    if (std::uint64_t covered = coveredBySingles(r, from, lowest);
+        covered != 0) {
+      for (std::uint64_t more = covered & ~from; more != 0; more &= more - 1) {
+        gain<kTraced>(r[std::countr_zero(more)], trace);
+      }
+      if (remembered.size() < kMostRemembered) {
+        remembered.emplace(key, from | covered);
+      }
+      endStep();
+      return;
+    }
   }
 
   local.clear();
@@ -231,24 +375,210 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
   std::uint64_t derived = 0;
   bool ranOut = engine.close(start, [&](int a) {
     if (!local.has(a)) return true;  // outside R: cut away
-    if (small) derived |= std::uint64_t{1} << localPosition[a];
+    derived |= std::uint64_t{1} << localPosition[a];
     gain<kTraced>(a, trace);
     return --missing > 0 && missingY > 0;
   });
   // A closure stopped because Y was reached may have left part of R out;
   // only a whole cut closure is remembered.
-  if (small && (ranOut || missing == 0) &&
-      remembered.size() < kMostRemembered) {
+  if ((ranOut || missing == 0) && remembered.size() < kMostRemembered) {
     remembered.emplace(key, from | derived);
   }
-  current = -1;
-  if constexpr (kTraced) record.end();
+  endStep();
+}
+
+// The attributes of r, as a mask over its positions, that the closures of
+// the single attributes of start (the positions in from) and of the empty
+// set hold, when they hold every attribute of r not in from that a closure
+// could gain (derivable, ranked at least lowest); otherwise 0. The closures
+// of single attributes are made when first needed, as bit sets over all
+// attributes, while they take little memory.
+std::uint64_t PreservationTest::coveredBySingles(std::span<const int> r,
+                                                 std::uint64_t from,
+                                                 int lowest) {
+  const std::size_t n = derivable.size();
+  const std::size_t words = (n + 63) / 64;
+  if (words * n * sizeof(std::uint64_t) > kMostSingleBytes) return 0;
+  // They pay where most attributes reach one another, so that a closure
+  // runs through nearly all of F; on a chain, say, each costs its length
+  // and helps nothing.
+  if (rank.empty() || 2 * largestRanked < n) return 0;
+  if (singles.empty()) {
+    singles.assign(words * n, 0);
+    singleMade.assign(n, 0);
+    union_.assign(words, 0);
+  }
+  std::fill(union_.begin(), union_.end(), 0);
+  for (int a : nothingCloses) union_[a / 64] |= std::uint64_t{1} << (a % 64);
+  for (std::uint64_t bits = from; bits != 0; bits &= bits - 1) {
+    const int a = r[std::countr_zero(bits)];
+    std::uint64_t* closure = singles.data() + a * words;
+    if (!singleMade[a]) {
+      singleMade[a] = 1;
+      closure[a / 64] |= std::uint64_t{1} << (a % 64);
+      engine.close({&a, 1}, [&](int b) {
+        closure[b / 64] |= std::uint64_t{1} << (b % 64);
+        return true;
+      });
+    }
+    for (std::size_t w = 0; w < words; ++w) union_[w] |= closure[w];
+  }
+  std::uint64_t covered = 0;
+  for (std::size_t p = 0; p < r.size(); ++p) {
+    const int a = r[p];
+    const bool in = (union_[a / 64] >> (a % 64)) & 1;
+    if (in) {
+      covered |= std::uint64_t{1} << p;
+    } else if (!(from >> p & 1) && derivable[a] &&
+               (rank.empty() || rank[a] >= lowest)) {
+      return 0;  // a closure might gain it: not shown here
+    }
+  }
+  return covered;
+}
+
+// extendBy for a component too large for masks. Z % R is found from
+// whichever of Z and R is smaller; a start that comes up again has its cut
+// closure remembered, and one that is remembered decides the test at once
+// when what it adds holds the rest of Y.
+template <bool kTraced>
+void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
+  std::span<const int> r = attributesOf(j);
+  start.clear();
+  if (zList.size() < r.size()) {
+    for (int a : zList) {
+      if (inComponent(a, j)) start.push_back(a);
+    }
+  } else {
+    for (int a : r) {
+      if (inZ.has(a)) start.push_back(a);
+    }
+  }
+  int missing = derivableIn[j];
+  std::uint64_t hash = static_cast<std::uint64_t>(j) * 0x9E3779B97F4A7C15ull;
+  for (int a : start) {
+    missing -= derivable[a];
+    std::uint64_t h = static_cast<std::uint64_t>(a) + 0x632BE59BD9B4E019ull;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    hash += h;
+  }
+  if (missing == 0) return;
+
+  [[maybe_unused]] StepRecord record{};
+  if constexpr (kTraced) {
+    record = {trace, static_cast<int>(trace->fromAttributes.size()),
+              static_cast<int>(trace->entered.size())};
+    trace->fromAttributes.insert(trace->fromAttributes.end(), start.begin(),
+                                 start.end());
+  }
+  auto endStep = [&] {
+    current = -1;
+    if constexpr (kTraced) {
+      const int gainsEnd = static_cast<int>(trace->entered.size());
+      if (gainsEnd == record.gainsStart) {
+        trace->fromAttributes.resize(record.fromStart);
+        return;
+      }
+      trace->steps.push_back({j, record.fromStart,
+                              static_cast<int>(trace->fromAttributes.size()),
+                              record.gainsStart, gainsEnd});
+    }
+  };
+
+  current = j;
+  sortedStart.assign(start.begin(), start.end());
+  std::sort(sortedStart.begin(), sortedStart.end());
+  auto found = rememberedLarge.find(hash);
+  if (found != rememberedLarge.end() && found->second.component == j &&
+      found->second.from == sortedStart) {
+    const std::vector<int>& gains = found->second.gains;
+    // The test ends when Y is in; what else the closure adds is not
+    // needed then, and a trace tells the part of Y that it gains, as a
+    // closure stopped at Y would.
+    bool all = true;
+    for (int b : testingY) {
+      if (!inZ.has(b) && !std::binary_search(gains.begin(), gains.end(), b)) {
+        all = false;
+        break;
+      }
+    }
+    if (all) {
+      if constexpr (kTraced) {
+        for (int b : testingY) {
+          if (!inZ.has(b)) gain<kTraced>(b, trace);
+        }
+      }
+      missingY = 0;
+      endStep();
+      return;
+    }
+    for (int a : gains) {
+      if (!inZ.has(a)) gain<kTraced>(a, trace);
+    }
+    endStep();
+    return;
+  }
+
+  // A start seen before is followed to the end of its cut closure and
+  // remembered; one seen for the first time stops as soon as Y is in.
+  std::uint64_t& seen = seenOnce[hash % kSeenSlots];
+  const bool remember = seen == hash && rememberedIds < kMostRememberedIds;
+  seen = hash;
+  gained.clear();
+  bool ranOut = engine.close(start, [&](int a) {
+    if (!inComponent(a, j)) return true;  // outside R: cut away
+    if (remember) gained.push_back(a);
+    if (!inZ.has(a)) gain<kTraced>(a, trace);
+    return --missing > 0 && (remember || missingY > 0);
+  });
+  if (remember && (ranOut || missing == 0)) {
+    std::sort(gained.begin(), gained.end());
+    rememberedIds += sortedStart.size() + gained.size();
+    rememberedLarge[hash] = {j, sortedStart, gained};
+  }
+  endStep();
+}
+
+// Whether the closure of x under the dependencies that lie inside one
+// component reaches y within its budget.
+bool PreservationTest::tryInside(std::span<const int> x) {
+  // Cut closures of small components are remembered, and are cheap then;
+  // a large one is worth trying this first.
+  bool large = false;
+  for (int a : x) large = large || inLarge[a];
+  if (!large) return false;
+  if (!inside) {
+    std::vector<char> keep(index.size(), 0);
+    for (int i = 0; i < index.size(); ++i) {
+      keep[i] = insideOneComponent(index.left(i), index.right(i)) != -1;
+    }
+    inside = std::make_unique<DependencyIndex>(*dependencySet, ids, keep);
+    insideEngine = std::make_unique<ClosureEngine>(*inside, ids.size());
+  }
+  long budget = kInsideBudgetFloor;
+  for (int a : x) {
+    budget += kInsideBudgetFactor * static_cast<long>(inside->uses(a).size());
+  }
+  // Z holds X and what follows from nothing; missingY counts Y beyond it.
+  int left = missingY;
+  insideEngine->close(
+      zList,
+      [&](int a) {
+        if (inY.has(a)) --left;
+        return left > 0;
+      },
+      budget);
+  return left == 0;
 }
 
 template <bool kTraced>
 bool PreservationTest::test(std::span<const int> x, std::span<const int> y,
                             PreservationTrace* trace) {
+  testingY = y;
   inZ.clear();
+  zList.clear();
   inY.clear();
   queued.clear();
   queue.clear();
@@ -276,6 +606,9 @@ bool PreservationTest::test(std::span<const int> x, std::span<const int> y,
   if (int j = insideOneComponent(x, y); j != -1) {
     if constexpr (kTraced) trace->insideComponent = j;
     return true;
+  }
+  if constexpr (!kTraced) {
+    if (tryInside(x)) return true;
   }
 
   for (std::span<const int> from : {x, std::span<const int>(alwaysDerived)}) {

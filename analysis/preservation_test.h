@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -163,13 +164,27 @@ class PreservationTest {
   void gain(int a, PreservationTrace* trace);
   template <bool kTraced>
   void extendBy(int j, PreservationTrace* trace);
+  template <bool kTraced>
+  void extendByLarge(int j, PreservationTrace* trace);
+  std::uint64_t coveredBySingles(std::span<const int> r, std::uint64_t from,
+                                 int lowest);
+
+  // The closures of single attributes, each a bit set over all attributes,
+  // made when first needed, and the union of those of one start.
+  static constexpr std::size_t kMostSingleBytes = 4 << 20;
+  std::vector<std::uint64_t> singles;
+  std::vector<char> singleMade;
+  std::vector<std::uint64_t> union_;
   int insideOneComponent(std::span<const int> x, std::span<const int> y);
+  bool inComponent(int a, int j) const;
+  void rankAttributes();
   bool heldBySome(int a) const {
     return !componentsOf[a].empty() ||
            (!addedOf.empty() && !addedOf[a].empty());
   }
   void findAlwaysDerived();
 
+  const Set<Dependency>* dependencySet;  // not owned
   AttributeIds ids;
   DependencyIndex index;
 
@@ -177,7 +192,8 @@ class PreservationTest {
   // componentStart[j+1]).
   std::vector<int> componentAttributes;
   std::vector<int> componentStart;
-  Adjacency componentsOf;  // attribute to the components that hold it
+  Adjacency componentsOf;  // attribute to the components read that hold
+                           // it, in ascending order
 
   // Components added after the decomposition was read: the included ones
   // that hold each attribute (empty until the first is added), and whether
@@ -187,18 +203,50 @@ class PreservationTest {
   int firstAdded = 0;
 
   // What every cut closure gives: the closure of the empty set, as far as
-  // it reaches into the components; and the whole of that closure.
+  // it reaches into the included components.
   std::vector<int> alwaysDerived;
-  std::vector<int> derivedFromNothing;
+  std::vector<int> nothingCloses;  // the whole closure of the empty set
+
+  // Attributes on the right side of some dependency: no closure gains any
+  // other. Per component, how many of its attributes are such.
+  std::vector<char> derivable;
+  std::vector<int> derivableIn;
+
+  // A topological rank of every attribute in the graph that leads from a
+  // dependency's left side to its right side: a closure gains only
+  // attributes ranked at least as high as one of its start or of the
+  // closure of the empty set, the lowest of which is nothingRank. Computed
+  // the first time it is needed.
+  std::vector<int> rank;
+  int nothingRank = 0;
+  std::size_t largestRanked = 0;  // attributes of the largest equal rank
+  int smallClosures = 0;  // extensions of small components before ranking
+  static constexpr int kClosuresBeforeRanking = 1024;
 
   ClosureEngine engine;
 
-  // The test of the current dependency: Z, Y, and the number of attributes
-  // of Y not yet in Z; the components waiting to be taken up, and the one
-  // being taken up, which its own gains do not queue again.
+  // The dependencies of F that lie inside one component read hold in its
+  // projection, so that the closure of X under them alone lies in the Z
+  // that the test would reach, whatever components are added. The test first
+  // tries that closure, for as many steps as the uses of X take a few times
+  // over; made the first time it is needed.
+  bool tryInside(std::span<const int> x);
+  std::vector<char> inLarge;  // attribute to whether a large component
+                              // read holds it
+  std::unique_ptr<DependencyIndex> inside;
+  std::unique_ptr<ClosureEngine> insideEngine;
+  static constexpr long kInsideBudgetFactor = 4;
+  static constexpr long kInsideBudgetFloor = 64;
+
+  // The test of the current dependency: Z, in the order it grew, Y as a
+  // set and as given, and the number of attributes of Y not yet in Z; the
+  // components waiting to be taken up, and the one being taken up, which its
+  // own gains do not queue again.
   Marks inZ;
+  std::vector<int> zList;
   Marks inY;
   int missingY = 0;
+  std::span<const int> testingY;
   Marks queued;
   std::vector<int> queue;
   int current = -1;
@@ -223,6 +271,23 @@ class PreservationTest {
     }
   };
   std::unordered_map<Key, std::uint64_t, KeyHash> remembered;
+
+  // Cut closures of large components, keyed by a hash of the component and
+  // the start: the start, sorted, and what the closure added to it, sorted.
+  // A start is remembered only when it comes up a second time, which the
+  // hashes of starts seen once, overwritten on a collision, tell.
+  struct LargeClosure {
+    int component;
+    std::vector<int> from;
+    std::vector<int> gains;
+  };
+  static constexpr std::size_t kMostRememberedIds = 1 << 18;
+  static constexpr std::size_t kSeenSlots = 1 << 12;
+  std::unordered_map<std::uint64_t, LargeClosure> rememberedLarge;
+  std::size_t rememberedIds = 0;
+  std::vector<std::uint64_t> seenOnce;
+  std::vector<int> sortedStart;
+  std::vector<int> gained;
 };
 
 #endif  // FDPRESERVE_ANALYSIS_PRESERVATION_TEST_H_

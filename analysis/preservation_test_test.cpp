@@ -2,24 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/schema.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
-
-struct Schema {
-  Schema(const std::string& components, const std::vector<std::string>& fds)
-      : in(components), d(in, echo) {
-    for (const std::string& line : fds) f.push(Dependency(line));
-  }
-  std::istringstream in;
-  std::ostringstream echo;
-  Decomposition d;
-  Set<Dependency> f;
-};
 
 Names names(const PreservationTest& t, std::span<const int> ids) {
   Names out;
@@ -139,6 +129,37 @@ TEST(PreservationTestTest, CountsAddedComponentsWhileIncluded) {
   EXPECT_FALSE(test.holds(1));
   test.includeAdded(j, true);
   EXPECT_TRUE(test.holds(0));
+}
+
+// An added component too large for masks is taken up like one read: A0
+// derives A69 along a chain only through the added component that holds
+// the whole chain, also when the test sees the same start again and takes
+// the closure it remembered.
+TEST(PreservationTestTest, CountsALargeAddedComponent) {
+  std::vector<std::string> chain;
+  for (int k = 0; k < 69; ++k) {
+    chain.push_back("A" + std::to_string(k) + "->A" + std::to_string(k + 1));
+  }
+  chain.push_back("A0->A69");
+  Schema s("A0\nA69\n", chain);
+  PreservationTest test(s.d, s.f);
+  const int last = static_cast<int>(chain.size()) - 1;
+  EXPECT_FALSE(test.holds(last));
+  std::vector<int> all(test.attributeIds().size());
+  for (int a = 0; a < test.attributeIds().size(); ++a) all[a] = a;
+  const int j = test.addComponent(all);
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(test.holds(last)) << round;
+    PreservationTrace trace;
+    ASSERT_TRUE(test.holds(last, trace)) << round;
+    ASSERT_EQ(trace.stepCount(), 1);
+    EXPECT_EQ(trace.component(0), j);
+  }
+  test.includeAdded(j, false);
+  EXPECT_FALSE(test.holds(last));
+  PreservationTrace trace;
+  EXPECT_FALSE(test.holds(last, trace));
+  EXPECT_EQ(names(test, trace.reached()), Names{"A0"});
 }
 
 }  // namespace

@@ -81,4 +81,79 @@ TEST(PreserveTest, ChainInsideALargeComponent) {
   }
 }
 
+// Reads a decomposition from component lines and tests f against it, with
+// "ejj" caught and checked against the verdict.
+bool preserves(const std::string& block, const std::vector<std::string>& f) {
+  std::istringstream in(block);
+  std::ostringstream echo;
+  Decomposition d(in, echo);
+  Set<Dependency> dependencies;
+  for (const std::string& line : f) dependencies.push(Dependency(line));
+  std::ostringstream out;
+  bool verdict = preserve(d, dependencies, out);
+  EXPECT_EQ(out.str(), verdict ? "ejj" : "");
+  return verdict;
+}
+
+std::string names(const std::string& stem, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += (i ? "," : "") + stem + std::to_string(i);
+  }
+  return text;
+}
+
+// A and B each lie in 65 components, none of which holds both: A->B is lost,
+// and the search for one component holding both gives up without a claim.
+TEST(PreserveTest, AttributesInManyComponentsAreNotTakenAsOneComponent) {
+  for (int copies : {64, 65, 100}) {
+    std::string block;
+    for (int i = 0; i < copies; ++i) {
+      block += "A,c" + std::to_string(i) + "\nB,d" + std::to_string(i) + "\n";
+    }
+    EXPECT_FALSE(preserves(block, {"A->B"})) << copies;
+    EXPECT_TRUE(preserves(block + "A,B\n", {"A->B"})) << copies;
+  }
+}
+
+// A component of 33 to 64 attributes whose cut closure is remembered from
+// the test of b->d and taken up again in that of c->d: the remembered
+// closure must hold the attribute at its last position, a<width-1>, which
+// leads on to d.
+TEST(PreserveTest, RemembersCutClosuresOfComponentsUpTo64Attributes) {
+  for (int width : {33, 40, 64}) {
+    const std::string last = "a" + std::to_string(width - 1);
+    const std::string block =
+        names("a", width) + "\nb,a0\nc,a0\n" + last + ",d\n";
+    EXPECT_TRUE(preserves(
+        block, {"b->a0", "c->a0", "a0->" + last, last + "->d", "b->d", "c->d"}))
+        << width;
+    EXPECT_FALSE(preserves(block, {"b->a0", "c->a0", "a0->" + last,
+                                   last + "->d", "b->d", "c->d", "c->e"}))
+        << width;
+  }
+}
+
+// More cut closures than are remembered: every x<k>->z<k> crosses from
+// {x<k>,y<k>} into {y<k>,z<k>} and leaves a cut closure of each behind,
+// 80,000 in all, which x<k>,w->z<k> takes up again. Past the cap the
+// closures are computed afresh, with the same verdict.
+TEST(PreserveTest, KeepsItsVerdictPastTheRememberedClosureCap) {
+  std::string block;
+  std::vector<std::string> f;
+  for (int k = 0; k < 40000; ++k) {
+    const std::string n = std::to_string(k);
+    const std::string x = "x" + n, y = "y" + n, z = "z" + n;
+    block += x + "," + y + "\n" + y + "," + z + "\n";
+    for (std::string line :
+         {x + "->" + y, y + "->" + z, x + "->" + z, x + ",w->" + z}) {
+      f.push_back(line);
+    }
+  }
+  block += "q,x0\n";
+  EXPECT_TRUE(preserves(block, f));
+  f.push_back("z0->q");  // z0 derives nothing else
+  EXPECT_FALSE(preserves(block, f));
+}
+
 }  // namespace

@@ -5,6 +5,12 @@
 // measures bare line input and output, without building anything. Prints
 // the ratios for every workload, and the peak memory of the tool binary run
 // on each workload in a process of its own.
+//
+// It measures explain --json the same way, against its own floor: reading
+// the input as explain reads it and writing the same JSON, kept from a run
+// of the fdpreserve-explain binary, without the analysis. That run also
+// gives the binary's peak memory, which must stay within four times the
+// input's size plus 20 MiB (the program exits with 1 when it does not).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -17,14 +23,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/workloads.h"
+#include "explain/explain.h"
+#include "io/input.h"
 #include "io/line.h"
 #include "model/decomposition.h"
 #include "model/dependency.h"
@@ -40,6 +50,8 @@ struct Workload {
   std::string name;  // family/size
   std::string path;  // its input file
   std::size_t bytes;
+  bool slowExplain;  // explain takes minutes: timed in one run only
+  bool onRequest;    // run only when a filter names it
 };
 
 // Files live in memory when the machine has /dev/shm, so that the disk's
@@ -57,24 +69,21 @@ fs::path scratch() {
   return dir;
 }
 
-Workload save(const std::string& name, const std::string& text) {
-  std::string file = name;
-  for (char& c : file) c = c == '/' ? '_' : c;
-  fs::path path = scratch() / file;
-  std::ofstream(path, std::ios::binary) << text;
-  return {name, path.string(), text.size()};
-}
-
-// The run as the user starts it, with "ejj" kept off the terminal.
+// The run as the user starts it, with "ejj" kept off the terminal: the tool
+// writes it straight to descriptor 1, which points at /dev/null meanwhile.
 void fullOnce(const Workload& w) {
+  static const int null = open("/dev/null", O_WRONLY);
   std::string input = w.path;
   std::string report = w.path + ".report";
   char program[] = "fdpreserve";
   char* argv[] = {program, input.data(), report.data(), nullptr};
-  std::ostringstream sink;
-  std::streambuf* standardOutput = std::cout.rdbuf(sink.rdbuf());
+  std::cout.flush();
+  std::fflush(stdout);
+  const int standardOutput = dup(STDOUT_FILENO);
+  dup2(null, STDOUT_FILENO);
   int status = fdpreserve_main(3, argv);
-  std::cout.rdbuf(standardOutput);
+  dup2(standardOutput, STDOUT_FILENO);
+  close(standardOutput);
   if (status != 0) std::abort();
 }
 
@@ -111,6 +120,30 @@ void linesOnce(const Workload& w) {
   writeLine(out, " ");
 }
 
+// explain --json as the command runs it, writing to a file.
+void explainOnce(const Workload& w) {
+  std::ifstream input(w.path, std::ios::binary);
+  std::ofstream out(w.path + ".json", std::ios::binary | std::ios::trunc);
+  ExplainOptions options;
+  options.json = true;
+  benchmark::DoNotOptimize(explain(input, out, options));
+}
+
+// explain --json without the analysis: the input read as explain reads it,
+// and json, the same output, written from memory to the same file.
+void explainFloorOnce(const Workload& w, const std::string& json) {
+  std::ifstream input(w.path, std::ios::binary);
+  std::ofstream out(w.path + ".json", std::ios::binary | std::ios::trunc);
+  std::ostream nowhere(nullptr);
+  Decomposition decomposition(input, nowhere);
+  Set<Dependency> dependencies;
+  std::vector<int> lines;
+  readDependencies(input, nowhere, dependencies, decomposition.getSize() + 2,
+                   &lines);
+  benchmark::DoNotOptimize(decomposition.getSize() + dependencies.getSize());
+  out.write(json.data(), static_cast<std::streamsize>(json.size()));
+}
+
 // Processor time of this process, user and system, in seconds: steadier
 // than the wall clock on a shared machine.
 double processorSeconds() {
@@ -143,36 +176,96 @@ void pairedRuns(benchmark::State& state, const Workload& w) {
   state.counters["ratio"] = full / floor;
 }
 
-// Runs the tool binary on input and prints the peak resident memory of its
-// process, in bytes. Run in a fresh process of its own, since a process
-// forked from a large one inherits the large one's peak.
-int measurePeak(const char* input, const char* report) {
+// Runs the program command[0] with its arguments, standard output sent to
+// the file output, and prints the peak resident memory of its process, in
+// bytes, and its exit status. Run in a fresh process of its own, since a
+// process forked from a large one inherits the large one's peak.
+int measurePeak(const char* output, char** command) {
   pid_t child = fork();
   if (child == 0) {
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    execl(FDPRESERVE_BINARY, "fdpreserve", input, report,
-          static_cast<char*>(nullptr));
+    int file = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(file, STDOUT_FILENO);
+    execv(command[0], command);
     _exit(127);
   }
   int status = 0;
   rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || status != 0) return 1;
-  std::printf("%ld\n", usage.ru_maxrss * 1024L);
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) {
+    return 1;
+  }
+  std::printf("%ld %d\n", usage.ru_maxrss * 1024L, WEXITSTATUS(status));
   return 0;
 }
 
-// Peak resident memory of the tool run on the workload, in bytes, or -1.
-long peakMemory(const char* self, const Workload& w) {
-  std::string command = std::string("'") + self + "' --peak-memory '" + w.path +
-                        "' '" + w.path + ".memory'";
-  std::fflush(stdout);
-  FILE* pipe = popen(command.c_str(), "r");
+// The peak resident memory, in bytes, of the program run with the
+// arguments, and its exit status; -1 for both when it could not be run.
+struct Peak {
   long bytes = -1;
-  if (pipe == nullptr) return bytes;
-  if (std::fscanf(pipe, "%ld", &bytes) != 1) bytes = -1;
+  int status = -1;
+};
+Peak peakMemory(const char* self, const std::string& output,
+                const std::vector<std::string>& command) {
+  std::string line =
+      std::string("'") + self + "' --peak-memory '" + output + "'";
+  for (const std::string& word : command) line += " '" + word + "'";
+  std::fflush(stdout);
+  FILE* pipe = popen(line.c_str(), "r");
+  Peak peak;
+  if (pipe == nullptr) return peak;
+  if (std::fscanf(pipe, "%ld %d", &peak.bytes, &peak.status) != 2) {
+    peak = Peak();
+  }
   pclose(pipe);
-  return bytes;
+  return peak;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The program itself, for measuring peaks in processes of their own.
+const char* self = nullptr;
+
+// What the fdpreserve-explain binary writes for a workload, and its peak
+// memory; run once for each workload, when first asked.
+struct Explained {
+  std::string json;
+  Peak peak;
+};
+const Explained& explained(const Workload& w) {
+  static std::map<std::string, Explained> done;
+  auto [at, added] = done.try_emplace(w.name);
+  if (added) {
+    at->second.peak =
+        peakMemory(self, w.path + ".json", {EXPLAIN_BINARY, "--json", w.path});
+    at->second.json = slurp(w.path + ".json");
+  }
+  return at->second;
+}
+
+// explain --json and its floor, in the same iteration like the tool's run.
+void pairedExplainRuns(benchmark::State& state, const Workload& w) {
+  const std::string& json = explained(w).json;
+  double full = 0, floor = 0;
+  for (auto _ : state) {
+    double t0 = processorSeconds();
+    explainOnce(w);
+    double t1 = processorSeconds();
+    if (full == 0 && slurp(w.path + ".json") != json) {
+      state.SkipWithError("explain() and the binary write different JSON");
+      break;
+    }
+    explainFloorOnce(w, json);
+    double t2 = processorSeconds();
+    full += t1 - t0;
+    floor += t2 - t1;
+    state.SetIterationTime(t1 - t0);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["explain_ms"] = 1e3 * full / n;
+  state.counters["floor_ms"] = 1e3 * floor / n;
+  state.counters["ratio"] = full / floor;
 }
 
 // Keeps the median of every counter of every workload's runs, to print a
@@ -182,8 +275,11 @@ class TableReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
-          !run.error_occurred) {
+      // A benchmark of one repetition has no median: its run stands for it.
+      bool median = run.run_type == Run::RT_Aggregate
+                        ? run.aggregate_name == "median"
+                        : run.repetitions == 1;
+      if (median && !run.error_occurred) {
         for (const auto& [name, counter] : run.counters) {
           medians[run.run_name.function_name][name] = counter.value;
         }
@@ -193,35 +289,126 @@ class TableReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::map<std::string, double>> medians;
 };
 
+// A workload that is generated only when the run selects it: the largest
+// take seconds to write and hundreds of megabytes, and are run only when a
+// --benchmark_filter names them.
+struct Family {
+  std::string name;
+  bool onRequest;
+  std::function<void(std::ostream&)> write;
+  bool slowExplain = false;
+};
+
+std::function<void(std::ostream&)> text(std::function<std::string()> make) {
+  return [make](std::ostream& out) { out << make(); };
+}
+
+std::vector<Family> families() {
+  std::vector<Family> out = {
+      {"chain/2000", false, text([] { return chainWorkload(2000); })},
+      {"chain/4000", false, text([] { return chainWorkload(4000); })},
+      {"chain/8000", false, text([] { return chainWorkload(8000); })},
+      // explain follows each of the random workload's thousands of lost
+      // dependencies to a closed Z, which takes minutes.
+      {"random/2000x20000x100", false,
+       text([] { return randomWorkload(2000, 20000, 100, 1); }), true},
+      {"synthesis/1000", false,
+       text([] { return synthesisWorkload(1000, 2000, 1); })},
+      {"synthesis/2000", false,
+       text([] { return synthesisWorkload(2000, 4000, 1); })},
+      {"synthesis/4000", false,
+       text([] { return synthesisWorkload(4000, 8000, 1); })},
+      {"wideA/50000", false, text([] { return wideWorkload(50000, 0, 1); })},
+      {"wideB/50000+5000", false,
+       text([] { return wideWorkload(50000, 5000, 1); })},
+      {"wideComponents/50000+5000", false,
+       text([] { return wideComponentsWorkload(50000, 5000, false, 1); })},
+      {"wideComponentsLostLast/50000+5000", false,
+       text([] { return wideComponentsWorkload(50000, 5000, true, 1); })},
+  };
+  for (int n : {5000, 10000, 20000}) {
+    out.push_back({"hub/" + std::to_string(n), false,
+                   text([n] { return hubWorkload(n, 1); })});
+  }
+  for (int k : {5000, 10000, 20000}) {
+    out.push_back({"twoComponents/" + std::to_string(k), false,
+                   text([k] { return twoComponentsWorkload(k, 1); })});
+  }
+  out.push_back({"lines/1000000", false,
+                 [](std::ostream& o) { manyLinesWorkload(1000000, 1, o); }});
+  out.push_back({"lines/10000000", true,
+                 [](std::ostream& o) { manyLinesWorkload(10000000, 1, o); }});
+  out.push_back({"longLine/100MB", true,
+                 [](std::ostream& o) { longLineWorkload(100L << 20, o); }});
+  return out;
+}
+
+// The --benchmark_filter of the command line, or "" when there is none.
+std::string filterOf(int argc, char** argv) {
+  const std::string flag = "--benchmark_filter=";
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.compare(0, flag.size(), flag) == 0) return arg.substr(flag.size());
+  }
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--peak-memory") {
-    return measurePeak(argv[2], argv[3]);
+  if (argc > 3 && std::string(argv[1]) == "--peak-memory") {
+    return measurePeak(argv[2], argv + 3);
   }
+  const std::string filter = filterOf(argc, argv);
+  self = argv[0];
   benchmark::Initialize(&argc, argv);
-  std::vector<Workload> workloads = {
-      save("chain/2000", chainWorkload(2000)),
-      save("chain/4000", chainWorkload(4000)),
-      save("chain/8000", chainWorkload(8000)),
-      save("random/2000x20000x100", randomWorkload(2000, 20000, 100, 1)),
-      save("synthesis/1000", synthesisWorkload(1000, 2000, 1)),
-      save("synthesis/2000", synthesisWorkload(2000, 4000, 1)),
-      save("synthesis/4000", synthesisWorkload(4000, 8000, 1)),
-      save("wideA/50000", wideWorkload(50000, 0, 1)),
-      save("wideB/50000+5000", wideWorkload(50000, 5000, 1)),
-  };
+  std::vector<Workload> workloads;
+  for (const Family& family : families()) {
+    const std::regex named(filter.empty() ? "." : filter);
+    bool selected =
+        filter.empty() || filter == "." || filter == "all"
+            ? !family.onRequest
+            : std::regex_search(family.name, named) ||
+                  std::regex_search("explain/" + family.name, named);
+    if (!selected) continue;
+    std::string file = family.name;
+    for (char& c : file) c = c == '/' ? '_' : c;
+    fs::path path = scratch() / file;
+    {
+      std::ofstream out(path, std::ios::binary);
+      family.write(out);
+    }
+    workloads.push_back({family.name, path.string(), fs::file_size(path),
+                         family.slowExplain, family.onRequest});
+  }
   for (const Workload& w : workloads) {
-    benchmark::RegisterBenchmark(w.name.c_str(), pairedRuns, w)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Repetitions(9)
-        ->ReportAggregatesOnly(true);
+    // The largest inputs take seconds a run: fewer runs, one iteration each.
+    const bool large = w.bytes > (50u << 20);
+    benchmark::internal::Benchmark* b =
+        benchmark::RegisterBenchmark(w.name.c_str(), pairedRuns, w)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Repetitions(large ? 3 : 9)
+            ->ReportAggregatesOnly(true);
+    if (large) b->Iterations(1);
+  }
+  for (const Workload& w : workloads) {
+    if (w.onRequest) continue;  // explain is not measured on the largest
+    benchmark::internal::Benchmark* b =
+        benchmark::RegisterBenchmark(("explain/" + w.name).c_str(),
+                                     pairedExplainRuns, w)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
+    if (w.slowExplain) {
+      b->Iterations(1)->Repetitions(1);
+    } else {
+      b->Repetitions(9)->ReportAggregatesOnly(true);
+    }
   }
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::printf("\n%-22s %9s %9s %6s %9s %8s %9s %9s %s\n", "workload", "full ms",
+  std::printf("\n%-34s %9s %9s %6s %9s %8s %9s %9s %s\n", "workload", "full ms",
               "floor ms", "ratio", "lines ms", "full/io", "peak MiB",
               "limit MiB", "preserving");
   for (const Workload& w : workloads) {
@@ -229,17 +416,40 @@ int main(int argc, char** argv) {
     if (found == reporter.medians.end()) continue;
     std::map<std::string, double>& m = found->second;
     double limit = 3.0 * w.bytes + 20.0 * 1024 * 1024;
-    double peak = peakMemory(argv[0], w) / 1048576.0;
+    double peak = peakMemory(self, "/dev/null",
+                             {FDPRESERVE_BINARY, w.path, w.path + ".memory"})
+                      .bytes /
+                  1048576.0;
     // The report of that run tells the verdict.
     std::ifstream report(w.path + ".memory", std::ios::binary);
     std::string text(std::istreambuf_iterator<char>(report), {});
     bool preserving = text.find("\nnem f\xFCgg") == std::string::npos;
-    std::printf("%-22s %9.2f %9.2f %6.2f %9.2f %8.2f %9.1f %9.1f %s\n",
+    std::printf("%-34s %9.2f %9.2f %6.2f %9.2f %8.2f %9.1f %9.1f %s\n",
                 w.name.c_str(), m["full_ms"], m["floor_ms"], m["ratio"],
                 m["lines_ms"], m["full_ms"] / m["lines_ms"], peak,
                 limit / 1048576.0, preserving ? "yes" : "no");
   }
+
+  int status = 0;
+  std::printf("\n%-34s %10s %9s %6s %9s %9s %9s %s\n", "explain --json",
+              "explain ms", "floor ms", "ratio", "out MiB", "peak MiB",
+              "limit MiB", "preserving");
+  for (const Workload& w : workloads) {
+    auto found = reporter.medians.find("explain/" + w.name);
+    if (found == reporter.medians.end()) continue;
+    std::map<std::string, double>& m = found->second;
+    double limit = 4.0 * w.bytes + 20.0 * 1024 * 1024;
+    const Explained& e = explained(w);
+    const Peak& peak = e.peak;
+    bool within = peak.bytes >= 0 && peak.bytes <= limit;
+    std::printf("%-34s %10.2f %9.2f %6.2f %9.1f %9.1f %9.1f %s%s\n",
+                w.name.c_str(), m["explain_ms"], m["floor_ms"], m["ratio"],
+                e.json.size() / 1048576.0, peak.bytes / 1048576.0,
+                limit / 1048576.0, peak.status == 0 ? "yes" : "no",
+                within ? "" : "  OVER THE MEMORY LIMIT");
+    if (!within || peak.status < 0 || peak.status > 1) status = 1;
+  }
   benchmark::Shutdown();
   fs::remove_all(scratch());
-  return 0;
+  return status;
 }

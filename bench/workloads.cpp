@@ -48,6 +48,13 @@ std::string list(const Ids& ids, const std::string& prefix) {
   return text;
 }
 
+// prefix followed by the decimal digits of i.
+std::string named(const char* prefix, long i) {
+  std::string name = prefix;
+  name += std::to_string(i);
+  return name;
+}
+
 std::string render(const std::vector<Ids>& components,
                    const std::vector<Fd>& dependencies,
                    const std::string& prefix) {
@@ -201,4 +208,136 @@ std::string wideWorkload(int m, int impliedCount, std::uint64_t seed) {
     shuffleIn(rng, dependencies, extra);
   }
   return render(components, dependencies, "c");
+}
+
+std::string wideComponentsWorkload(int m, int impliedCount, bool lostLast,
+                                   std::uint64_t seed) {
+  const int kColumns = 300;
+  const int kWidth = 200;
+  // No dependency has this column on its right, so that the lost line
+  // stays lost.
+  const int kNeverDerived = 250;
+  Rng rng(seed);
+  // Component j holds columns 100j to 100j+199, around the table: any two
+  // share 100 columns.
+  std::vector<Ids> components;
+  std::vector<std::vector<int>> holding(kColumns);  // column to components
+  for (int j = 0; j < 3; ++j) {
+    Ids c;
+    for (int i = 0; i < kWidth; ++i) {
+      c.push_back((100 * j + i) % kColumns);
+      holding[c.back()].push_back(j);
+    }
+    components.push_back(c);
+  }
+  std::vector<Fd> dependencies;
+  std::vector<std::vector<int>> uses(kColumns);
+  while (static_cast<int>(dependencies.size()) < m) {
+    int left = 2 + rng.below(4);
+    const Ids& c = components[rng.below(3)];
+    Ids both;
+    for (int p : distinct(rng, left + 1, kWidth)) both.push_back(c[p]);
+    if (both.back() == kNeverDerived) continue;
+    for (std::size_t k = 0; k + 1 < both.size(); ++k) {
+      uses[both[k]].push_back(static_cast<int>(dependencies.size()));
+    }
+    dependencies.push_back({Ids(both.begin(), both.end() - 1), {both.back()}});
+  }
+  // X -> s and W -> b with s in W give X + (W - s) -> b.
+  std::vector<Fd> extra;
+  while (static_cast<int>(extra.size()) < impliedCount) {
+    const Fd& first = dependencies[rng.below(m)];
+    int s = first.right[0];
+    if (uses[s].empty()) continue;
+    const Fd& second =
+        dependencies[uses[s][rng.below(static_cast<int>(uses[s].size()))]];
+    Fd d{first.left, second.right};
+    for (int a : second.left) {
+      if (a != s && std::find(d.left.begin(), d.left.end(), a) == d.left.end())
+        d.left.push_back(a);
+    }
+    if (std::find(d.left.begin(), d.left.end(), d.right[0]) != d.left.end()) {
+      continue;
+    }
+    Ids both = d.left;
+    both.push_back(d.right[0]);
+    if (!insideOneComponent(both, components)) extra.push_back(d);
+  }
+  shuffleIn(rng, dependencies, extra);
+  if (lostLast) {
+    // Columns 0 and 150 lie together only in component 0, column 250 not
+    // in it.
+    dependencies.push_back({{0, 150}, {kNeverDerived}});
+  }
+  return render(components, dependencies, "w");
+}
+
+std::string hubWorkload(int n, std::uint64_t seed) {
+  Rng rng(seed);
+  // Attribute 0 is id, attribute i is x_i.
+  std::vector<Ids> components;
+  for (int i = 1; i <= n; ++i) components.push_back({0, i, i + 1});
+  std::vector<Fd> dependencies;
+  for (int i = 1; i <= n; ++i) dependencies.push_back({{i}, {i + 1}});
+  std::vector<Fd> extra;
+  for (int k = 0; k < n; ++k) {
+    int j = 2 + rng.below(99);
+    int i = 1 + rng.below(std::max(1, n + 1 - j));
+    extra.push_back({{i}, {std::min(i + j, n + 1)}});
+  }
+  shuffleIn(rng, dependencies, extra);
+  std::string text;
+  for (const Ids& c : components) {
+    text += named("id,x", c[1]) + named(",x", c[2]) + "\n";
+  }
+  text += "\n";
+  for (const Fd& d : dependencies) {
+    text += named("x", d.left[0]) + named("->x", d.right[0]) + "\n";
+  }
+  return text;
+}
+
+std::string twoComponentsWorkload(int k, std::uint64_t seed) {
+  Rng rng(seed);
+  std::string text = "s";
+  for (int i = 1; i <= k; ++i) text += named(",p", i);
+  text += "\ns";
+  for (int i = 1; i <= k; ++i) text += named(",q", i);
+  text += "\n\n";
+  std::vector<std::string> lines;
+  for (int i = 1; i <= k; ++i) {
+    lines.push_back(named("p", i) + "->s");
+    lines.push_back(named("s->q", i));
+    lines.push_back(named("p", i) + named("->q", i));
+  }
+  for (int i = static_cast<int>(lines.size()) - 1; i > 0; --i) {
+    std::swap(lines[i], lines[rng.below(i + 1)]);
+  }
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+void manyLinesWorkload(long lines, std::uint64_t seed, std::ostream& out) {
+  const int kAttributes = 5000;
+  Rng rng(seed);
+  for (int j = 0; j < 20; ++j) {
+    out << list(distinct(rng, 5, kAttributes), "a") << "\n";
+  }
+  out << "\n";
+  std::string line;
+  for (long i = 0; i < lines; ++i) {
+    line = list(distinct(rng, 2 + rng.below(2), kAttributes), "a");
+    std::string::size_type last = line.rfind(',');
+    line.replace(last, 1, "->");
+    out << line << "\n";
+  }
+}
+
+void longLineWorkload(long bytes, std::ostream& out) {
+  out << "a1,a2,a3\n\n";
+  std::string line;
+  for (int i = 0; static_cast<long>(line.size()) < bytes; i = (i + 1) % 5000) {
+    line += named("a", i + 1) + ",";
+  }
+  out << line << "->b\n";
 }

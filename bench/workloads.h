@@ -2,6 +2,7 @@
 #define FDPRESERVE_BENCH_WORKLOADS_H_
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 // Generators of input files for measuring the tool at scale. Each returns
@@ -27,5 +28,34 @@ std::string synthesisWorkload(int n, int m, std::uint64_t seed);
 // dependency lies inside one component and the implied dependencies, which
 // span components, are shuffled in (preserving).
 std::string wideWorkload(int m, int implied, std::uint64_t seed);
+
+// A 300-column table with 3 overlapping components of 200 columns, m
+// dependencies with 2 to 5 columns on the left drawn inside components, and
+// `implied` dependencies, each composed of two of them that meet in a
+// shared column, so that it spans two components; shuffled in. Preserving.
+// With lostLast, one more line at the very end names a column on its right
+// that no dependency derives, across components: not preserving, and only
+// after every other dependency has been tested.
+std::string wideComponentsWorkload(int m, int implied, bool lostLast,
+                                   std::uint64_t seed);
+
+// n components {id, x_i, x_i+1}, the chain x_i -> x_i+1, and n dependencies
+// x_i -> x_i+j, j up to 100, that the chain implies; shuffled. Preserving;
+// the column id lies in every component.
+std::string hubWorkload(int n, std::uint64_t seed);
+
+// Two components {s, p1 ... pk} and {s, q1 ... qk} that share s, with
+// p_i -> s, s -> q_i and the implied p_i -> q_i; shuffled. Preserving.
+std::string twoComponentsWorkload(int k, std::uint64_t seed);
+
+// lines dependency lines with 1 or 2 attributes on the left and one on the
+// right over 5,000 attributes, and 20 components of 5 attributes. Not
+// preserving. Written straight to out, since it may be too large to hold
+// twice.
+void manyLinesWorkload(long lines, std::uint64_t seed, std::ostream& out);
+
+// One component line, and one dependency line of about `bytes` bytes whose
+// left side lists the names of 5,000 attributes over and over.
+void longLineWorkload(long bytes, std::ostream& out);
 
 #endif  // FDPRESERVE_BENCH_WORKLOADS_H_

@@ -12,8 +12,10 @@ struct ExplainOptions {
 
 // Reads input with fdpreserve's rules, analyses every dependency and
 // writes the explanation (text or JSON) to out, with the lossless-join test
-// and the repair; or, with repair, the repaired input file. Returns 0 when
-// the decomposition preserves the dependencies, 1 when it does not.
+// and the repair; or, with repair, the repaired input file. The whole input
+// is read before anything is written, so that an input that throws on a
+// failed read leaves out untouched. Returns 0 when the decomposition
+// preserves the dependencies, 1 when it does not.
 int explain(std::istream& input, std::ostream& out,
             const ExplainOptions& options);
 

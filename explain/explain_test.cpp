@@ -83,8 +83,8 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
   options.json = true;
   const std::string json = explained("A,B\nA,C\n\nA->B\nB->C\n", options, 1);
   EXPECT_EQ(json,
-            "{\n\"format\": 1,\n\"verdict\": \"not preserving\",\n"
-            "\"attributes\": [\"A\", \"B\", \"C\"],\n\"components\": [\n"
+            "{\n\"format\": 1,\n\"attributes\": [\"A\", \"B\", "
+            "\"C\"],\n\"components\": [\n"
             "{\"line\": 1, \"attributes\": [\"A\", \"B\"]},\n"
             "{\"line\": 2, \"attributes\": [\"A\", \"C\"]}\n],\n"
             "\"dependencies\": [\n"
@@ -97,7 +97,8 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
             "\"first_lost_line\": 5,\n\"lossless\": true,\n"
             "\"witness_component\": 1,\n"
             "\"repair\": {\"added\": [{\"attributes\": [\"B\", \"C\"], "
-            "\"mends\": [5]}], \"key\": null}\n}\n");
+            "\"mends\": [5]}], \"key\": null},\n"
+            "\"verdict\": \"not preserving\"\n}\n");
 }
 
 }  // namespace

@@ -37,11 +37,9 @@ class NameLists {
 bool writeJson(Explanation& e, std::span<const int> lines, bool all,
                std::ostream& out,
                const std::function<void(std::ostream&)>& more) {
+  assert(static_cast<int>(lines.size()) == e.dependencyCount());
   NameLists json(e, out);
-  const bool preserving = e.verdict();
-  out << "{\n\"format\": 1,\n\"verdict\": \""
-      << (preserving ? "preserving" : "not preserving")
-      << "\",\n\"attributes\": ";
+  out << "{\n\"format\": 1,\n\"attributes\": ";
   json.write(e.universe());
   out << ",\n\"components\": [";
   for (int j = 0; j < e.componentCount(); ++j) {
@@ -103,7 +101,11 @@ bool writeJson(Explanation& e, std::span<const int> lines, bool all,
     out << firstLost;
   }
   if (more) more(out);
-  out << "\n}\n";
-  assert(preserving == (lost == 0));
+  // The verdict comes last, so that every dependency is tested once: it
+  // follows from the tests that the document has just listed.
+  const bool preserving = lost == 0;
+  out << ",\n\"verdict\": \"" << (preserving ? "preserving" : "not preserving")
+      << "\"\n}\n";
+  assert(preserving == e.verdict());
   return preserving;
 }

@@ -2,15 +2,17 @@
 // preserves it, how it is derived across the components, or two rows that
 // show it lost.
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <exception>
 #include <iostream>
 #include <new>
 #include <string>
 
 #include "explain/explain.h"
+#include "io/descriptors.h"
+#include "io/fd_buffer.h"
 
 namespace {
 
@@ -21,14 +23,13 @@ const char kUsage[] =
 #define FDPRESERVE_VERSION "unknown"
 #endif
 
-// The reason of the last failed system call, for a message to the user.
-std::string reason() {
-  return errno != 0 ? std::strerror(errno) : "input/output error";
-}
-
 int trouble(const std::string& message) {
   std::cerr << "fdpreserve-explain: " << message << '\n';
   return 2;
+}
+
+int cannotRead(const std::string& path, int error) {
+  return trouble("cannot read " + path + ": " + errorText(error));
 }
 
 int runMain(int argc, char** argv) {
@@ -80,34 +81,45 @@ int runMain(int argc, char** argv) {
                    ")");
   }
 
-  int verdict;
-  if (path == "-") {
-    verdict = explain(std::cin, std::cout, options);
-    if (std::cin.bad()) return trouble("cannot read -: " + reason());
-  } else {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-      return trouble("cannot read " + path + ": " + std::strerror(EISDIR));
-    }
-    errno = 0;
-    std::ifstream input(path, std::ios::binary);
-    if (!input.is_open())
-      return trouble("cannot read " + path + ": " + reason());
-    verdict = explain(input, std::cout, options);
-    if (input.bad()) return trouble("cannot read " + path + ": " + reason());
+  int inputFd = STDIN_FILENO;
+  if (path != "-") {
+    struct stat info {};
+    int error = 0;
+    inputFd = openInputFile(path, info, error);
+    if (inputFd == -1) return cannotRead(path, error);
   }
-  std::cout.flush();
-  if (!std::cout) return trouble("cannot write standard output: " + reason());
+  InputFdBuffer inputBuffer(inputFd);
+  std::istream input(&inputBuffer);
+  OutputFdBuffer outBuffer(STDOUT_FILENO);
+  std::ostream out(&outBuffer);
+  // The whole input is read before anything is written, so that a failed
+  // read, thrown as it happens, leaves no explanation behind.
+  input.exceptions(std::ios::badbit);
+  int verdict;
+  try {
+    verdict = explain(input, out, options);
+  } catch (const std::ios_base::failure&) {
+    if (inputBuffer.error() == 0) throw;
+    return cannotRead(path, inputBuffer.error());
+  }
+  if (!out.flush()) {
+    return trouble("cannot write standard output: " +
+                   errorText(outBuffer.error()));
+  }
   return verdict;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that goes away ends the run with one line, not with a signal.
+  if (!prepareStandardDescriptors()) return trouble("cannot open /dev/null");
   std::ios::sync_with_stdio(false);
   try {
     return runMain(argc, argv);
   } catch (const std::bad_alloc&) {
     return trouble("out of memory");
+  } catch (const std::exception& e) {
+    return trouble(e.what());
   }
 }

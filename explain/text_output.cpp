@@ -1,6 +1,7 @@
 #include "explain/text_output.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,7 @@ class TextWriter {
 
 bool writeText(Explanation& e, std::span<const int> lines, bool all,
                std::ostream& out) {
+  assert(static_cast<int>(lines.size()) == e.dependencyCount());
   TextWriter text(e, out);
   text.components();
   out << "\nDependencies:";

@@ -1,24 +1,20 @@
-// A libFuzzer target over the whole run: the bytes are written as the input
-// file, the tool's main runs on it with a report file, and the report and
-// standard output are checked against what any input must give.
-
-#include <unistd.h>
+// A libFuzzer target over the whole run: the bytes are the input, the run
+// goes in memory from a string stream to a report stream and an output
+// stream, and the report and the output are checked against what any input
+// must give. explain --json runs on the same bytes and must agree.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "fuzz/explain_check.h"
 #include "model/dependency.h"
+#include "run.h"
 #include "tests/oracle.h"
-
-int fdpreserve_main(int argc, char** argv);  // main.cpp, renamed
+#include "tests/split_lines.h"
 
 namespace {
 
@@ -32,67 +28,21 @@ void check(bool ok, const char* what) {
   }
 }
 
-// The lines of the input, split here byte by byte and independently of the
-// tool's reader: LF ends a line, one CR before it is dropped, 0x1A ends all.
-std::vector<std::string> splitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string line;
-  bool open = false;  // a line has started
-  for (char c : bytes) {
-    if (c == '\x1A') break;
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-      line.clear();
-      open = false;
-    } else {
-      line += c;
-      open = true;
-    }
-  }
-  if (open) lines.push_back(line);
-  return lines;
-}
-
 Names namesOf(const Set<std::string>& s) {
   Names out;
   for (int i = 0; i < s.getSize(); ++i) out.push_back(s[i]);
   return out;
 }
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A folder of its own for the files of the runs, removed at exit.
-struct ScratchDir {
-  ScratchDir() {
-    char pattern[] = "/tmp/fdpreserve_fuzz_XXXXXX";
-    check(mkdtemp(pattern) != nullptr, "cannot make a scratch folder");
-    path = pattern;
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path); }
-  std::string path;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  static const ScratchDir dir;
-  static std::string inputPath = dir.path + "/input";
-  static std::string reportPath = dir.path + "/report";
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  std::ofstream(inputPath, std::ios::binary) << bytes;
-
+  std::istringstream input(bytes);
+  std::ostringstream reportStream;
   std::ostringstream captured;
-  std::streambuf* standardOutput = std::cout.rdbuf(captured.rdbuf());
-  char program[] = "fdpreserve";
-  char* argv[] = {program, inputPath.data(), reportPath.data(), nullptr};
-  int status = fdpreserve_main(3, argv);
-  std::cout.rdbuf(standardOutput);
-  check(status == 0, "a run on a readable input did not exit with 0");
+  const bool verdict = run(input, reportStream, captured);
 
   // The report is the echo of the block, an empty line, the non-empty
   // dependency lines and the verdict, every line ending with CR LF.
@@ -112,9 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     Dependency d(lines[i]);
     dependencies.push_back({namesOf(d.getFirst()), namesOf(d.getSecond())});
   }
-  const std::string report = slurp(reportPath);
+  const std::string report = reportStream.str();
   bool yes = report == echo + kYes;
   check(yes || report == echo + kNo, "the report is not echo plus verdict");
+  check(yes == verdict, "the returned verdict is not the report's");
   check(captured.str() == (yes ? "ejj" : ""), "ejj does not match verdict");
 
   // Small enough cases are decided once more from the definition.
@@ -130,5 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     check(!expected || *expected == yes,
           "the verdict contradicts the definition");
   }
+  checkExplain(bytes, yes, lines.size());
   return 0;
 }

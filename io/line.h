@@ -11,8 +11,8 @@
 // anything after it is ever read; a last line without LF is still a line.
 bool readLine(std::istream& input, std::string& line);
 
-// Writes line followed by CR LF and flushes, so that what stands on disk is
-// complete up to this line.
+// Writes line followed by CR LF and flushes, so that the operating system has
+// the report complete up to this line.
 void writeLine(std::ostream& report, const std::string& line);
 
 #endif  // FDPRESERVE_IO_LINE_H_

@@ -116,11 +116,12 @@ class Set {
     std::unique_ptr<std::vector<Slot>> slots;
   };
 
-  static std::size_t mix(std::size_t h) {
+  // Mixes in 64 bits also where std::size_t has 32 (WebAssembly).
+  static std::size_t mix(std::uint64_t h) {
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 33;
-    return h;
+    return static_cast<std::size_t>(h);
   }
 
   static std::uint32_t hashOf(const T& x) {

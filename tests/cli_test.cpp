@@ -2,15 +2,14 @@
 // for byte, standard output, standard error and the exit status.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/command_runner.h"
 
 namespace {
 
@@ -19,59 +18,18 @@ namespace fs = std::filesystem;
 const std::string kYes = "f\xFCgg\xF5s\xE9g\xF5rz\xF5\r\n \r\n";
 const std::string kNo = "nem f\xFCgg\xF5s\xE9g\xF5rz\xF5\r\n \r\n";
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void spill(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// A scratch folder per test, removed afterwards.
-class CliTest : public testing::Test {
+class CliTest : public CommandTest {
  protected:
-  void SetUp() override {
-    const testing::TestInfo* info =
-        testing::UnitTest::GetInstance()->current_test_info();
-    // Parameterized tests have slashes in their names; the folder is flat.
-    std::string name =
-        std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) c = c == '/' ? '_' : c;
-    dir = fs::path(testing::TempDir()) /
-          ("fdpreserve_" + std::to_string(getpid()) + "_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  CliTest() : CommandTest(FDPRESERVE_BINARY) {}
 
-  // Runs the tool with the given arguments, already quoted as needed. The
-  // environment variable FDPRESERVE_LAUNCHER, when set, is put in front of
-  // the command: a memory checker, say.
-  // Standard input comes from the file stdinFrom, /dev/null unless given.
-  Outcome run(const std::string& args,
-              const std::string& stdinFrom = "/dev/null") {
-    const char* launcher = std::getenv("FDPRESERVE_LAUNCHER");
-    std::string command = std::string(launcher ? launcher : "") + " " +
-                          quote(FDPRESERVE_BINARY) + " " + args + " >" +
-                          quote(dir / "stdout") + " 2>" +
-                          quote(dir / "stderr") + " <" + quote(stdinFrom);
-    int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "stdout"),
-            slurp(dir / "stderr")};
+  // Runs the tool on the files input and report of the folder, with the
+  // link swap renamed onto the path at as the tool first opens that path.
+  Outcome runSwapping(const fs::path& at) {
+    return shell(
+        "ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" LD_PRELOAD=" +
+        quote(FDPRESERVE_SWAP_SHIM) + " FDPRESERVE_SWAP_AT=" + quote(at) +
+        " FDPRESERVE_SWAP_FROM=" + quote(dir / "swap") + " TOOL " +
+        quote(dir / "input") + " " + quote(dir / "report") + " </dev/null");
   }
 
   // Writes input to a file, runs the tool on it and returns the report.
@@ -81,8 +39,6 @@ class CliTest : public testing::Test {
     report = slurp(dir / "report");
     return o;
   }
-
-  fs::path dir;
 };
 
 // Equal bytes, or where the two first differ, in a few bytes either side:
@@ -317,8 +273,9 @@ TEST_F(CliTest, InputThatIsAlsoTheReportIsKept) {
   const std::string input = "A,B\n\nA->B\n";
   spill(dir / "input", input);
   fs::create_symlink(dir / "input", dir / "link");
+  fs::create_hard_link(dir / "input", dir / "hard");
   for (const fs::path& report :
-       {dir / "input", dir / "." / "input", dir / "link"}) {
+       {dir / "input", dir / "." / "input", dir / "link", dir / "hard"}) {
     Outcome o = run(quote(dir / "input") + " " + quote(report));
     EXPECT_EQ(o.status, 1) << report;
     EXPECT_NE(o.err.find("fdpreserve: cannot write " + report.string()),
@@ -337,6 +294,87 @@ TEST_F(CliTest, FullDiskIsAFailure) {
             "fdpreserve: cannot write /dev/full: No space left on "
             "device\n");
   EXPECT_EQ(o.out, "");
+}
+
+// With standard input, output or error closed at the start, the files the
+// tool opens must not take their descriptors: "ejj" would land in the
+// report, or be written to the input.
+TEST_F(CliTest, ClosedStandardDescriptorsLeaveTheReportWhole) {
+  spill(dir / "input", "A,B\n\nA->B\n");
+  const std::string want = "A,B\r\n\r\nA->B\r\n" + kYes;
+  // A launcher such as valgrind writes to standard error itself, so it runs
+  // the cases with standard error open only.
+  for (const std::string closing :
+       {"0<&- 1>&-", "1>&-", "0<&-", "2>&-", "0<&- 1>&- 2>&-"}) {
+    if (isLaunched() && closing.find("2>&-") != std::string::npos) continue;
+    fs::remove(dir / "report");
+    Outcome o = shell("(exec " + closing + "; TOOL " + quote(dir / "input") +
+                      " " + quote(dir / "report") + ")");
+    EXPECT_EQ(o.status, 0) << closing;
+    EXPECT_TRUE(sameBytes(slurp(dir / "report"), want)) << closing;
+    const bool outClosed = closing.find("1>&-") != std::string::npos;
+    EXPECT_EQ(o.out, outClosed ? "" : "ejj") << closing;
+  }
+}
+
+// A reader that has gone: the report is still finished, with its verdict,
+// and one line says that standard output could not be written.
+TEST_F(CliTest, ClosedPipeOnStandardOutputStillFinishesTheReport) {
+  spill(dir / "input", "A,B\n\nA->B\n");
+  Outcome o = shell("TOOL " + quote(dir / "input") + " " +
+                        quote(dir / "report") + " </dev/null",
+                    true);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "fdpreserve: cannot write standard output: Broken pipe\n");
+  EXPECT_TRUE(sameBytes(slurp(dir / "report"), "A,B\r\n\r\nA->B\r\n" + kYes));
+}
+
+// The tool's check and its open of the report are one: a link swapped onto
+// the report path in between, as the first open of that path starts, is
+// caught on the opened file, and the input is kept.
+TEST_F(CliTest, ReportSwappedForTheInputAfterTheCheckIsRefused) {
+  if (isLaunched()) {
+    GTEST_SKIP() << "the preloaded library is not passed through a launcher";
+  }
+  const std::string input = "A,B\n\nA->B\n";
+  spill(dir / "input", input);
+  spill(dir / "decoy", "decoy");
+  fs::create_symlink(dir / "decoy", dir / "report");
+  fs::create_symlink(dir / "input", dir / "swap");
+  Outcome o = runSwapping(dir / "report");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "fdpreserve: cannot write " + (dir / "report").string() +
+                       ": it is the input file, which the report would "
+                       "overwrite\n");
+  EXPECT_EQ(slurp(dir / "input"), input);
+  EXPECT_EQ(slurp(dir / "decoy"), "decoy");
+}
+
+// The same for the input turning into a folder: it is found on the opened
+// file, before the report is emptied.
+TEST_F(CliTest, InputSwappedForAFolderAfterTheCheckLeavesTheReport) {
+  if (isLaunched()) {
+    GTEST_SKIP() << "the preloaded library is not passed through a launcher";
+  }
+  spill(dir / "real", "A,B\n\nA->B\n");
+  spill(dir / "report", "old report");
+  fs::create_directory(dir / "folder");
+  fs::create_symlink(dir / "real", dir / "input");
+  fs::create_symlink(dir / "folder", dir / "swap");
+  Outcome o = runSwapping(dir / "input");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "fdpreserve: cannot read " + (dir / "input").string() +
+                       ": Is a directory\n");
+  EXPECT_EQ(slurp(dir / "report"), "old report");
+}
+
+// Running out of memory ends the run with one line and status 1, not with
+// an abort.
+TEST_F(CliTest, OutOfMemoryIsOneLineAndStatusOne) {
+  if (const char* why = whyNoMemoryCap()) GTEST_SKIP() << why;
+  Outcome o = runOutOfMemory(" " + quote(dir / "report"));
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "fdpreserve: out of memory\n");
 }
 
 }  // namespace

@@ -1,134 +1,48 @@
-// Runs the tool's own main on thousands of random small input files and
-// compares the report and standard output, byte for byte, with those of the
-// plain reading of the analysis. Compares the fast closure with the plain
+// Runs the tool's whole run on thousands of random small inputs, in memory,
+// and compares the report and standard output, byte for byte, with those of
+// the plain reading of the analysis. Compares the fast closure with the plain
 // one as well.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <iostream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/enclosing.h"
+#include "analysis/preservation_test.h"
 #include "analysis/preserve.h"
+#include "run.h"
+#include "tests/random_inputs.h"
 #include "tests/reference.h"
-
-int fdpreserve_main(int argc, char** argv);  // main.cpp, renamed
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class Draw {
- public:
-  explicit Draw(unsigned seed) : rng(seed) {}
-  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
-
-  // An attribute list over a few names, blanks, case and empty items
-  // included.
-  std::string list() {
-    static const char* const kNames[] = {"A", "B", "C", "a", " A", "", "D E"};
-    std::string text;
-    int count = below(4);
-    for (int i = 0; i < count; ++i) {
-      if (i > 0) text += ',';
-      text += kNames[below(7)];
-    }
-    if (below(8) == 0) text += ',';
-    return text;
-  }
-
-  std::string lineEnd() { return below(4) == 0 ? "\r\n" : "\n"; }
-
-  // An input file: a block of components, an empty line, dependency lines
-  // with empty lines between them, and now and then a stray arrow, a line
-  // without one, a repeat, a missing last line end or a 0x1A.
-  std::string input() {
-    std::string text;
-    int components = below(5);
-    for (int j = 0; j < components; ++j) {
-      std::string line = list();
-      if (line.empty()) line = "A";
-      text += line + lineEnd();
-    }
-    text += lineEnd();
-    std::vector<std::string> lines;
-    int dependencies = below(7);
-    for (int i = 0; i < dependencies; ++i) {
-      std::string line;
-      switch (below(10)) {
-        case 0:
-          line = list();  // no arrow
-          break;
-        case 1:
-          line = list() + "->" + list() + "->" + list();
-          break;
-        case 2:
-          if (!lines.empty()) {
-            line = lines[below(static_cast<int>(lines.size()))];
-            break;
-          }
-          [[fallthrough]];
-        default:
-          line = list() + "->" + list();
-      }
-      lines.push_back(line);
-      text += line + lineEnd();
-      if (below(5) == 0) text += lineEnd();
-    }
-    if (below(6) == 0 && !text.empty()) text.pop_back();
-    if (below(12) == 0)
-      text.insert(below(static_cast<int>(text.size()) + 1), "\x1A");
-    return text;
-  }
-
- private:
-  std::mt19937 rng;
-};
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(DifferentialTest, ToolAgreesWithThePlainReadingByteForByte) {
-  const fs::path dir = fs::path(testing::TempDir()) /
-                       ("fdpreserve_differential_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  std::string inputPath = (dir / "input").string();
-  std::string reportPath = (dir / "report").string();
-  char program[] = "fdpreserve";
-  char* argv[] = {program, inputPath.data(), reportPath.data(), nullptr};
-
   Draw draw(7);
   int failures = 0;
   for (int n = 0; n < 5000 && failures < 3; ++n) {
     const std::string input = draw.input();
-    std::ofstream(inputPath, std::ios::binary) << input;
+    std::istringstream in(input);
+    std::ostringstream report;
     std::ostringstream out;
-    std::streambuf* standardOutput = std::cout.rdbuf(out.rdbuf());
-    int status = fdpreserve_main(3, argv);
-    std::cout.rdbuf(standardOutput);
+    bool verdict = run(in, report, out);
 
     reference::Outcome expected = reference::run(input);
-    std::string report = slurp(reportPath);
-    if (status != 0 || report != expected.report ||
-        out.str() != expected.standardOutput) {
+    if (report.str() != expected.report ||
+        out.str() != expected.standardOutput ||
+        verdict != (out.str() == "ejj")) {
       ++failures;
-      ADD_FAILURE() << "case " << n << ": status " << status << "\ninput:\n"
+      ADD_FAILURE() << "case " << n << ": verdict " << verdict << "\ninput:\n"
                     << testing::PrintToString(input) << "\nreport:\n"
-                    << testing::PrintToString(report) << "\nplain reading:\n"
+                    << testing::PrintToString(report.str())
+                    << "\nplain reading:\n"
                     << testing::PrintToString(expected.report);
     }
   }
-  fs::remove_all(dir);
 }
 
 TEST(DifferentialTest, ClosureAgreesWithThePlainClosure) {
@@ -156,9 +70,12 @@ std::string joined(const Set<std::string>& names) {
   return text;
 }
 
-// Components of more than 64 attributes take the analysis's path without
-// remembered closures; compare verdicts there too, on dependencies drawn
-// inside components, across them, and implied by the others.
+// Components of 33 to 64 attributes have their cut closures remembered in
+// the upper half of the masks too, those of more than 64 none; attributes
+// that lie in more than 64 components are not searched for one component
+// holding a whole dependency. Compare verdicts there too, on dependencies
+// drawn inside components, across them, implied by the others, and with
+// empty left sides that reach into the components.
 TEST(DifferentialTest, LargeComponentsAgreeWithThePlainReading) {
   std::mt19937 rng(13);
   auto below = [&](int n) {
@@ -173,26 +90,53 @@ TEST(DifferentialTest, LargeComponentsAgreeWithThePlainReading) {
   Set<std::string> all;
   for (int i = 0; i < 150; ++i) all.push("a" + std::to_string(i));
   int verdicts[2] = {0, 0};
-  for (int n = 0; n < 200; ++n) {
+  for (int n = 0; n < 300; ++n) {
     std::vector<Set<std::string>> members;
     std::string block;
-    int components = 1 + below(3);
-    for (int j = 0; j < components; ++j) {
-      members.push_back(draw(all, below(3) == 0 ? 3 : 90 + below(20)));
-      block += joined(members.back()) + "\n";
+    const bool hubs = below(4) == 0;
+    if (hubs) {
+      // Two hubs, each in more than 64 small components.
+      int components = 130 + below(10);
+      for (int j = 0; j < components; ++j) {
+        Set<std::string> c = draw(all, 1 + below(3));
+        c.push(all[j % 2]);
+        members.push_back(c);
+        block += joined(c) + "\n";
+      }
+    } else {
+      int components = 1 + below(3);
+      for (int j = 0; j < components; ++j) {
+        int kind = below(3);
+        int size = kind == 0 ? 3 : kind == 1 ? 33 + below(32) : 65 + below(45);
+        members.push_back(draw(all, size));
+        block += joined(members.back()) + "\n";
+      }
     }
+    const int components = static_cast<int>(members.size());
     std::istringstream in(block);
     std::ostringstream echo;
     Decomposition d(in, echo);
     Set<Dependency> f;
-    int count = 1 + below(30);
+    int count = 1 + below(hubs ? 10 : 30);
     for (int i = 0; i < count; ++i) {
       int kind = below(30);
       Set<std::string> x, y;
-      if (kind < 18) {
+      if (kind < 2) {
+        y = draw(members[below(components)], 1);  // an empty left side
+      } else if (hubs && kind < 12) {
+        x.push(all[below(2)]);
+        y.push(all[below(2)]);
+      } else if (kind < 18) {
         const Set<std::string>& c = members[below(components)];
         x = draw(c, 1 + below(3));
         y = draw(c, 1 + below(2));
+      } else if (kind < 22 && f.getSize() > 0) {
+        // An earlier dependency with a name of no component added to its
+        // left side: its test takes up the cut closures of the earlier one.
+        const Dependency& earlier = f[below(f.getSize())];
+        x = earlier.getFirst();
+        x.push("w");
+        y = earlier.getSecond();
       } else if (kind < 28 && f.getSize() > 0) {
         x = draw(all, 1 + below(3));
         y = draw(reference::enclosing(f, x), 1);
@@ -211,8 +155,194 @@ TEST(DifferentialTest, LargeComponentsAgreeWithThePlainReading) {
     ++verdicts[fast];
   }
   // Both verdicts must come up often, or the cases test little.
-  EXPECT_GT(verdicts[0], 30);
-  EXPECT_GT(verdicts[1], 30);
+  EXPECT_GT(verdicts[0], 40);
+  EXPECT_GT(verdicts[1], 40);
+}
+
+// The shapes that take the analysis's other fast paths: an attribute in
+// more than 64 components, two large components sharing one attribute
+// (whose cut closures come up again and are remembered), and a wide table
+// of three large overlapping components, where the closure under the
+// dependencies inside components is tried first. Verdicts are compared
+// with the plain reading, and every dependency's answer with that of the
+// traced test, which takes none of the shortcuts.
+struct Shape {
+  std::vector<Set<std::string>> components;
+  std::vector<std::string> dependencies;
+};
+
+std::string named(const std::string& prefix, int i) {
+  return prefix + std::to_string(i);
+}
+
+// Each shape draws a preserving case, or with lost one that has a lost
+// dependency among the others.
+Shape hubShape(std::mt19937& rng, bool lost) {
+  auto below = [&](int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(rng);
+  };
+  Shape s;
+  const int n = 65 + below(4);
+  for (int i = 1; i <= n; ++i) {
+    s.components.push_back(Dependency::convert(
+        "id," + named("x", i) + "," + named("x", i + 1)));
+  }
+  s.components.push_back(Dependency::convert("id,y"));
+  // A stretch of the chain, and dependencies that it implies, some with
+  // the hub on the left.
+  const int first = 1 + below(n - 12);
+  for (int i = first; i < first + 12; ++i) {
+    s.dependencies.push_back(named("x", i) + "->" + named("x", i + 1));
+  }
+  for (int k = 0; k < 6; ++k) {
+    int i = first + below(8);
+    std::string right = named("x", i + 2 + below(4));
+    s.dependencies.push_back((below(3) == 0 ? "id," : "") + named("x", i) +
+                             "->" + right);
+  }
+  // y lies in a component that no attribute of Z reaches.
+  if (lost) s.dependencies.push_back(named("x", first + below(12)) + "->y");
+  std::shuffle(s.dependencies.begin(), s.dependencies.end(), rng);
+  return s;
+}
+
+Shape twoComponentShape(std::mt19937& rng, bool lost) {
+  auto below = [&](int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(rng);
+  };
+  Shape s;
+  const int k = 65 + below(16);
+  std::string p = "s", q = "s";
+  for (int i = 1; i <= k; ++i) {
+    p += "," + named("p", i);
+    q += "," + named("q", i);
+  }
+  s.components = {Dependency::convert(p), Dependency::convert(q)};
+  // s -> q_i for most i, so that the cut closure of {s} in the second
+  // component is large, comes up again and again, and is remembered.
+  std::vector<int> reached;
+  for (int i = 1; i <= k; ++i) {
+    if (below(4) != 0) {
+      s.dependencies.push_back(named("s->q", i));
+      reached.push_back(i);
+    }
+  }
+  for (int n = 0; n < 12; ++n) {
+    int i = 1 + below(k);
+    s.dependencies.push_back(named("p", i) + "->s");
+    int r = reached[below(static_cast<int>(reached.size()))];
+    s.dependencies.push_back(named("p", i) + "->" + named("q", r));
+  }
+  if (lost) {
+    // A q that s does not determine.
+    int r = 1;
+    while (std::find(reached.begin(), reached.end(), r) != reached.end()) ++r;
+    s.dependencies.push_back("p1->s");
+    s.dependencies.push_back("p1->" + named("q", r));
+  }
+  std::shuffle(s.dependencies.begin(), s.dependencies.end(), rng);
+  return s;
+}
+
+Shape wideShape(std::mt19937& rng, bool lost) {
+  auto below = [&](int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(rng);
+  };
+  // Three components of 70 columns around a table of 105: any two share
+  // 35, and every column lies in two of them.
+  Shape s;
+  std::vector<std::vector<int>> columns(3);
+  for (int j = 0; j < 3; ++j) {
+    std::string line;
+    for (int c = 0; c < 70; ++c) {
+      columns[j].push_back((35 * j + c) % 105);
+      line += (c > 0 ? "," : "") + named("w", columns[j].back());
+    }
+    s.components.push_back(Dependency::convert(line));
+  }
+  auto text = [&](const std::vector<int>& left, int right) {
+    std::string line;
+    for (std::size_t k = 0; k < left.size(); ++k) {
+      line += (k > 0 ? "," : "") + named("w", left[k]);
+    }
+    return line + "->" + named("w", right);
+  };
+  // Column 10 is on no right side.
+  std::vector<std::pair<std::vector<int>, int>> inside;
+  while (inside.size() < 60) {
+    const std::vector<int>& c = columns[below(3)];
+    std::vector<int> left;
+    for (int k = 1 + below(3); k > 0; --k) left.push_back(c[below(70)]);
+    int right = c[below(70)];
+    if (right != 10) inside.push_back({left, right});
+  }
+  for (const auto& [left, right] : inside) {
+    s.dependencies.push_back(text(left, right));
+  }
+  // X -> a and W -> b with a in W give X + (W - a) -> b, often across
+  // components.
+  for (int n = 0; n < 12; ++n) {
+    const auto& first = inside[below(60)];
+    const auto& second = inside[below(60)];
+    std::vector<int> left = first.first;
+    left.push_back(first.second);
+    for (int a : second.first) left.push_back(a);
+    s.dependencies.push_back(text(left, second.second));
+    std::vector<int> composed = first.first;
+    bool meets = false;
+    for (int a : second.first) {
+      if (a == first.second) {
+        meets = true;
+      } else {
+        composed.push_back(a);
+      }
+    }
+    if (meets) s.dependencies.push_back(text(composed, second.second));
+  }
+  std::shuffle(s.dependencies.begin(), s.dependencies.end(), rng);
+  // Columns 40, 80 and 10 lie in no component together.
+  if (lost) s.dependencies.push_back(text({40, 80}, 10));
+  return s;
+}
+
+TEST(DifferentialTest, HubAndLargeComponentShapesAgreeWithThePlainReading) {
+  std::mt19937 rng(17);
+  Shape (*const shapes[])(std::mt19937&, bool) = {hubShape, twoComponentShape,
+                                                  wideShape};
+  const char* const names[] = {"hub", "two components", "wide"};
+  for (int kind = 0; kind < 3; ++kind) {
+    int verdicts[2] = {0, 0};
+    for (int n = 0; n < 16; ++n) {
+      Shape shape = shapes[kind](rng, n % 2 == 1);
+      std::string block;
+      for (const Set<std::string>& c : shape.components) {
+        block += joined(c) + "\n";
+      }
+      std::istringstream in(block);
+      std::ostringstream echo;
+      Decomposition d(in, echo);
+      Set<Dependency> f;
+      for (const std::string& line : shape.dependencies) {
+        f.push(Dependency(line));
+      }
+      std::ostringstream out;
+      std::streambuf* standardOutput = std::cout.rdbuf(out.rdbuf());
+      bool fast = preserve(d, f);
+      bool plain = reference::preserve(d, f);
+      std::cout.rdbuf(standardOutput);
+      ASSERT_EQ(fast, plain) << names[kind] << " case " << n;
+      ++verdicts[fast];
+
+      PreservationTest test(d, f);
+      PreservationTrace trace;
+      for (int i = 0; i < f.getSize(); ++i) {
+        ASSERT_EQ(test.holds(i), test.holds(i, trace))
+            << names[kind] << " case " << n << ", dependency " << i;
+      }
+    }
+    EXPECT_GT(verdicts[0], 0) << names[kind];
+    EXPECT_GT(verdicts[1], 0) << names[kind];
+  }
 }
 
 }  // namespace

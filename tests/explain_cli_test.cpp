@@ -2,30 +2,18 @@
 // for byte, standard input, the JSON document, and every way to fail.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/command_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 // Whether text is one JSON value and nothing more: a plain recursive
 // reading of the grammar, which also asks for valid UTF-8 in strings.
@@ -131,40 +119,9 @@ class JsonReader {
   std::size_t at = 0;
 };
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// A scratch folder per test, removed afterwards.
-class ExplainCliTest : public testing::Test {
+class ExplainCliTest : public CommandTest {
  protected:
-  void SetUp() override {
-    dir = fs::path(testing::TempDir()) /
-          ("fdpreserve_explain_" + std::to_string(getpid()) + "_" +
-           testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // Runs the command with the given arguments, already quoted as needed,
-  // behind FDPRESERVE_LAUNCHER when that is set; standard input comes from
-  // the file stdinFrom.
-  Outcome run(const std::string& args,
-              const std::string& stdinFrom = "/dev/null") {
-    const char* launcher = std::getenv("FDPRESERVE_LAUNCHER");
-    std::string command = std::string(launcher ? launcher : "") + " " +
-                          quote(EXPLAIN_BINARY) + " " + args + " >" +
-                          quote(dir / "stdout") + " 2>" +
-                          quote(dir / "stderr") + " <" + quote(stdinFrom);
-    int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "stdout"),
-            slurp(dir / "stderr")};
-  }
-
-  fs::path dir;
+  ExplainCliTest() : CommandTest(EXPLAIN_BINARY) {}
 };
 
 const char* const kExamples[] = {
@@ -272,6 +229,75 @@ TEST_F(ExplainCliTest, MissingInputIsOneLineAndStatusTwo) {
                             ": Is a directory\n");
 }
 
+// The input is checked on the opened file, and standard input is read as
+// any other input: a folder either way is one line.
+TEST_F(ExplainCliTest, FolderOnStandardInputIsOneLine) {
+  Outcome o = run("-", dir.string());
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "fdpreserve-explain: cannot read -: Is a directory\n");
+}
+
+// A read that fails part way leaves no explanation of what came before it.
+TEST_F(ExplainCliTest, ReadFailureGivesNoExplanation) {
+  // Reading /proc/self/mem from its start fails with an I/O error.
+  Outcome o = run("/proc/self/mem");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err,
+            "fdpreserve-explain: cannot read /proc/self/mem: "
+            "Input/output error\n");
+}
+
+// With standard input, output or error closed at the start, the input file
+// must not take their descriptors: the explanation would be written into
+// the input, or fail.
+TEST_F(ExplainCliTest, ClosedStandardDescriptorsAreNoFiles) {
+  const fs::path input = fs::path(FDPRESERVE_EXAMPLES) / "orders.txt";
+  const std::string want =
+      slurp(fs::path(FDPRESERVE_EXAMPLES) / "orders.explain");
+  // A launcher such as valgrind writes to standard error itself, so it runs
+  // the cases with standard error open only.
+  for (const std::string closing :
+       {"0<&- 1>&-", "1>&-", "0<&-", "2>&-", "0<&- 1>&- 2>&-"}) {
+    if (isLaunched() && closing.find("2>&-") != std::string::npos) continue;
+    SCOPED_TRACE(closing);
+    Outcome o = shell("(exec " + closing + "; TOOL " + quote(input) + ")");
+    EXPECT_EQ(o.status, 1);
+    const bool outClosed = closing.find("1>&-") != std::string::npos;
+    EXPECT_EQ(o.out, outClosed ? "" : want);
+    EXPECT_EQ(o.err, "");
+  }
+  // A closed standard input reads as an empty one.
+  Outcome o = shell("(exec 0<&-; TOOL -)");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+}
+
+// A reader that has gone ends the run with one line, not with SIGPIPE.
+TEST_F(ExplainCliTest, ClosedPipeOnStandardOutputIsOneLine) {
+  const fs::path input = fs::path(FDPRESERVE_EXAMPLES) / "orders.txt";
+  for (const char* format : {"", "--json "}) {
+    SCOPED_TRACE(format);
+    Outcome o = shell(
+        "TOOL " + std::string(format) + quote(input) + " </dev/null", true);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err,
+              "fdpreserve-explain: cannot write standard output: Broken "
+              "pipe\n");
+  }
+}
+
+// Running out of memory ends the run with one line and status 2, not with
+// an abort.
+TEST_F(ExplainCliTest, OutOfMemoryIsOneLineAndStatusTwo) {
+  if (const char* why = whyNoMemoryCap()) GTEST_SKIP() << why;
+  Outcome o = runOutOfMemory("");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "fdpreserve-explain: out of memory\n");
+}
+
 TEST_F(ExplainCliTest, BadUsageIsStatusTwo) {
   for (const char* args : {"", "--json", "--bogus x", "a b"}) {
     SCOPED_TRACE(args);
@@ -356,7 +382,8 @@ TEST_F(ExplainCliTest, JsonTellsTheJoinAndTheRepair) {
   EXPECT_NE(orders.out.find("\"lossless\": true,\n\"witness_component\": 2,\n"
                             "\"repair\": {\"added\": [{\"attributes\": "
                             "[\"Street\", \"City\", \"Zip\"], \"mends\": "
-                            "[11]}], \"key\": null}\n}\n"),
+                            "[11]}], \"key\": null},\n"
+                            "\"verdict\": \"not preserving\"\n}\n"),
             std::string::npos)
       << orders.out;
   Outcome lossy = run("--json " + quote(examples / "assignments.txt"));

@@ -1,0 +1,455 @@
+#include "tests/certificate.h"
+
+#include <iconv.h>
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/split_lines.h"
+
+namespace certificate {
+
+namespace {
+
+using json = nlohmann::json;
+using Names = std::set<std::string>;
+
+// A claim of the explanation that does not hold.
+struct Fault {
+  std::string what;
+};
+
+[[noreturn]] void fail(const std::string& what) { throw Fault{what}; }
+
+// ---- The input, read by the plain rules of the file format.
+
+// Whether the bytes are UTF-8 as RFC 3629 defines it: no overlong forms, no
+// surrogates, nothing beyond U+10FFFF.
+bool validUtf8(const std::string& s) {
+  std::size_t i = 0;
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  auto in = [](unsigned b, unsigned low, unsigned high) {
+    return b >= low && b <= high;
+  };
+  while (i < s.size()) {
+    unsigned b = byte(i);
+    std::size_t n = b < 0x80            ? 1
+                    : in(b, 0xC2, 0xDF) ? 2
+                    : in(b, 0xE0, 0xEF) ? 3
+                    : in(b, 0xF0, 0xF4) ? 4
+                                        : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      if (!in(byte(i + k), 0x80, 0xBF)) return false;
+    }
+    if (n >= 3) {
+      unsigned second = byte(i + 1);
+      if (b == 0xE0 && second < 0xA0) return false;  // overlong
+      if (b == 0xED && second > 0x9F) return false;  // surrogate
+      if (b == 0xF0 && second < 0x90) return false;  // overlong
+      if (b == 0xF4 && second > 0x8F) return false;  // beyond U+10FFFF
+    }
+    i += n;
+  }
+  return true;
+}
+
+// A name as JSON shows it: its bytes when they are UTF-8, otherwise the
+// bytes read as ISO-8859-2, converted by the C library.
+std::string shown(const std::string& name) {
+  if (validUtf8(name)) return name;
+  static const iconv_t converter = iconv_open("UTF-8", "ISO-8859-2");
+  if (converter == reinterpret_cast<iconv_t>(-1)) {
+    fail("the C library cannot convert ISO-8859-2");
+  }
+  std::string in = name;
+  std::string out(4 * name.size(), '\0');
+  char* from = in.data();
+  char* to = out.data();
+  std::size_t fromLeft = in.size(), toLeft = out.size();
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);  // a fresh start
+  if (iconv(converter, &from, &fromLeft, &to, &toLeft) ==
+      static_cast<std::size_t>(-1)) {
+    fail("the C library cannot convert a name from ISO-8859-2");
+  }
+  out.resize(out.size() - toLeft);
+  return out;
+}
+
+// The names of an attribute list, as written: split at every comma, the
+// item after a comma at the very end dropped.
+std::vector<std::string> rawNames(const std::string& text) {
+  std::vector<std::string> items(1);
+  for (char c : text) {
+    if (c == ',') {
+      items.emplace_back();
+    } else {
+      items.back() += c;
+    }
+  }
+  if (items.back().empty()) items.pop_back();
+  return items;
+}
+
+// Shown names to the bytes they were read from; a shown name read from two
+// different names makes the input ambiguous.
+struct Shown {
+  std::map<std::string, std::string> rawOf;
+  bool distinct = true;
+
+  Names namesOf(const std::string& text) {
+    Names names;
+    for (const std::string& raw : rawNames(text)) {
+      auto [at, added] = rawOf.insert({shown(raw), raw});
+      if (!added && at->second != raw) distinct = false;
+      names.insert(at->first);
+    }
+    return names;
+  }
+};
+
+struct Dependency {
+  int line;
+  Names left, right;
+};
+
+struct Component {
+  int line;
+  Names attributes;
+};
+
+struct Input {
+  std::vector<Component> components;
+  std::vector<Dependency> dependencies;  // repeats dropped, first line kept
+  Names universe;
+  bool distinct;  // no two names are shown alike
+};
+
+// The line split at its first arrow; a line without one is all left side.
+std::pair<std::string, std::string> sides(const std::string& line) {
+  std::size_t arrow = line.find("->");
+  if (arrow == std::string::npos) return {line, ""};
+  return {line.substr(0, arrow), line.substr(arrow + 2)};
+}
+
+// The components up to the first empty line, then every non-empty line a
+// dependency.
+Input read(const std::string& bytes) {
+  std::vector<std::string> lines = splitLines(bytes);
+  Input input;
+  Shown names;
+  std::size_t i = 0;
+  for (; i < lines.size() && !lines[i].empty(); ++i) {
+    input.components.push_back(
+        {static_cast<int>(i + 1), names.namesOf(lines[i])});
+  }
+  std::set<std::pair<Names, Names>> seen;
+  for (++i; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    auto [left, right] = sides(lines[i]);
+    Dependency d{static_cast<int>(i + 1), names.namesOf(left),
+                 names.namesOf(right)};
+    if (seen.insert({d.left, d.right}).second) {
+      input.dependencies.push_back(d);
+    }
+  }
+  for (const Component& c : input.components) {
+    input.universe.insert(c.attributes.begin(), c.attributes.end());
+  }
+  for (const Dependency& d : input.dependencies) {
+    input.universe.insert(d.left.begin(), d.left.end());
+    input.universe.insert(d.right.begin(), d.right.end());
+  }
+  input.distinct = names.distinct;
+  return input;
+}
+
+// ---- Sets and the closure, from their definitions.
+
+bool subset(const Names& a, const Names& b) {
+  for (const std::string& x : a) {
+    if (b.count(x) == 0) return false;
+  }
+  return true;
+}
+
+Names meet(const Names& a, const Names& b) {
+  Names out;
+  for (const std::string& x : a) {
+    if (b.count(x) > 0) out.insert(x);
+  }
+  return out;
+}
+
+Names minus(const Names& a, const Names& b) {
+  Names out;
+  for (const std::string& x : a) {
+    if (b.count(x) == 0) out.insert(x);
+  }
+  return out;
+}
+
+// The least superset of x that holds the right side of every dependency of
+// f whose left side it holds.
+Names closure(const std::vector<Dependency>& f, Names x) {
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const Dependency& d : f) {
+      if (!subset(d.left, x)) continue;
+      for (const std::string& a : d.right) grew |= x.insert(a).second;
+    }
+  }
+  return x;
+}
+
+// ---- The explanation.
+
+std::string quoted(const std::string& name) { return json(name).dump(); }
+
+std::string listed(const Names& names) {
+  std::string text = "{";
+  for (const std::string& a : names) {
+    text += (text.size() > 1 ? "," : "") + quoted(a);
+  }
+  return text + "}";
+}
+
+// A list of names with no name twice.
+Names namesAt(const json& list, const std::string& what) {
+  if (!list.is_array()) fail(what + " is not a list");
+  Names names;
+  for (const json& name : list) {
+    if (!name.is_string()) fail(what + " holds something that is not a name");
+    if (!names.insert(name.get<std::string>()).second) {
+      fail(what + " names " + quoted(name.get<std::string>()) + " twice");
+    }
+  }
+  return names;
+}
+
+// A component number from 1 to count.
+int componentAt(const json& number, int count, const std::string& what) {
+  if (!number.is_number_integer()) fail(what + " is not a component number");
+  int k = number.get<int>();
+  if (!(k >= 1 && k <= count)) {
+    fail(what + " names component " + std::to_string(k) + " of " +
+         std::to_string(count));
+  }
+  return k - 1;
+}
+
+// What the steps derive from X, when each step gains, inside its
+// component, what the closure of its from gives, and starts from what X and
+// the earlier steps give.
+Names derived(const Input& input, const Dependency& d, const json& steps,
+              const std::string& where) {
+  if (!steps.is_array()) fail(where + ": the steps are not a list");
+  Names z = d.left;
+  int count = static_cast<int>(input.components.size());
+  for (std::size_t s = 0; s < steps.size(); ++s) {
+    const std::string step = where + ", step " + std::to_string(s + 1);
+    int k = componentAt(steps[s].at("component"), count, step);
+    const Names& r = input.components[k].attributes;
+    Names from = namesAt(steps[s].at("from"), step + ": from");
+    Names gains = namesAt(steps[s].at("gains"), step + ": gains");
+    if (!subset(from, r)) {
+      fail(step + ": from " + listed(minus(from, r)) +
+           " lies outside its component");
+    }
+    if (!subset(from, z)) {
+      fail(step + ": from " + listed(minus(from, z)) +
+           " is not given by X and the steps before");
+    }
+    if (!subset(gains, r)) {
+      fail(step + ": gains " + listed(minus(gains, r)) +
+           " outside its component");
+    }
+    Names reach = closure(input.dependencies, from);
+    if (!subset(gains, reach)) {
+      fail(step + ": gains " + listed(minus(gains, reach)) +
+           " that the closure of from lacks");
+    }
+    z.insert(gains.begin(), gains.end());
+  }
+  return z;
+}
+
+// Z holds X and not Y, no component adds to it, and the two rows agree on
+// exactly Z.
+void checkLoss(const Input& input, const Dependency& d, const json& entry,
+               const std::vector<std::string>& attributes,
+               const std::string& where) {
+  Names z = namesAt(entry.at("reached"), where + ": reached");
+  if (!subset(z, input.universe)) {
+    fail(where + ": reached names " + listed(minus(z, input.universe)) +
+         ", which the input does not");
+  }
+  if (!subset(d.left, z)) {
+    fail(where + ": reached lacks " + listed(minus(d.left, z)) +
+         " of the left side");
+  }
+  if (subset(d.right, z)) fail(where + ": reached holds the right side");
+  Names missing = namesAt(entry.at("missing"), where + ": missing");
+  if (missing != minus(d.right, z)) {
+    fail(where + ": missing is not the right side less reached");
+  }
+  for (std::size_t k = 0; k < input.components.size(); ++k) {
+    const Names& r = input.components[k].attributes;
+    Names more = minus(meet(closure(input.dependencies, meet(z, r)), r), z);
+    if (!more.empty()) {
+      fail(where + ": component " + std::to_string(k + 1) + " adds " +
+           listed(more) + " to reached");
+    }
+  }
+  const json& rows = entry.at("counterexample").at("rows");
+  if (!(rows.is_array() && rows.size() == 2 && rows[0].is_string() &&
+        rows[1].is_string())) {
+    fail(where + ": the counterexample is not two rows");
+  }
+  const std::string first = rows[0].get<std::string>();
+  const std::string second = rows[1].get<std::string>();
+  if (!(first.size() == attributes.size() &&
+        second.size() == attributes.size())) {
+    fail(where + ": a counterexample row does not give every attribute");
+  }
+  for (std::size_t k = 0; k < attributes.size(); ++k) {
+    bool agree = first[k] == second[k];
+    if (agree != (z.count(attributes[k]) > 0)) {
+      fail(where + ": the rows " + (agree ? "agree" : "differ") + " on " +
+           quoted(attributes[k]) + ", which reached " +
+           (agree ? "lacks" : "holds"));
+    }
+  }
+}
+
+void checkAll(const Input& input, const json& e) {
+  if (!e.is_object()) fail("the explanation is not an object");
+  if (e.at("format") != 1) fail("the format is not 1");
+
+  const json& attributeList = e.at("attributes");
+  Names universe = namesAt(attributeList, "attributes");
+  if (universe != input.universe) {
+    fail("attributes are not the input's names: " +
+         listed(minus(universe, input.universe)) + " more, " +
+         listed(minus(input.universe, universe)) + " fewer");
+  }
+  std::vector<std::string> attributes =
+      attributeList.get<std::vector<std::string>>();
+
+  const json& components = e.at("components");
+  if (!(components.is_array() &&
+        components.size() == input.components.size())) {
+    fail("the components are not the input's " +
+         std::to_string(input.components.size()));
+  }
+  for (std::size_t k = 0; k < components.size(); ++k) {
+    const std::string where = "component " + std::to_string(k + 1);
+    if (components[k].at("line") != input.components[k].line) {
+      fail(where + ": the line is not " +
+           std::to_string(input.components[k].line));
+    }
+    if (namesAt(components[k].at("attributes"), where) !=
+        input.components[k].attributes) {
+      fail(where + ": the attributes are not those of its line");
+    }
+  }
+
+  const json& dependencies = e.at("dependencies");
+  if (!(dependencies.is_array() &&
+        dependencies.size() == input.dependencies.size())) {
+    fail("the dependencies are not the input's " +
+         std::to_string(input.dependencies.size()));
+  }
+  int hold = 0;
+  json firstLost = nullptr;
+  for (std::size_t i = 0; i < dependencies.size(); ++i) {
+    const Dependency& d = input.dependencies[i];
+    const json& entry = dependencies[i];
+    const std::string where =
+        "the dependency of line " + std::to_string(d.line);
+    if (entry.at("line") != d.line) {
+      fail("dependency " + std::to_string(i + 1) + ": the line is not " +
+           std::to_string(d.line));
+    }
+    if (!(namesAt(entry.at("left"), where + ": left") == d.left &&
+          namesAt(entry.at("right"), where + ": right") == d.right)) {
+      fail(where + ": the sides are not those of its line");
+    }
+    if (!entry.at("holds").is_boolean()) {
+      fail(where + ": holds is not true or false");
+    }
+    // Steps, where given, must derive what is claimed: Y for a dependency
+    // that holds, Z for one that is lost.
+    Names claimed = d.right;
+    if (entry.at("holds").get<bool>()) {
+      ++hold;
+      if (!(entry.contains("inside") || entry.contains("steps"))) {
+        fail(where + ": holds, but neither inside nor steps tell why");
+      }
+      if (entry.contains("inside")) {
+        int k = componentAt(entry.at("inside"),
+                            static_cast<int>(input.components.size()),
+                            where + ": inside");
+        const Names& r = input.components[k].attributes;
+        if (!(subset(d.left, r) && subset(d.right, r))) {
+          fail(where + ": component " + std::to_string(k + 1) +
+               " does not hold both sides");
+        }
+      }
+    } else {
+      if (firstLost.is_null()) firstLost = d.line;
+      checkLoss(input, d, entry, attributes, where);
+      claimed = namesAt(entry.at("reached"), where + ": reached");
+    }
+    if (entry.contains("steps")) {
+      Names z = derived(input, d, entry.at("steps"), where);
+      if (!subset(claimed, z)) {
+        fail(where + ": the steps do not reach " + listed(minus(claimed, z)));
+      }
+    }
+  }
+
+  const json& counts = e.at("counts");
+  int total = static_cast<int>(input.dependencies.size());
+  if (!(counts.at("dependencies") == total && counts.at("hold") == hold &&
+        counts.at("lost") == total - hold)) {
+    fail("the counts are not " + std::to_string(total) + " dependencies, " +
+         std::to_string(hold) + " hold, " + std::to_string(total - hold) +
+         " lost");
+  }
+  if (e.at("first_lost_line") != firstLost) {
+    fail("the first lost line is not " + firstLost.dump());
+  }
+  if (!(e.at("verdict") == (hold == total ? "preserving" : "not preserving"))) {
+    fail("the verdict does not follow from the dependencies");
+  }
+}
+
+}  // namespace
+
+bool namesDistinct(const std::string& input) { return read(input).distinct; }
+
+std::string check(const std::string& input, const json& explanation) {
+  try {
+    Input parsed = read(input);
+    if (!parsed.distinct) fail("the input has names that JSON shows alike");
+    checkAll(parsed, explanation);
+  } catch (const Fault& fault) {
+    return fault.what;
+  } catch (const json::exception& e) {
+    return std::string("the explanation is malformed: ") + e.what();
+  }
+  return "";
+}
+
+std::string check(const std::string& input, const std::string& explanation) {
+  json parsed = json::parse(explanation, nullptr, false);
+  if (parsed.is_discarded()) return "the explanation is not JSON";
+  return check(input, parsed);
+}
+
+}  // namespace certificate

@@ -1,0 +1,33 @@
+#ifndef FDPRESERVE_TESTS_CERTIFICATE_H_
+#define FDPRESERVE_TESTS_CERTIFICATE_H_
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+// A checker of the JSON explanation of a run, written from the definitions
+// and sharing nothing with the analysis: it reads the input file by its own
+// plain rules and takes every claim of the explanation as something to
+// prove. A derivation proves that a dependency X -> Y holds: every step
+// gains, inside its component, only what the closure under F of its start
+// gives, and starts only from what X and the steps before it give. A closed
+// Z proves that it is lost: Z holds X and not Y, and no component's closure
+// adds to it, and the two rows of the counterexample agree on exactly Z.
+// Steps given for a lost dependency must derive its Z.
+namespace certificate {
+
+// Whether the names of input stay apart once shown as JSON strings. A name
+// that is not valid UTF-8 is shown as ISO-8859-2 text, and may then read
+// like another name; an explanation of such an input cannot be checked.
+bool namesDistinct(const std::string& input);
+
+// Checks explanation, the JSON explanation of the input file's bytes.
+// Returns the empty string when every claim holds, otherwise one line that
+// names the first claim that fails. namesDistinct(input) must hold.
+std::string check(const std::string& input, const nlohmann::json& explanation);
+
+// The same for the explanation's text; text that is not JSON fails.
+std::string check(const std::string& input, const std::string& explanation);
+
+}  // namespace certificate
+
+#endif  // FDPRESERVE_TESTS_CERTIFICATE_H_

@@ -1,0 +1,224 @@
+#include "tests/certificate.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using json = nlohmann::json;
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(std::string(FDPRESERVE_SOURCE_DIR) + "/" + path,
+                   std::ios::binary);
+  EXPECT_TRUE(in) << "cannot read " << path;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A hand-written explanation and the input it explains.
+struct Fixture {
+  const char* input;
+  const char* explanation;
+};
+
+const Fixture kOrders = {"examples/orders.txt", "tests/fixtures/orders.json"};
+const Fixture kTimetable = {"examples/timetable.txt",
+                            "tests/fixtures/timetable.json"};
+const Fixture kLostFar = {"tests/fixtures/lost-far.txt",
+                          "tests/fixtures/lost-far.json"};
+const Fixture kOddLines = {"tests/fixtures/odd-lines.txt",
+                           "tests/fixtures/odd-lines.json"};
+
+TEST(CertificateTest, AcceptsTrueExplanations) {
+  for (const Fixture& f : {kOrders, kTimetable, kLostFar, kOddLines}) {
+    const std::string input = slurp(f.input);
+    ASSERT_TRUE(certificate::namesDistinct(input)) << f.input;
+    EXPECT_EQ(certificate::check(input, slurp(f.explanation)), "")
+        << f.explanation;
+  }
+}
+
+// A false claim written into a true explanation, and what the checker must
+// say of it.
+struct Corruption {
+  const char* what;
+  Fixture fixture;
+  std::function<void(json&)> edit;
+  const char* fault;  // part of the checker's answer
+};
+
+json& dependency(json& e, int line) {
+  for (json& d : e["dependencies"]) {
+    if (d["line"] == line) return d;
+  }
+  ADD_FAILURE() << "no dependency of line " << line;
+  return e;
+}
+
+const std::vector<Corruption>& corruptions() {
+  static const std::vector<Corruption> table = {
+      {"a gain dropped", kOrders,
+       [](json& e) { dependency(e, 10)["steps"][0]["gains"] = {"Street"}; },
+       "step 2: from {\"Zip\"} is not given by X and the steps before"},
+      {"the last gain dropped", kTimetable,
+       [](json& e) { dependency(e, 10)["steps"][1]["gains"] = json::array(); },
+       "the steps do not reach {\"Teacher\"}"},
+      {"two steps swapped", kTimetable,
+       [](json& e) {
+         json& steps = dependency(e, 10)["steps"];
+         std::swap(steps[0], steps[1]);
+       },
+       "step 1: from {\"Course\"} is not given"},
+      {"a step that the closure does not give", kTimetable,
+       [](json& e) {
+         json& step = dependency(e, 10)["steps"][1];
+         step["from"] = json::array();
+       },
+       "step 2: gains {\"Teacher\"} that the closure of from lacks"},
+      {"a gain outside its component", kOrders,
+       [](json& e) {
+         dependency(e, 10)["steps"][1]["gains"] = {"City", "Street"};
+       },
+       "gains {\"Street\"} outside its component"},
+      {"a from outside its component", kTimetable,
+       [](json& e) {
+         dependency(e, 10)["steps"][1]["from"] = {"Course", "Group"};
+       },
+       "from {\"Group\"} lies outside its component"},
+      {"a step in a component that does not exist", kTimetable,
+       [](json& e) { dependency(e, 10)["steps"][1]["component"] = 5; },
+       "names component 5 of 4"},
+      {"inside a component that lacks a side", kOrders,
+       [](json& e) { dependency(e, 7)["inside"] = 2; },
+       "component 2 does not hold both sides"},
+      {"Z shrunk", kLostFar,
+       [](json& e) {
+         json& d = dependency(e, 6);
+         d["reached"] = {"A", "B"};
+         d["missing"] = {"C", "E"};
+         d["counterexample"]["rows"] = {"0000", "0011"};
+       },
+       "component 2 adds {\"C\"} to reached"},
+      {"Z shrunk below X", kOrders,
+       [](json& e) { dependency(e, 11)["reached"] = {"Street"}; },
+       "reached lacks {\"City\"} of the left side"},
+      {"Z holding Y", kOrders,
+       [](json& e) {
+         dependency(e, 11)["reached"] = {"Street", "City", "Zip"};
+       },
+       "reached holds the right side"},
+      {"missing not Y less Z", kLostFar,
+       [](json& e) {
+         dependency(e, 6)["missing"] = {"C", "E"};
+       },
+       "missing is not the right side less reached"},
+      {"a counterexample row altered", kOrders,
+       [](json& e) {
+         dependency(e, 11)["counterexample"]["rows"][1] = "111111000";
+       },
+       "the rows agree on \"Zip\", which reached lacks"},
+      {"a counterexample row cut short", kLostFar,
+       [](json& e) { dependency(e, 6)["counterexample"]["rows"][1] = "000"; },
+       "does not give every attribute"},
+      {"a lost dependency claimed to hold", kOrders,
+       [](json& e) {
+         json& d = dependency(e, 11);
+         d = {{"line", 11},
+              {"left", {"Street", "City"}},
+              {"right", {"Zip"}},
+              {"holds", true},
+              {"steps", json::array()}};
+         e["counts"] = {{"dependencies", 6}, {"hold", 6}, {"lost", 0}};
+         e["first_lost_line"] = nullptr;
+         e["verdict"] = "preserving";
+       },
+       "the steps do not reach {\"Zip\"}"},
+      {"a holding dependency with no reason", kOrders,
+       [](json& e) { dependency(e, 7).erase("inside"); },
+       "holds, but neither inside nor steps tell why"},
+      {"a dependency left out", kOrders,
+       [](json& e) { e["dependencies"].erase(5); },
+       "the dependencies are not the input's 6"},
+      {"a repeated line kept", kOddLines,
+       [](json& e) { e["dependencies"][2]["line"] = 9; },
+       "dependency 3: the line is not 7"},
+      {"a side changed", kOrders,
+       [](json& e) { dependency(e, 9)["right"] = {"Product"}; },
+       "the dependency of line 9: the sides are not those of its line"},
+      {"a component's line wrong", kTimetable,
+       [](json& e) { e["components"][3]["line"] = 5; },
+       "component 4: the line is not 4"},
+      {"an attribute left out", kOddLines,
+       [](json& e) { e["attributes"].erase(4); }, "{\"C->D\"} fewer"},
+      {"a name listed twice", kLostFar,
+       [](json& e) {
+         dependency(e, 4)["right"] = {"B", "B"};
+       },
+       "names \"B\" twice"},
+      {"the counts wrong", kOrders, [](json& e) { e["counts"]["hold"] = 6; },
+       "the counts are not 6 dependencies, 5 hold, 1 lost"},
+      {"the first lost line wrong", kLostFar,
+       [](json& e) { e["first_lost_line"] = nullptr; },
+       "the first lost line is not 6"},
+      {"the verdict wrong", kTimetable,
+       [](json& e) { e["verdict"] = "not preserving"; },
+       "the verdict does not follow"},
+      {"another format", kTimetable, [](json& e) { e["format"] = 2; },
+       "the format is not 1"},
+      {"a field missing", kLostFar,
+       [](json& e) { dependency(e, 6).erase("counterexample"); },
+       "the explanation is malformed"},
+  };
+  return table;
+}
+
+TEST(CertificateTest, RejectsFalseClaims) {
+  for (const Corruption& c : corruptions()) {
+    const std::string input = slurp(c.fixture.input);
+    json e = json::parse(slurp(c.fixture.explanation));
+    c.edit(e);
+    const std::string fault = certificate::check(input, e);
+    EXPECT_NE(fault.find(c.fault), std::string::npos)
+        << c.what << ": the checker says \"" << fault << "\"";
+  }
+}
+
+TEST(CertificateTest, RejectsWhatIsNotJson) {
+  EXPECT_EQ(certificate::check("A\n", std::string("{\"format\": 1")),
+            "the explanation is not JSON");
+}
+
+TEST(CertificateTest, ShowsNamesThatAreNotUtf8AsIso88592) {
+  // 0xF5 is o with double acute in ISO-8859-2; alone it is not UTF-8.
+  const std::string input = "\xF5,B\n\n\xF5->B\n";
+  const json e = {
+      {"format", 1},
+      {"verdict", "preserving"},
+      {"attributes", {"\xC5\x91", "B"}},
+      {"components", {{{"line", 1}, {"attributes", {"\xC5\x91", "B"}}}}},
+      {"dependencies",
+       {{{"line", 3},
+         {"left", {"\xC5\x91"}},
+         {"right", {"B"}},
+         {"holds", true},
+         {"inside", 1}}}},
+      {"counts", {{"dependencies", 1}, {"hold", 1}, {"lost", 0}}},
+      {"first_lost_line", nullptr}};
+  EXPECT_EQ(certificate::check(input, e), "");
+}
+
+TEST(CertificateTest, TellsNamesThatJsonShowsAlike) {
+  // The same o with double acute, once in UTF-8 and once in ISO-8859-2.
+  EXPECT_FALSE(certificate::namesDistinct("\xC5\x91\n\n\xF5->A\n"));
+  EXPECT_TRUE(certificate::namesDistinct("\xC5\x91\n\n\xC5\x91->A\n"));
+  // Bytes beyond U+10FFFF are not UTF-8: read as ISO-8859-2, they show as
+  // the UTF-8 name of the second line.
+  EXPECT_FALSE(certificate::namesDistinct(
+      "\xF4\x90\x80\x80\n\n\xC3\xB4\xC2\x90\xC2\x80\xC2\x80\n"));
+}
+
+}  // namespace

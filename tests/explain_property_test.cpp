@@ -1,0 +1,243 @@
+// Explains many small random inputs as JSON and checks every explanation as
+// a certificate, with the checker that shares nothing with the analysis;
+// the verdict must be preserve's. Each explanation, corrupted in one claim
+// that the certificate rests on, must then be rejected.
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/preserve.h"
+#include "explain/explain.h"
+#include "io/line.h"
+#include "model/decomposition.h"
+#include "model/dependency.h"
+#include "tests/certificate.h"
+#include "tests/random_inputs.h"
+
+namespace {
+
+using json = nlohmann::json;
+using Names = std::set<std::string>;
+
+// preserve's verdict on the input, read as the tool reads it.
+bool preserves(const std::string& text) {
+  std::istringstream in(text);
+  std::ostringstream echo;
+  Decomposition d(in, echo);
+  Set<Dependency> f;
+  std::string line;
+  while (readLine(in, line)) {
+    if (!line.empty()) f.push(Dependency(line));
+  }
+  std::ostringstream captured;
+  std::streambuf* standardOutput = std::cout.rdbuf(captured.rdbuf());
+  bool verdict = preserve(d, f);
+  std::cout.rdbuf(standardOutput);
+  return verdict;
+}
+
+Names namesOf(const json& list) { return list.get<Names>(); }
+
+// Ways to make one claim of an explanation false. Each returns false when
+// the explanation has no claim of its kind.
+using Corruption = bool (*)(json& e, std::mt19937& rng);
+
+std::size_t pick(std::size_t n, std::mt19937& rng) {
+  return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+}
+
+// Drops from a step a gain that Y or a later step's from needs and that
+// neither X nor another step gives.
+bool dropGain(json& e, std::mt19937& rng) {
+  struct Spot {
+    std::size_t dependency, step;
+    std::string gain;
+  };
+  std::vector<Spot> spots;
+  json& dependencies = e["dependencies"];
+  for (std::size_t i = 0; i < dependencies.size(); ++i) {
+    const json& d = dependencies[i];
+    if (!d.contains("steps")) continue;
+    const json& steps = d["steps"];
+    const Names left = namesOf(d["left"]);
+    const Names right = namesOf(d["right"]);
+    std::map<std::string, int> givers;  // gain to the steps that give it
+    for (const json& step : steps) {
+      for (const std::string& g : namesOf(step["gains"])) ++givers[g];
+    }
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+      for (const std::string& g : namesOf(steps[s]["gains"])) {
+        bool needed = right.count(g) > 0;
+        for (std::size_t t = s + 1; t < steps.size(); ++t) {
+          needed = needed || namesOf(steps[t]["from"]).count(g) > 0;
+        }
+        if (needed && left.count(g) == 0 && givers[g] == 1) {
+          spots.push_back({i, s, g});
+        }
+      }
+    }
+  }
+  if (spots.empty()) return false;
+  const Spot& at = spots[pick(spots.size(), rng)];
+  json& gains = dependencies[at.dependency]["steps"][at.step]["gains"];
+  Names kept = namesOf(gains);
+  kept.erase(at.gain);
+  gains = kept;
+  return true;
+}
+
+// Swaps two adjacent steps where the later one starts from a gain of the
+// earlier one that nothing before gives.
+bool swapSteps(json& e, std::mt19937& rng) {
+  std::vector<std::pair<std::size_t, std::size_t>> spots;
+  json& dependencies = e["dependencies"];
+  for (std::size_t i = 0; i < dependencies.size(); ++i) {
+    const json& d = dependencies[i];
+    if (!d.contains("steps")) continue;
+    const json& steps = d["steps"];
+    Names given = namesOf(d["left"]);
+    for (std::size_t s = 0; s + 1 < steps.size(); ++s) {
+      bool needs = false;
+      for (const std::string& a : namesOf(steps[s + 1]["from"])) {
+        needs = needs || (given.count(a) == 0 &&
+                          namesOf(steps[s]["gains"]).count(a) > 0);
+      }
+      if (needs) spots.push_back({i, s});
+      for (const std::string& g : namesOf(steps[s]["gains"])) given.insert(g);
+    }
+  }
+  if (spots.empty()) return false;
+  auto [i, s] = spots[pick(spots.size(), rng)];
+  json& steps = dependencies[i]["steps"];
+  std::swap(steps[s], steps[s + 1]);
+  return true;
+}
+
+// Takes out of a lost dependency's Z an attribute not in X, and keeps
+// missing and the rows consistent with the smaller Z, so that only Z's
+// being closed can tell.
+bool shrinkZ(json& e, std::mt19937& rng) {
+  std::vector<std::pair<std::size_t, std::string>> spots;
+  json& dependencies = e["dependencies"];
+  for (std::size_t i = 0; i < dependencies.size(); ++i) {
+    const json& d = dependencies[i];
+    if (d["holds"].get<bool>()) continue;
+    const Names left = namesOf(d["left"]);
+    for (const std::string& a : namesOf(d["reached"])) {
+      if (left.count(a) == 0) spots.push_back({i, a});
+    }
+  }
+  if (spots.empty()) return false;
+  auto [i, a] = spots[pick(spots.size(), rng)];
+  json& d = dependencies[i];
+  Names reached = namesOf(d["reached"]);
+  reached.erase(a);
+  d["reached"] = reached;
+  Names missing = namesOf(d["missing"]);
+  if (namesOf(d["right"]).count(a) > 0) missing.insert(a);
+  d["missing"] = missing;
+  const json& attributes = e["attributes"];
+  std::string second = d["counterexample"]["rows"][1];
+  for (std::size_t k = 0; k < attributes.size(); ++k) {
+    if (attributes[k] == a) second[k] = second[k] == '0' ? '1' : '0';
+  }
+  d["counterexample"]["rows"][1] = second;
+  return true;
+}
+
+// Changes one value of a counterexample row.
+bool alterRow(json& e, std::mt19937& rng) {
+  std::vector<std::size_t> lost;
+  json& dependencies = e["dependencies"];
+  for (std::size_t i = 0; i < dependencies.size(); ++i) {
+    if (!dependencies[i]["holds"].get<bool>()) lost.push_back(i);
+  }
+  if (lost.empty() || e["attributes"].empty()) return false;
+  json& rows =
+      dependencies[lost[pick(lost.size(), rng)]]["counterexample"]["rows"];
+  json& row = rows[pick(2, rng)];
+  std::string values = row;
+  char& value = values[pick(values.size(), rng)];
+  value = value == '0' ? '1' : '0';
+  row = values;
+  return true;
+}
+
+struct Kind {
+  const char* what;
+  Corruption corrupt;
+};
+const Kind kCorruptions[] = {{"a gain dropped", dropGain},
+                             {"two steps swapped", swapSteps},
+                             {"Z shrunk", shrinkZ},
+                             {"a counterexample row altered", alterRow}};
+
+// Checks the explanation of one input; returns whether it passed. Counts
+// the corruptions applied by kind.
+bool checkOne(const std::string& input, bool all, std::mt19937& rng,
+              std::map<std::string, int>& applied) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  ExplainOptions options;
+  options.json = true;
+  options.all = all;
+  const int status = explain(in, out, options);
+  const bool verdict = preserves(input);
+  EXPECT_EQ(status, verdict ? 0 : 1)
+      << "explain's verdict is not preserve's on\n"
+      << testing::PrintToString(input);
+  json e = json::parse(out.str(), nullptr, false);
+  if (e.is_discarded()) {
+    ADD_FAILURE() << "explain wrote what is not JSON on\n"
+                  << testing::PrintToString(input) << "\n"
+                  << out.str();
+    return false;
+  }
+  if (!certificate::namesDistinct(input)) return status == (verdict ? 0 : 1);
+  const std::string fault = certificate::check(input, e);
+  EXPECT_EQ(fault, "") << "on\n"
+                       << testing::PrintToString(input) << "\n"
+                       << out.str();
+  if (!fault.empty()) return false;
+
+  bool passed = status == (verdict ? 0 : 1);
+  for (const Kind& kind : kCorruptions) {
+    json corrupted = e;
+    if (!kind.corrupt(corrupted, rng)) continue;
+    ++applied[kind.what];
+    if (certificate::check(input, corrupted).empty()) {
+      ADD_FAILURE() << kind.what << " was accepted on\n"
+                    << testing::PrintToString(input) << "\n"
+                    << corrupted.dump();
+      passed = false;
+    }
+  }
+  return passed;
+}
+
+TEST(ExplainPropertyTest, CertificatesHoldAndCorruptedOnesDoNot) {
+  std::mt19937 rng(20261221);
+  std::map<std::string, int> applied;
+  int failures = 0;
+  for (int n = 0; n < 20000 && failures < 3; ++n) {
+    const std::string input = inputText(randomCase(rng));
+    failures += !checkOne(input, n % 3 == 0, rng, applied);
+  }
+  Draw draw(17);
+  for (int n = 0; n < 5000 && failures < 3; ++n) {
+    failures += !checkOne(draw.input(), n % 3 == 0, rng, applied);
+  }
+  // Every kind of corruption must come up often, or it tests little.
+  for (const Kind& kind : kCorruptions) {
+    EXPECT_GT(applied[kind.what], 50) << kind.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,587 @@
+// The page: keeps the input as bytes, sends them to the worker a moment
+// after every change, and shows the explanation and the report it returns.
+'use strict';
+
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const inputArea = $('input');
+  const exampleMenu = $('example');
+  const fileInput = $('file');
+  const info = $('input-info');
+  const status = $('status');
+  const answer = $('answer');
+  const dropOverlay = $('drop-overlay');
+
+  const PAGE = 50;  // components shown before "Show more"
+  const NAMES = 40;  // names shown of a long set
+  const TABLES = 8;  // counterexample tables shown per lost dependency
+  const COLUMNS = 24;  // attributes shown in the two full rows
+  // A larger input is shown a window of lines at a time, read-only, since
+  // laying out a megabyte in a text area holds the page up for a second.
+  const LARGE = 256 * 1024;
+  const WINDOW = 2000;
+
+  // The input as the tool reads it, and a name for the downloaded report.
+  let bytes = new Uint8Array(0);
+  let inputName = 'input.txt';
+  // For a large input: its lines as shown, and the first one in the window.
+  let shownLines = null;
+  let windowStart = 1;
+
+  // ---- small helpers for building the DOM ----
+  function el(tag, attributes, ...children) {
+    const node = document.createElement(tag);
+    for (const [key, value] of Object.entries(attributes || {})) {
+      if (value === undefined || value === null || value === false) continue;
+      if (key === 'class') node.className = value;
+      else if (key === 'text') node.textContent = value;
+      else if (key.startsWith('on')) node.addEventListener(key.slice(2), value);
+      else node.setAttribute(key, value === true ? '' : value);
+    }
+    for (const child of children.flat(Infinity)) {
+      if (child === null || child === undefined || child === false) continue;
+      node.append(child instanceof Node ? child : String(child));
+    }
+    return node;
+  }
+
+  // A name as it can be told apart: quoted with escapes when it is empty,
+  // has a blank at either end or holds control characters.
+  function nameText(name) {
+    return name === '' || /^\s|\s$|[\u0000-\u001f\u007f]/.test(name)
+      ? JSON.stringify(name) : name;
+  }
+  function nameNode(name, kind) {
+    return el('code', { class: 'name' + (kind ? ' ' + kind : '') },
+              nameText(name));
+  }
+  // A set of names; a long one shows its first NAMES names and a button
+  // for the rest.
+  function setNode(names, kind) {
+    const parts = ['{'];
+    names.slice(0, NAMES).forEach((name, i) => {
+      if (i > 0) parts.push(', ');
+      parts.push(nameNode(name, kind));
+    });
+    if (names.length > NAMES) {
+      const rest = el('button', { type: 'button', class: 'line-link' },
+                      `and ${(names.length - NAMES).toLocaleString('en')} more`);
+      rest.addEventListener('click', () => {
+        rest.replaceWith(...names.slice(NAMES).flatMap((name) => [', ', nameNode(name, kind)]));
+      });
+      parts.push(', ', rest);
+    }
+    parts.push('}');
+    return el('span', { class: 'set' }, parts);
+  }
+  function listText(names) {
+    return names.length === 0 ? '∅' : names.map(nameText).join(', ');
+  }
+  function lineLink(line, what) {
+    return el('button', {
+      type: 'button', class: 'line-link', 'data-line': line,
+      'aria-label': `Show line ${line} in the input` + (what ? `: ${what}` : ''),
+      onclick: () => highlightLine(line),
+    }, `line ${line}`);
+  }
+  function componentName(k) {
+    return `R${k}`;
+  }
+
+  // ---- the input ----
+  function decodeForDisplay(data) {
+    try {
+      return { text: new TextDecoder('utf-8', { fatal: true }).decode(data),
+               utf8: true };
+    } catch (e) {
+      return { text: new TextDecoder('iso-8859-2').decode(data), utf8: false };
+    }
+  }
+
+  function describeInput(displayUtf8) {
+    const facts = [`${inputName} · ${bytes.length.toLocaleString('en')} bytes`];
+    let lines = 0;
+    let crlf = false;
+    let stop = -1;
+    for (let i = 0; i < bytes.length; ++i) {
+      const b = bytes[i];
+      if (b === 0x0a) { ++lines; if (i > 0 && bytes[i - 1] === 0x0d) crlf = true; }
+      if (b === 0x1a) { stop = lines + 1; break; }
+    }
+    if (crlf) facts.push('CR LF line ends');
+    if (stop > 0) facts.push(`input ends at the 0x1A byte on line ${stop}`);
+    if (!displayUtf8) facts.push('not UTF-8: shown as ISO-8859-2, read as bytes');
+    info.textContent = facts.join(' · ');
+  }
+
+  function setBytes(data, name) {
+    bytes = data;
+    inputName = name;
+    const shown = decodeForDisplay(bytes);
+    if (bytes.length > LARGE) {
+      shownLines = shown.text.split(/\r?\n/);
+      showWindow(1);
+    } else {
+      shownLines = null;
+      inputArea.readOnly = false;
+      editWhole.hidden = true;
+      inputArea.value = shown.text;
+    }
+    describeInput(shown.utf8);
+    schedule(0);
+  }
+
+  // Shows lines start to start + WINDOW - 1 of a large input.
+  function showWindow(start) {
+    windowStart = start;
+    inputArea.readOnly = true;
+    editWhole.hidden = false;
+    inputArea.value = shownLines.slice(start - 1, start - 1 + WINDOW).join('\n');
+    windowNote.textContent = `A large input: lines ${start.toLocaleString('en')} to ` +
+      `${Math.min(start + WINDOW - 1, shownLines.length).toLocaleString('en')} of ` +
+      `${shownLines.length.toLocaleString('en')} are shown, read-only; the whole ` +
+      'input is analysed.';
+  }
+  const windowNote = el('span', {});
+  const editWhole = el('button', { type: 'button', hidden: true, onclick: () => {
+    shownLines = null;
+    windowStart = 1;
+    inputArea.readOnly = false;
+    editWhole.hidden = true;
+    windowNote.textContent = '';
+    inputArea.value = decodeForDisplay(bytes).text;
+    inputArea.focus();
+  } }, 'Edit the whole input');
+  info.after(el('p', { class: 'info' }, windowNote, ' ', editWhole));
+
+  inputArea.addEventListener('input', () => {
+    bytes = new TextEncoder().encode(inputArea.value);
+    exampleMenu.value = '';
+    describeInput(true);
+    schedule(300);
+  });
+
+  // A paste keeps its text exactly, CR bytes included, which the text
+  // area itself would turn into LF.
+  inputArea.addEventListener('paste', (event) => {
+    if (inputArea.readOnly) return;
+    const pasted = event.clipboardData && event.clipboardData.getData('text/plain');
+    if (pasted === undefined || pasted === null || pasted === '') return;
+    event.preventDefault();
+    const start = inputArea.selectionStart;
+    const text = inputArea.value.slice(0, start) + pasted +
+                 inputArea.value.slice(inputArea.selectionEnd);
+    bytes = new TextEncoder().encode(text);
+    inputArea.value = text;
+    const caret = start + pasted.replace(/\r\n?/g, '\n').length;
+    inputArea.setSelectionRange(caret, caret);
+    exampleMenu.value = '';
+    describeInput(true);
+    schedule(300);
+  });
+
+  // Selects line number line (1-based) of the text area and brings it into
+  // view.
+  function highlightLine(wanted) {
+    if (shownLines !== null &&
+        (wanted < windowStart || wanted >= windowStart + WINDOW)) {
+      showWindow(Math.max(1, wanted - WINDOW / 2));
+    }
+    const line = shownLines !== null ? wanted - windowStart + 1 : wanted;
+    const lines = inputArea.value.split('\n');
+    if (line < 1 || line > lines.length) return;
+    let start = 0;
+    for (let i = 0; i < line - 1; ++i) start += lines[i].length + 1;
+    const end = start + lines[line - 1].length;
+    inputArea.focus({ preventScroll: true });
+    inputArea.setSelectionRange(start, end);
+    const lineHeight = parseFloat(getComputedStyle(inputArea).lineHeight) || 20;
+    inputArea.scrollTop = Math.max(0, (line - 1) * lineHeight -
+                                   inputArea.clientHeight / 3);
+    inputArea.scrollLeft = 0;
+    const box = inputArea.getBoundingClientRect();
+    if (box.top < 0 || box.bottom > window.innerHeight) {
+      inputArea.scrollIntoView({ block: 'center' });
+    }
+    inputArea.dataset.highlighted = String(wanted);
+    info.textContent = `Line ${wanted.toLocaleString('en')} is selected in the input.`;
+  }
+
+  const examples = JSON.parse($('examples-data').textContent);
+  for (const example of examples) {
+    exampleMenu.append(el('option', { value: example.name }, example.name));
+  }
+  function exampleBytes(name) {
+    const example = examples.find((e) => e.name === name);
+    const binary = atob(example.bytes);
+    return Uint8Array.from(binary, (c) => c.charCodeAt(0));
+  }
+  exampleMenu.addEventListener('change', () => {
+    if (exampleMenu.value) setBytes(exampleBytes(exampleMenu.value), exampleMenu.value);
+  });
+
+  async function readFile(file) {
+    const data = new Uint8Array(await file.arrayBuffer());
+    exampleMenu.value = '';
+    setBytes(data, file.name);
+  }
+  fileInput.addEventListener('change', () => {
+    if (fileInput.files.length > 0) readFile(fileInput.files[0]);
+    fileInput.value = '';
+  });
+
+  let dragDepth = 0;
+  window.addEventListener('dragenter', (event) => {
+    event.preventDefault();
+    ++dragDepth;
+    dropOverlay.hidden = false;
+  });
+  window.addEventListener('dragover', (event) => event.preventDefault());
+  window.addEventListener('dragleave', () => {
+    if (--dragDepth <= 0) { dragDepth = 0; dropOverlay.hidden = true; }
+  });
+  window.addEventListener('drop', (event) => {
+    event.preventDefault();
+    dragDepth = 0;
+    dropOverlay.hidden = true;
+    const files = event.dataTransfer && event.dataTransfer.files;
+    if (files && files.length > 0) readFile(files[0]);
+  });
+
+  // ---- the worker ----
+  const workerUrl = URL.createObjectURL(
+    new Blob([$('worker-source').textContent], { type: 'text/javascript' }));
+  const worker = new Worker(workerUrl);
+  let sent = 0;        // id of the last request sent
+  let busy = false;    // a request is with the worker
+  let stale = false;   // the input changed while the worker was busy
+  let timer = 0;
+
+  function schedule(delay) {
+    clearTimeout(timer);
+    setWorking(true);
+    timer = setTimeout(send, delay);
+  }
+  function send() {
+    if (busy) { stale = true; return; }
+    busy = true;
+    stale = false;
+    worker.postMessage({ type: 'analyse', id: ++sent, bytes: bytes.slice().buffer });
+  }
+  function setWorking(working) {
+    status.classList.toggle('working', working);
+    if (working) {
+      status.textContent = 'working…';
+      answer.setAttribute('aria-busy', 'true');
+    } else {
+      answer.removeAttribute('aria-busy');
+    }
+  }
+  // Pages of dependencies asked of the worker, by group and first index.
+  const waiting = new Map();
+  worker.onmessage = (event) => {
+    const result = event.data;
+    if (result.type === 'repaired') {
+      download(new Uint8Array(result.repaired), baseName() + '.repaired.txt');
+      return;
+    }
+    if (result.type === 'more') {
+      const key = `${result.id}/${result.group}/${result.from}`;
+      const resolve = waiting.get(key);
+      waiting.delete(key);
+      if (resolve) resolve(result.items);
+      return;
+    }
+    busy = false;
+    if (stale) { send(); return; }
+    setWorking(false);
+    if (result.error) {
+      status.textContent = '';
+      answer.replaceChildren(el('p', { class: 'error', role: 'alert' },
+                                'The analysis failed: ' + result.error));
+      return;
+    }
+    const explanation = result.explanation;
+    const counts = explanation.counts;
+    status.textContent =
+      (explanation.verdict === 'preserving' ? 'Preserving' : 'Not preserving') +
+      `: ${counts.lost.toLocaleString('en')} of ${counts.dependencies.toLocaleString('en')} ` +
+      `dependencies lost. Answered in ${Math.round(result.ms).toLocaleString('en')} ms.`;
+    const more = (group) => (from) => new Promise((resolve) => {
+      waiting.set(`${result.id}/${group}/${from}`, resolve);
+      worker.postMessage({ type: 'more', id: result.id, group, from });
+    });
+    render(explanation, result.groups, more, new Uint8Array(result.report));
+  };
+  worker.onerror = (event) => {
+    busy = false;
+    setWorking(false);
+    answer.replaceChildren(el('p', { class: 'error', role: 'alert' },
+                              'The analysis could not start: ' + event.message));
+  };
+
+  // ---- the answer ----
+  function reportVerdict(report) {
+    const lines = new TextDecoder('iso-8859-2').decode(report).split('\r\n');
+    return lines.length >= 3 ? lines[lines.length - 3] : '';
+  }
+
+  function download(data, name) {
+    const url = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
+    const link = el('a', { href: url, download: name });
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+  function baseName() {
+    return inputName.replace(/\.[^.]*$/, '') || 'input';
+  }
+
+  function dependencyTitle(d) {
+    return `${listText(d.left)} → ${listText(d.right)}`;
+  }
+  function dependencyHeading(d, badge, kind) {
+    return el('h4', {},
+      el('span', { class: 'badge ' + kind }, badge),
+      el('span', { class: 'mono' }, dependencyTitle(d)),
+      lineLink(d.line, dependencyTitle(d)));
+  }
+
+  // Renders a group of dependencies a page at a time, the first page at
+  // once and each further one when asked for, from the worker, so that tens
+  // of thousands of dependencies never stand in the document at once.
+  function paged(group, fetch, renderItem, container) {
+    let shown = 0;
+    const more = el('button', { type: 'button', class: 'more' });
+    function add(items) {
+      const nodes = items.map(renderItem);
+      more.before(...nodes);
+      shown += items.length;
+      const left = group.total - shown;
+      more.hidden = left === 0 || items.length === 0;
+      more.disabled = false;
+      more.textContent = `Show ${Math.min(group.page, left).toLocaleString('en')} more ` +
+                         `(${left.toLocaleString('en')} not shown)`;
+      return nodes;
+    }
+    // The keyboard goes on from the first of the items just shown.
+    more.addEventListener('click', async () => {
+      more.disabled = true;
+      const [first] = add(await fetch(shown));
+      if (first) {
+        first.tabIndex = -1;
+        first.focus();
+      }
+    });
+    container.append(more);
+    add(group.items);
+    return container;
+  }
+  // The same for a list the page holds whole.
+  function local(items) {
+    return { group: { total: items.length, page: PAGE, items: items.slice(0, PAGE) },
+             fetch: async (from) => items.slice(from, from + PAGE) };
+  }
+
+  function rowTable(caption, columns, rows, index) {
+    const differs = columns.map((name) =>
+      rows.length > 1 && rows[0][index.get(name)] !== rows[1][index.get(name)]);
+    return el('div', { class: 'table-wrap' },
+      el('table', { class: 'rows' },
+        el('caption', {}, caption),
+        el('thead', {}, el('tr', {}, columns.map((name) =>
+          el('th', { scope: 'col' }, nameText(name))))),
+        el('tbody', {}, rows.map((row) => el('tr', {}, columns.map((name, c) =>
+          el('td', { class: differs[c] ? 'differs' : null },
+             row[index.get(name)])))))));
+  }
+
+  function renderLost(d, data, index) {
+    const rows = d.counterexample.rows;
+    const touched = new Set([...d.left, ...d.right]);
+    const relevant = [];
+    const others = [];
+    data.components.forEach((c, k) => {
+      (c.attributes.some((a) => touched.has(a)) ? relevant : others).push(k);
+    });
+    const chosen = relevant.concat(others).slice(0, TABLES).sort((a, b) => a - b);
+    const tables = chosen.map((k) => {
+      const c = data.components[k];
+      const projected = rows.map((row) =>
+        c.attributes.map((a) => row[index.get(a)]).join('\u0000'));
+      const distinct = projected[0] === projected[1] ? [rows[0]] : rows;
+      return rowTable(`${componentName(k + 1)} (line ${c.line})`,
+                      c.attributes, distinct, index);
+    });
+    const hiddenTables = data.components.length - chosen.length;
+    let columns = data.attributes;
+    if (columns.length > COLUMNS) {
+      const keep = new Set([...d.left, ...d.right]);
+      columns = data.attributes.filter((a) => keep.has(a));
+      for (const a of data.attributes) {
+        if (columns.length >= COLUMNS) break;
+        if (!keep.has(a)) columns.push(a);
+      }
+    }
+    return el('article', { class: 'dep lost', 'aria-label': `Lost: ${dependencyTitle(d)}, line ${d.line}` },
+      dependencyHeading(d, '✗ LOST', 'lost'),
+      el('dl', {},
+        el('dt', {}, 'The components derive'), el('dd', {}, setNode(d.reached)),
+        el('dt', {}, 'Missing'), el('dd', {}, setNode(d.missing, 'missing'))),
+      el('p', {}, 'Counterexample: the tables below each satisfy every ' +
+         'dependency that holds inside their component, yet their join ' +
+         'holds two rows that agree on exactly what the components derive ' +
+         'and differ on ', setNode(d.missing, 'missing'), ', so ',
+         el('span', { class: 'mono' }, dependencyTitle(d)), ' fails in the join.'),
+      el('div', { class: 'tables' }, tables),
+      hiddenTables > 0 ? el('p', { class: 'muted' },
+        `${hiddenTables.toLocaleString('en')} more components not shown.`) : null,
+      el('div', { class: 'tables' }, rowTable(
+        'The two rows in the join' +
+          (columns.length < data.attributes.length
+            ? ` (${columns.length} of ${data.attributes.length} attributes)` : ''),
+        columns, rows, index)));
+  }
+
+  function renderAcross(d, data) {
+    const steps = d.steps.map((s) => el('li', {},
+      el('strong', {}, componentName(s.component)), ' ',
+      lineLink(data.components[s.component - 1].line), ': from ',
+      s.from.length === 0 ? 'nothing' : setNode(s.from), ' gains ',
+      setNode(s.gains, 'gain')));
+    const count = new Set(d.steps.map((s) => s.component)).size;
+    return el('article', { class: 'dep kept', 'aria-label': `Holds: ${dependencyTitle(d)}, line ${d.line}` },
+      dependencyHeading(d, '✓ HOLDS', 'kept'),
+      el('p', {}, `Holds through ${count} component${count === 1 ? '' : 's'}, ` +
+         'each step a closure under the dependencies, cut to the component:'),
+      el('ol', { class: 'steps' }, steps));
+  }
+
+  function renderInside(d, data) {
+    return el('li', {},
+      el('span', { class: 'badge kept' }, '✓'), ' ',
+      el('span', { class: 'mono' }, dependencyTitle(d)), ' — inside ',
+      el('strong', {}, componentName(d.inside)), ' (',
+      lineLink(data.components[d.inside - 1].line), '), ',
+      lineLink(d.line, dependencyTitle(d)));
+  }
+
+  // The lossless-join line, where the explanation has it.
+  function renderJoin(data) {
+    const whole = data.lossless && data.witness_component !== undefined
+      ? [' the row of ', el('strong', {}, componentName(data.witness_component)),
+         ' (', lineLink(data.components[data.witness_component - 1].line),
+         ') becomes whole in the chase.'] : [];
+    return el('section', { id: 'join', 'aria-label': 'Lossless join' },
+      el('h3', { class: 'group' }, 'Join'),
+      el('p', {}, el('span', { class: 'badge ' + (data.lossless ? 'kept' : 'lost') },
+                     data.lossless ? '✓ LOSSLESS' : '✗ LOSSY'), ' ',
+         data.lossless ? ['The join of the components is lossless:', whole]
+                       : 'The join of the components is lossy: it can hold rows ' +
+                         'that the relation did not.'));
+  }
+
+  // The components a repair would add, where the explanation has them.
+  function renderRepair(repair) {
+    const added = (repair.added || []).map((a) => el('li', {},
+      setNode(a.attributes, 'gain'),
+      a.mends && a.mends.length > 0
+        ? [' mends ', a.mends.flatMap((line, i) => [i > 0 ? ', ' : '', lineLink(line)])]
+        : null));
+    return el('section', { id: 'repair', 'aria-label': 'Repair' },
+      el('h3', { class: 'group' }, 'Repair'),
+      added.length > 0
+        ? [el('p', {}, 'Adding these components makes the decomposition preserving:'),
+           el('ul', { class: 'plain' }, added)]
+        : el('p', {}, 'Nothing to add.'),
+      repair.key ? el('p', {}, 'A component holding the key ', setNode(repair.key),
+                      ' makes the join lossless.') : null);
+  }
+
+  function renderTrivial(d) {
+    return el('li', {},
+      el('span', { class: 'badge kept' }, '✓'), ' ',
+      el('span', { class: 'mono' }, dependencyTitle(d)), ' — its right side lies in its left side, ',
+      lineLink(d.line, dependencyTitle(d)));
+  }
+
+  function render(data, groups, more, report) {
+    const index = new Map(data.attributes.map((a, i) => [a, i]));
+    const { lost, across, inside, trivial } = groups;
+    const preserving = data.verdict === 'preserving';
+    const hungarian = reportVerdict(report);
+    const counts = data.counts;
+
+    const parts = [];
+    parts.push(el('div', { class: 'verdict ' + (preserving ? 'kept' : 'lost'), id: 'verdict' },
+      el('span', { class: 'symbol', 'aria-hidden': 'true' }, preserving ? '✓' : '✗'),
+      el('div', {},
+        el('h3', { id: 'verdict-text' }, preserving
+          ? 'Preserving: every dependency is kept'
+          : 'Not preserving: some dependency is lost'),
+        el('p', {}, 'The report says ',
+           el('strong', { lang: 'hu', id: 'verdict-hu' }, hungarian), '.'),
+        el('p', { id: 'counts' },
+          `${counts.dependencies.toLocaleString('en')} dependencies: ` +
+          `${counts.hold.toLocaleString('en')} hold, ` +
+          `${counts.lost.toLocaleString('en')} lost.`,
+          data.first_lost_line !== null
+            ? [' The first lost one, where fdpreserve stops, is on ',
+               lineLink(data.first_lost_line), '.'] : null))));
+    parts.push(el('div', { class: 'actions' },
+      el('button', { type: 'button', class: 'primary', id: 'download-report',
+                     onclick: () => download(report, baseName() + '.report') },
+         'Download report'),
+      data.repair ? el('button', { type: 'button', id: 'download-repaired',
+        onclick: () => worker.postMessage({ type: 'repaired', id: sent,
+                                            bytes: bytes.slice().buffer }) },
+        'Download repaired input') : null,
+      el('span', { class: 'muted' }, 'the report: the exact bytes fdpreserve writes (ISO-8859-2, CR LF)')));
+    if (data.lossless !== undefined) parts.push(renderJoin(data));
+    if (data.repair) parts.push(renderRepair(data.repair));
+
+    if (lost.total > 0) {
+      parts.push(paged(lost, more('lost'), (d) => renderLost(d, data, index),
+        el('section', { id: 'lost', 'aria-label': 'Lost dependencies' },
+          el('h3', { class: 'group' }, `Lost dependencies (${lost.total.toLocaleString('en')})`))));
+    }
+    if (across.total > 0) {
+      parts.push(paged(across, more('across'), (d) => renderAcross(d, data),
+        el('section', { id: 'across', 'aria-label': 'Kept across components' },
+          el('h3', { class: 'group' },
+             `Kept across components (${across.total.toLocaleString('en')})`))));
+    }
+    if (inside.total > 0) {
+      const list = el('ul', { class: 'plain inside-list' });
+      const section = el('section', { id: 'inside', 'aria-label': 'Kept inside one component' },
+        el('h3', { class: 'group' },
+           `Kept inside one component (${inside.total.toLocaleString('en')})`), list);
+      paged(inside, more('inside'), (d) => renderInside(d, data), list);
+      parts.push(section);
+    }
+    if (trivial.total > 0) {
+      const list = el('ul', { class: 'plain inside-list' });
+      const section = el('section', { id: 'trivial', 'aria-label': 'Kept trivially' },
+        el('h3', { class: 'group' }, `Kept trivially (${trivial.total.toLocaleString('en')})`),
+        list);
+      paged(trivial, more('trivial'), renderTrivial, list);
+      parts.push(section);
+    }
+    const componentList = el('ul', { class: 'plain components' });
+    const components = local(data.components.map((c, k) => ({ c, k })));
+    paged(components.group, components.fetch, ({ c, k }) => el('li', {},
+      el('strong', {}, componentName(k + 1)), ' ', lineLink(c.line), ': ',
+      setNode(c.attributes)), componentList);
+    parts.push(el('section', { id: 'components', 'aria-label': 'Components' },
+      el('h3', { class: 'group' },
+         `Components (${data.components.length.toLocaleString('en')})`), componentList));
+    answer.replaceChildren(...parts);
+  }
+
+  // Start with an example that loses a dependency.
+  const first = examples.some((e) => e.name === 'orders.txt') ? 'orders.txt'
+                                                               : examples[0].name;
+  exampleMenu.value = first;
+  setBytes(exampleBytes(first), first);
+})();

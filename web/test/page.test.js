@@ -1,0 +1,318 @@
+// Drives fdpreserve.html in headless Chromium, opened from file://, and
+// checks what it shows and downloads against the command-line tool.
+//
+// FDPRESERVE_PAGE: the built page (default ../../build-web/web/fdpreserve.html)
+// FDPRESERVE_CLI:  the native tool (default ../../build/fdpreserve)
+// FDPRESERVE_EXPLAIN: the native explain command
+//                  (default ../../build/fdpreserve-explain)
+// CHROMIUM:        the browser (default: chromium on PATH)
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+const chromiumPath = require('../chromium_path');
+const { root, built } = require('../built_paths');
+
+const pagePath = built('FDPRESERVE_PAGE', 'build-web/web/fdpreserve.html');
+const cli = built('FDPRESERVE_CLI', 'build/fdpreserve');
+const explainCommand = built('FDPRESERVE_EXPLAIN', 'build/fdpreserve-explain');
+const examplesDir = path.join(root, 'examples');
+const examples = fs.readdirSync(examplesDir).filter((f) => f.endsWith('.txt')).sort();
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'fdpreserve-page-'));
+
+// The report fdpreserve writes for input, and its verdict.
+function cliReport(input) {
+  const inputPath = path.join(scratch, 'cli-input');
+  const reportPath = path.join(scratch, 'cli-report');
+  fs.writeFileSync(inputPath, input);
+  const out = execFileSync(cli, [inputPath, reportPath]);
+  return { report: fs.readFileSync(reportPath),
+           preserving: out.toString() === 'ejj' };
+}
+
+// The native explanation of input, parsed.
+function cliExplanation(input) {
+  try {
+    return JSON.parse(execFileSync(explainCommand, ['--json', '-'], { input,
+                                   maxBuffer: 1 << 28 }).toString('utf8'));
+  } catch (error) {
+    if (error.status !== 1) throw error;  // 1: not preserving
+    return JSON.parse(error.stdout.toString('utf8'));
+  }
+}
+
+let browser;
+let page;
+const requests = [];
+
+test.before(async () => {
+  browser = await chromium.launch({ executablePath: chromiumPath() });
+  const context = await browser.newContext({ acceptDownloads: true });
+  await context.setOffline(true);  // the page must need no network at all
+  page = await context.newPage();
+  page.on('request', (request) => requests.push(request.url()));
+  page.on('pageerror', (error) => { throw error; });
+  await page.goto('file://' + pagePath);
+  await page.waitForSelector('#verdict');
+});
+test.after(async () => {
+  await browser.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+// Waits for the answer to the current input.
+async function answered() {
+  await page.waitForFunction(() =>
+    !document.querySelector('#status').classList.contains('working') &&
+    document.querySelector('#verdict') !== null, null, { timeout: 60000 });
+}
+
+async function shownVerdict() {
+  return page.evaluate(() => ({
+    english: document.querySelector('#verdict-text').textContent,
+    hungarian: document.querySelector('#verdict-hu').textContent,
+    lost: [...document.querySelectorAll('#lost article')].map((a) =>
+      a.querySelector('h4 .mono').textContent),
+    lostLines: [...document.querySelectorAll('#lost article h4 .line-link')].map((a) =>
+      Number(a.dataset.line)),
+    across: [...document.querySelectorAll('#across article')].map((a) => ({
+      line: Number(a.querySelector('h4 .line-link').dataset.line),
+      steps: a.querySelectorAll('ol.steps li').length,
+    })),
+    counts: document.querySelector('#counts').textContent,
+  }));
+}
+
+async function downloadReport() {
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.click('#download-report'),
+  ]);
+  return fs.readFileSync(await download.path());
+}
+
+// The verdict line of a report, decoded.
+function reportVerdict(report) {
+  const lines = new TextDecoder('iso-8859-2').decode(report).split('\r\n');
+  return lines[lines.length - 3];
+}
+
+async function checkAgainstCli(input) {
+  await answered();
+  const expected = cliReport(input);
+  const shown = await shownVerdict();
+  assert.equal(shown.hungarian, reportVerdict(expected.report));
+  assert.match(shown.english, expected.preserving ? /^Preserving/ : /^Not preserving/);
+  assert.deepEqual(await downloadReport(), expected.report);
+  // The dependencies shown first are those of the native explanation.
+  const explanation = cliExplanation(input);
+  const first = (list) => list.slice(0, 50);
+  assert.deepEqual(shown.lostLines,
+                   first(explanation.dependencies.filter((d) => !d.holds)).map((d) => d.line));
+  assert.deepEqual(shown.across, first(explanation.dependencies.filter((d) =>
+    d.holds && d.inside === undefined && d.steps.length > 0)).map((d) =>
+    ({ line: d.line, steps: d.steps.length })));
+  assert.match(shown.counts, new RegExp(
+    `^${explanation.counts.dependencies.toLocaleString('en')} dependencies: ` +
+    `${explanation.counts.hold.toLocaleString('en')} hold, ` +
+    `${explanation.counts.lost.toLocaleString('en')} lost\\.`));
+  return shown;
+}
+
+test('opens from file:// with the network off and fetches nothing', () => {
+  const outside = requests.filter((url) => !/^(file|blob|data):/.test(url));
+  assert.deepEqual(outside, []);
+});
+
+test('every example through the menu: verdict and report as the tool gives', async () => {
+  for (const name of examples) {
+    await page.selectOption('#example', name);
+    await checkAgainstCli(fs.readFileSync(path.join(examplesDir, name)));
+  }
+});
+
+test('every example through the file picker', async () => {
+  for (const name of examples) {
+    await page.setInputFiles('#file', path.join(examplesDir, name));
+    await checkAgainstCli(fs.readFileSync(path.join(examplesDir, name)));
+    assert.match(await page.textContent('#input-info'), new RegExp(name));
+  }
+});
+
+test('orders: the lost dependency with its counterexample', async () => {
+  await page.selectOption('#example', 'orders.txt');
+  await answered();
+  const shown = await shownVerdict();
+  assert.deepEqual(shown.lost, ['Street, City → Zip']);
+  const card = page.locator('#lost article').first();
+  assert.match(await card.locator('dl').textContent(), /derive\{Street, City\}Missing\{Zip\}/);
+  // One table per component and the two full rows, which differ on Zip.
+  assert.equal(await card.locator('table').count(), 5 + 1);
+  const rows = await card.locator('table').last().evaluate((table) => {
+    const heads = [...table.querySelectorAll('th')].map((th) => th.textContent);
+    const cells = [...table.querySelectorAll('tbody tr')].map((tr) =>
+      [...tr.querySelectorAll('td')].map((td) => td.textContent));
+    return { heads, cells };
+  });
+  const zip = rows.heads.indexOf('Zip');
+  const street = rows.heads.indexOf('Street');
+  assert.notEqual(rows.cells[0][zip], rows.cells[1][zip]);
+  assert.equal(rows.cells[0][street], rows.cells[1][street]);
+});
+
+test('timetable: the derivation across two components', async () => {
+  await page.selectOption('#example', 'timetable.txt');
+  await answered();
+  assert.deepEqual((await shownVerdict()).lost, []);
+  const card = page.locator('#across article', { hasText: 'Group, Slot → Teacher' });
+  const steps = await card.locator('ol.steps li').allTextContents();
+  assert.ok(steps.length >= 2, steps.join('\n'));
+  assert.ok(steps.some((s) => /^R2 line 2: from \{.*\} gains \{Course\}/.test(s)), steps.join('\n'));
+  assert.ok(steps.some((s) => /^R1 line 1: from \{Course\} gains \{Teacher\}/.test(s)), steps.join('\n'));
+});
+
+test('a line link selects its line in the input', async () => {
+  await page.selectOption('#example', 'orders.txt');
+  await answered();
+  await page.locator('#lost article h4 .line-link').click();
+  const selected = await page.evaluate(() => {
+    const area = document.querySelector('#input');
+    return area.value.slice(area.selectionStart, area.selectionEnd);
+  });
+  assert.equal(selected, 'Street,City->Zip');
+});
+
+test('the keyboard alone reaches a line link and selects its line', async () => {
+  await page.selectOption('#example', 'timetable.txt');
+  await answered();
+  await page.focus('#download-report');
+  // Tab on to the first line link inside the derivation of line 10.
+  let focused = '';
+  for (let i = 0; i < 20 && !/line 10/.test(focused); ++i) {
+    await page.keyboard.press('Tab');
+    focused = await page.evaluate(() => document.activeElement.getAttribute('aria-label') || '');
+  }
+  assert.match(focused, /^Show line 10 in the input/);
+  await page.keyboard.press('Enter');
+  const selected = await page.evaluate(() => {
+    const area = document.querySelector('#input');
+    return area.value.slice(area.selectionStart, area.selectionEnd);
+  });
+  assert.equal(selected, 'Group,Slot->Teacher');
+});
+
+test('at a phone\'s width the page scrolls only downwards', async () => {
+  await page.setViewportSize({ width: 390, height: 844 });
+  try {
+    for (const name of ['orders.txt', 'timetable.txt']) {
+      await page.selectOption('#example', name);
+      await answered();
+      const width = await page.evaluate(() => document.documentElement.scrollWidth);
+      assert.ok(width <= 390, `${name}: ${width} px wide`);
+    }
+  } finally {
+    await page.setViewportSize({ width: 1280, height: 900 });
+  }
+});
+
+test('pasted CR LF and a 0x1A byte are read as the tool reads them', async () => {
+  const text = 'A,B\r\nB,C\r\n\r\nA->B\r\nB->C\r\nA->C\x1AC->A\r\n';
+  await page.fill('#input', '');
+  await page.evaluate((pasted) => {
+    const area = document.querySelector('#input');
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    area.focus();
+    area.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data,
+                                                     bubbles: true, cancelable: true }));
+  }, text);
+  const shown = await checkAgainstCli(Buffer.from(text, 'latin1'));
+  assert.match(shown.english, /^Preserving/);
+});
+
+test('an empty input and odd names answer as the tool does', async () => {
+  for (const text of ['', '\n', ' A,,B\t\n\nA->\n->B\n ,B->A\n', 'A,B\nC\n\nA,C->A\n']) {
+    await page.fill('#input', text);
+    await checkAgainstCli(Buffer.from(text));
+  }
+  // A right side inside the left, with no component holding both.
+  assert.deepEqual(await page.locator('#trivial li .mono').allTextContents(), ['A, C → A']);
+});
+
+test('a dropped file is read as bytes, names that are not UTF-8 included', async () => {
+  // "Név" in ISO-8859-2, and a CR inside a line.
+  const input = Buffer.from('N\xE9v,B\r\n\r\nN\xE9v->B\rx\nB->N\xE9v\n', 'latin1');
+  await page.evaluate((bytes) => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(bytes)], 'latin2.txt'));
+    for (const type of ['dragenter', 'dragover', 'drop']) {
+      window.dispatchEvent(new DragEvent(type, { dataTransfer: data,
+                                                 bubbles: true, cancelable: true }));
+    }
+  }, [...input]);
+  await page.waitForFunction(() =>
+    document.querySelector('#input-info').textContent.includes('latin2.txt'));
+  await checkAgainstCli(input);
+  assert.match(await page.textContent('#input-info'), /not UTF-8/);
+});
+
+// A wide schema as a dependency discovery tool reports it: 20 components of
+// 30 attributes that overlap, 50,000 dependencies inside components, and
+// one lost dependency as the very last line (note lies in no component).
+function largeInput() {
+  let seed = 12345;
+  const below = (n) => {
+    seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+    return (seed >>> 8) % n;
+  };
+  const lines = [];
+  const component = (c) => Array.from({ length: 30 }, (_, a) => `attr${c * 25 + a}`);
+  for (let c = 0; c < 20; ++c) lines.push(component(c).join(','));
+  lines.push('');
+  for (let i = 0; i < 50000; ++i) {
+    const names = component(below(20));
+    lines.push(`${names[below(30)]},${names[below(30)]}->${names[below(30)]}`);
+  }
+  lines.push('attr0->note');
+  return Buffer.from(lines.join('\n') + '\n');
+}
+
+test('a 1 MB input with 50,000 dependencies answers while the page stays responsive', async () => {
+  const input = largeInput();
+  assert.ok(input.length >= 1000000, `${input.length} bytes`);
+  await page.setInputFiles('#file', { name: 'large.txt', mimeType: 'text/plain',
+                                      buffer: input });
+  await page.waitForFunction(() =>
+    document.querySelector('#input-info').textContent.includes('large.txt'));
+  // While the worker analyses, the page still runs its own code: a script
+  // evaluated now finds the page in its working state and can move focus.
+  const during = await page.evaluate(() => {
+    const state = document.querySelector('#status').textContent;
+    const menu = document.querySelector('#example');
+    menu.focus();
+    return { state, focused: document.activeElement === menu };
+  });
+  assert.deepEqual(during, { state: 'working…', focused: true });
+  const shown = await checkAgainstCli(input);
+  assert.deepEqual(shown.lost, ['attr0 → note']);
+  // The lost one is the last line, far outside the lines shown at first.
+  await page.locator('#lost article h4 .line-link').click();
+  const selected = await page.evaluate(() => {
+    const area = document.querySelector('#input');
+    return area.value.slice(area.selectionStart, area.selectionEnd);
+  });
+  assert.equal(selected, 'attr0->note');
+  // The kept ones come a page at a time.
+  const inside = page.locator('#inside li');
+  const first = await inside.count();
+  await page.click('#inside button.more');
+  await page.waitForFunction((n) => document.querySelectorAll('#inside li').length > n, first);
+  assert.ok(first < await inside.count());
+  // and the keyboard goes on from the first of them.
+  assert.equal(await page.evaluate((n) =>
+    document.activeElement === document.querySelectorAll('#inside li')[n], first), true);
+});
