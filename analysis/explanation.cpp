@@ -130,21 +130,17 @@ const DependencyExplanation& Explanation::explain(int i, bool allSteps) {
   // asked for too. X is given, so it is never asked for.
   inX.clear();
   for (int a : x) inX.set(a);
-  needed.clear();
-  if (result.holds) {
-    for (int b : y) {
-      if (!inX.has(b)) needed.set(b);
-    }
-  }
   const int stepCount = trace.stepCount();
-  keep.assign(stepCount, 0);
-  for (int s = stepCount - 1; s >= 0; --s) {
-    bool feeds = !result.holds;  // a lost one keeps every step to its Z
-    for (int a : trace.gains(s)) feeds = feeds || needed.has(a);
-    if (!feeds) continue;
-    keep[s] = 1;
-    for (int a : trace.from(s)) {
-      if (!inX.has(a)) needed.set(a);
+  if (result.holds) {
+    trace.keepNeeded(inX, y, needed, keep);
+  } else {
+    // A lost one keeps every step to its Z.
+    needed.clear();
+    keep.assign(stepCount, 1);
+    for (int s = 0; s < stepCount; ++s) {
+      for (int a : trace.from(s)) {
+        if (!inX.has(a)) needed.set(a);
+      }
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <climits>
 
 PreservationTest::PreservationTest(const Decomposition& d,
@@ -25,10 +26,11 @@ PreservationTest::PreservationTest(const Decomposition& d,
   if (!index.unconditional().empty()) {
     engine.close({}, [&](int a) {
       nothingCloses.push_back(a);
-      if (!componentsOf[a].empty()) alwaysDerived.push_back(a);
       return true;
     });
   }
+  findAlwaysDerived();
+  firstAdded = d.getSize();
   derivable.assign(n, 0);
   for (int i = 0; i < index.size(); ++i) {
     for (int b : index.right(i)) derivable[b] = 1;
@@ -52,15 +54,81 @@ PreservationTest::PreservationTest(const Decomposition& d,
   queued = Marks(d.getSize());
 }
 
-bool PreservationTest::holds(int i) { return test<false>(i, nullptr); }
+void PreservationTrace::keepNeeded(const Marks& given, std::span<const int> y,
+                                   Marks& asked,
+                                   std::vector<char>& keep) const {
+  asked.clear();
+  for (int b : y) {
+    if (!given.has(b)) asked.set(b);
+  }
+  keep.assign(steps.size(), 0);
+  for (int s = stepCount() - 1; s >= 0; --s) {
+    bool feeds = false;
+    for (int a : gains(s)) feeds = feeds || asked.has(a);
+    if (!feeds) continue;
+    keep[s] = 1;
+    for (int a : from(s)) {
+      if (!given.has(a)) asked.set(a);
+    }
+  }
+}
+
+void PreservationTest::findAlwaysDerived() {
+  alwaysDerived.clear();
+  for (int a : nothingCloses) {
+    if (heldBySome(a)) alwaysDerived.push_back(a);
+  }
+}
+
+int PreservationTest::addComponent(std::span<const int> attributes) {
+  const int j = componentCount();
+  int derivableCount = 0;
+  for (int a : attributes) {
+    assert(a >= 0 && a < ids.size());
+    componentAttributes.push_back(a);
+    derivableCount += derivable[a];
+  }
+  componentStart.push_back(static_cast<int>(componentAttributes.size()));
+  derivableIn.push_back(derivableCount);
+  addedIncluded.push_back(0);
+  queued = Marks(componentCount());
+  includeAdded(j, true);
+  return j;
+}
+
+void PreservationTest::includeAdded(int j, bool included) {
+  assert(j >= firstAdded && j < componentCount());
+  char& flag = addedIncluded[j - firstAdded];
+  if (flag == included) return;
+  flag = included;
+  if (addedOf.empty()) addedOf.resize(ids.size());
+  for (int a : attributesOf(j)) {
+    std::vector<int>& holding = addedOf[a];
+    if (included) {
+      holding.push_back(j);
+    } else {
+      holding.erase(std::find(holding.begin(), holding.end(), j));
+    }
+  }
+  findAlwaysDerived();
+}
+
+bool PreservationTest::holds(int i) {
+  return test<false>(index.left(i), index.right(i), nullptr);
+}
 
 bool PreservationTest::holds(int i, PreservationTrace& trace) {
+  return derives(index.left(i), index.right(i), trace);
+}
+
+bool PreservationTest::derives(std::span<const int> x, std::span<const int> y,
+                               PreservationTrace& trace) {
   trace.entered.clear();
   trace.steps.clear();
   trace.fromAttributes.clear();
   trace.leftEnd = trace.nothingEnd = 0;
   trace.insideComponent = -1;
-  return test<true>(i, &trace);
+  return test<true>(x, y, &trace);
 }
 
 // Puts a into Z, which must not hold it yet.
@@ -78,6 +146,11 @@ void PreservationTest::gain(int a, PreservationTrace* trace) {
   enterZ<kTraced>(a, trace);
   for (int j : componentsOf[a]) {
     if (j != current && queued.add(j)) queue.push_back(j);
+  }
+  if (!addedOf.empty()) {
+    for (int j : addedOf[a]) {
+      if (j != current && queued.add(j)) queue.push_back(j);
+    }
   }
 }
 
@@ -115,8 +188,13 @@ int PreservationTest::insideOneComponent(std::span<const int> x,
   return -1;
 }
 
-// Whether component j holds attribute a.
+// Whether component j, read or added and included, holds attribute a.
 bool PreservationTest::inComponent(int a, int j) const {
+  if (j >= firstAdded) {
+    assert(isIncluded(j));
+    const std::vector<int>& holding = addedOf[a];
+    return std::find(holding.begin(), holding.end(), j) != holding.end();
+  }
   std::span<const int> holding = componentsOf[a];
   return std::binary_search(holding.begin(), holding.end(), j);
 }
@@ -420,7 +498,7 @@ void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
     // needed then, and a trace tells the part of Y that it gains, as a
     // closure stopped at Y would.
     bool all = true;
-    for (int b : index.right(testing)) {
+    for (int b : testingY) {
       if (!inZ.has(b) && !std::binary_search(gains.begin(), gains.end(), b)) {
         all = false;
         break;
@@ -428,7 +506,7 @@ void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
     }
     if (all) {
       if constexpr (kTraced) {
-        for (int b : index.right(testing)) {
+        for (int b : testingY) {
           if (!inZ.has(b)) gain<kTraced>(b, trace);
         }
       }
@@ -496,10 +574,9 @@ bool PreservationTest::tryInside(std::span<const int> x) {
 }
 
 template <bool kTraced>
-bool PreservationTest::test(int i, PreservationTrace* trace) {
-  std::span<const int> x = index.left(i);
-  std::span<const int> y = index.right(i);
-  testing = i;
+bool PreservationTest::test(std::span<const int> x, std::span<const int> y,
+                            PreservationTrace* trace) {
+  testingY = y;
   inZ.clear();
   zList.clear();
   inY.clear();
@@ -523,7 +600,7 @@ bool PreservationTest::test(int i, PreservationTrace* trace) {
   // that its Z is whole.
   if constexpr (!kTraced) {
     for (int b : y) {
-      if (!inZ.has(b) && componentsOf[b].empty()) return false;
+      if (!inZ.has(b) && !heldBySome(b)) return false;
     }
   }
   if (int j = insideOneComponent(x, y); j != -1) {
@@ -538,6 +615,11 @@ bool PreservationTest::test(int i, PreservationTrace* trace) {
     for (int a : from) {
       for (int j : componentsOf[a]) {
         if (queued.add(j)) queue.push_back(j);
+      }
+      if (!addedOf.empty()) {
+        for (int j : addedOf[a]) {
+          if (queued.add(j)) queue.push_back(j);
+        }
       }
     }
   }

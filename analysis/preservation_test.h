@@ -49,6 +49,13 @@ class PreservationTrace {
   // The component found to hold X and Y when that decided the test, or -1.
   int inside() const { return insideComponent; }
 
+  // Marks in keep, by step, the steps that lead to y: walking back from the
+  // last step, a step is kept when it gains an attribute asked for, and then
+  // its from is asked for too. Y is asked for first; attributes that given
+  // holds (X) never are. Leaves asked holding what was asked for.
+  void keepNeeded(const Marks& given, std::span<const int> y, Marks& asked,
+                  std::vector<char>& keep) const;
+
  private:
   friend class PreservationTest;
 
@@ -97,6 +104,12 @@ class PreservationTest {
   // no component can add to it.
   bool holds(int i, PreservationTrace& trace);
 
+  // The same traced test for any X -> Y in attribute ids of the test:
+  // whether the components derive y from x. Neither may name an attribute
+  // twice.
+  bool derives(std::span<const int> x, std::span<const int> y,
+               PreservationTrace& trace);
+
   // The names and dependencies as numbered by the test.
   const AttributeIds& attributeIds() const { return ids; }
   const DependencyIndex& dependencies() const { return index; }
@@ -114,6 +127,21 @@ class PreservationTest {
     return componentsOf[a];
   }
 
+  // Adds a component of attribute ids numbered already, and returns its
+  // number; the tests that follow count it as one of the decomposition, but
+  // componentsHolding does not list it.
+  int addComponent(std::span<const int> attributes);
+
+  // Leaves an added component j out of the tests that follow, or takes it
+  // back in. An added component starts out included.
+  void includeAdded(int j, bool included);
+
+  // Whether component j takes part in the tests: every component read does,
+  // an added one while included.
+  bool isIncluded(int j) const {
+    return j < firstAdded || addedIncluded[j - firstAdded] != 0;
+  }
+
  private:
   // Components of at most this many attributes have their cut closures
   // remembered, as bit masks over the component's positions.
@@ -128,7 +156,8 @@ class PreservationTest {
   // The test itself; with kTraced it also fills *trace, and without it
   // costs nothing more than the plain test.
   template <bool kTraced>
-  bool test(int i, PreservationTrace* trace);
+  bool test(std::span<const int> x, std::span<const int> y,
+            PreservationTrace* trace);
   template <bool kTraced>
   void enterZ(int a, PreservationTrace* trace);
   template <bool kTraced>
@@ -149,6 +178,11 @@ class PreservationTest {
   int insideOneComponent(std::span<const int> x, std::span<const int> y);
   bool inComponent(int a, int j) const;
   void rankAttributes();
+  bool heldBySome(int a) const {
+    return !componentsOf[a].empty() ||
+           (!addedOf.empty() && !addedOf[a].empty());
+  }
+  void findAlwaysDerived();
 
   const Set<Dependency>* dependencySet;  // not owned
   AttributeIds ids;
@@ -158,11 +192,18 @@ class PreservationTest {
   // componentStart[j+1]).
   std::vector<int> componentAttributes;
   std::vector<int> componentStart;
-  Adjacency componentsOf;  // attribute to the components that hold it, in
-                           // ascending order
+  Adjacency componentsOf;  // attribute to the components read that hold
+                           // it, in ascending order
+
+  // Components added after the decomposition was read: the included ones
+  // that hold each attribute (empty until the first is added), and whether
+  // each added one is included, from firstAdded on.
+  std::vector<std::vector<int>> addedOf;
+  std::vector<char> addedIncluded;
+  int firstAdded = 0;
 
   // What every cut closure gives: the closure of the empty set, as far as
-  // it reaches into the components.
+  // it reaches into the included components.
   std::vector<int> alwaysDerived;
   std::vector<int> nothingCloses;  // the whole closure of the empty set
 
@@ -184,28 +225,28 @@ class PreservationTest {
 
   ClosureEngine engine;
 
-  // The dependencies of F that lie inside one component hold in its
+  // The dependencies of F that lie inside one component read hold in its
   // projection, so that the closure of X under them alone lies in the Z
-  // that the test would reach. The test first tries that closure, for as
-  // many steps as the uses of X take a few times over; made the first
-  // time it is needed.
+  // that the test would reach, whatever components are added. The test first
+  // tries that closure, for as many steps as the uses of X take a few times
+  // over; made the first time it is needed.
   bool tryInside(std::span<const int> x);
   std::vector<char> inLarge;  // attribute to whether a large component
-                              // holds it
+                              // read holds it
   std::unique_ptr<DependencyIndex> inside;
   std::unique_ptr<ClosureEngine> insideEngine;
   static constexpr long kInsideBudgetFactor = 4;
   static constexpr long kInsideBudgetFloor = 64;
 
-  // The test of the current dependency: Z, in the order it grew, Y, and
-  // the number of attributes of Y not yet in Z; the components waiting to
-  // be taken up, and the one being taken up, which its own gains do not
-  // queue again.
+  // The test of the current dependency: Z, in the order it grew, Y as a
+  // set and as given, and the number of attributes of Y not yet in Z; the
+  // components waiting to be taken up, and the one being taken up, which its
+  // own gains do not queue again.
   Marks inZ;
   std::vector<int> zList;
   Marks inY;
   int missingY = 0;
-  int testing = -1;  // the dependency under test
+  std::span<const int> testingY;
   Marks queued;
   std::vector<int> queue;
   int current = -1;

@@ -96,4 +96,70 @@ TEST(PreservationTraceTest, TellsRememberedClosuresAsSteps) {
   EXPECT_EQ(names(test, again.reached()), (Names{"A", "B", "C", "D"}));
 }
 
+// Added components count in the tests that follow, also for what the
+// closure of the empty set derives and for attributes no component held,
+// and stop counting once left out.
+TEST(PreservationTestTest, CountsAddedComponentsWhileIncluded) {
+  Schema s("A,B\nC,D\n", {"A->C", "->E", "C->E", "B->C"});
+  PreservationTest test(s.d, s.f);
+  EXPECT_FALSE(test.holds(0));
+  EXPECT_FALSE(test.holds(1));
+  auto id = [&](const std::string& name) {
+    for (int a = 0; a < test.attributeIds().size(); ++a) {
+      if (test.attributeIds().name(a) == name) return a;
+    }
+    return -1;
+  };
+  const int ac[] = {id("A"), id("C")};
+  const int e[] = {id("E")};
+  const int j = test.addComponent(ac);
+  EXPECT_EQ(j, 2);
+  EXPECT_EQ(test.componentCount(), 3);
+  EXPECT_TRUE(test.holds(0));
+  EXPECT_FALSE(test.holds(3));  // B->C needs B and C together
+  const int k = test.addComponent(e);
+  EXPECT_TRUE(test.holds(1));
+  EXPECT_TRUE(test.holds(2));
+  PreservationTrace trace;
+  ASSERT_TRUE(test.holds(0, trace));
+  EXPECT_EQ(names(test, trace.fromNothing()), Names{"E"});
+  test.includeAdded(j, false);
+  EXPECT_FALSE(test.holds(0));
+  test.includeAdded(k, false);
+  EXPECT_FALSE(test.holds(1));
+  test.includeAdded(j, true);
+  EXPECT_TRUE(test.holds(0));
+}
+
+// An added component too large for masks is taken up like one read: A0
+// derives A69 along a chain only through the added component that holds
+// the whole chain, also when the test sees the same start again and takes
+// the closure it remembered.
+TEST(PreservationTestTest, CountsALargeAddedComponent) {
+  std::vector<std::string> chain;
+  for (int k = 0; k < 69; ++k) {
+    chain.push_back("A" + std::to_string(k) + "->A" + std::to_string(k + 1));
+  }
+  chain.push_back("A0->A69");
+  Schema s("A0\nA69\n", chain);
+  PreservationTest test(s.d, s.f);
+  const int last = static_cast<int>(chain.size()) - 1;
+  EXPECT_FALSE(test.holds(last));
+  std::vector<int> all(test.attributeIds().size());
+  for (int a = 0; a < test.attributeIds().size(); ++a) all[a] = a;
+  const int j = test.addComponent(all);
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(test.holds(last)) << round;
+    PreservationTrace trace;
+    ASSERT_TRUE(test.holds(last, trace)) << round;
+    ASSERT_EQ(trace.stepCount(), 1);
+    EXPECT_EQ(trace.component(0), j);
+  }
+  test.includeAdded(j, false);
+  EXPECT_FALSE(test.holds(last));
+  PreservationTrace trace;
+  EXPECT_FALSE(test.holds(last, trace));
+  EXPECT_EQ(names(test, trace.reached()), Names{"A0"});
+}
+
 }  // namespace

@@ -1,17 +1,30 @@
 #include "explain/explain.h"
 
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "analysis/explanation.h"
 #include "explain/json_output.h"
+#include "explain/repair_output.h"
 #include "explain/text_output.h"
 #include "io/input.h"
 #include "model/decomposition.h"
 #include "model/dependency.h"
 #include "model/set.h"
 
-int explain(std::istream& input, std::ostream& out,
+int explain(std::istream& source, std::ostream& out,
             const ExplainOptions& options) {
+  // The repaired file keeps the input's bytes, so the repair reads them
+  // whole first.
+  std::string bytes;
+  std::istringstream kept;
+  if (options.repair) {
+    bytes.assign(std::istreambuf_iterator<char>(source), {});
+    kept.str(bytes);
+  }
+  std::istream& input = options.repair ? kept : source;
   // The readers echo what they read, as fdpreserve's report does; here the
   // echo goes nowhere.
   std::ostream nowhere(nullptr);
@@ -21,9 +34,22 @@ int explain(std::istream& input, std::ostream& out,
   // The components stand on the first lines, the empty line after them.
   readDependencies(input, nowhere, dependencies, decomposition.getSize() + 2,
                    &lines);
+  if (options.repair) {
+    JoinAndRepair repair(decomposition, dependencies);
+    repair.writeRepairedInput(bytes, out);
+    return repair.originalPreserving() ? 0 : 1;
+  }
   Explanation explanation(decomposition, dependencies);
-  const bool preserving = options.json
-                              ? writeJson(explanation, lines, options.all, out)
-                              : writeText(explanation, lines, options.all, out);
+  bool preserving;
+  if (options.json) {
+    preserving = writeJson(explanation, lines, options.all, out,
+                           [&](std::ostream& more) {
+                             JoinAndRepair(decomposition, dependencies)
+                                 .writeJson(explanation, lines, more);
+                           });
+  } else {
+    preserving = writeText(explanation, lines, options.all, out);
+    JoinAndRepair(decomposition, dependencies).writeText(lines, out);
+  }
   return preserving ? 0 : 1;
 }

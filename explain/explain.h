@@ -7,14 +7,15 @@
 struct ExplainOptions {
   bool json = false;    // --json: one JSON document instead of text
   bool all = false;     // --all: every step of every dependency
-  bool repair = false;  // --repair: not yet acted on
+  bool repair = false;  // --repair: the repaired input file instead
 };
 
 // Reads input with fdpreserve's rules, analyses every dependency and
-// writes the explanation (text or JSON) to out. The whole input is read
-// before anything is written, so that an input that throws on a failed
-// read leaves out untouched. Returns 0 when the decomposition preserves the
-// dependencies, 1 when it does not.
+// writes the explanation (text or JSON) to out, with the lossless-join test
+// and the repair; or, with repair, the repaired input file. The whole input
+// is read before anything is written, so that an input that throws on a
+// failed read leaves out untouched. Returns 0 when the decomposition
+// preserves the dependencies, 1 when it does not.
 int explain(std::istream& input, std::ostream& out,
             const ExplainOptions& options);
 

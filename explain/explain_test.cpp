@@ -81,7 +81,6 @@ TEST(ExplainTest, TellsMissingAttributesThatNoComponentHolds) {
 TEST(ExplainTest, WritesJsonWhenAsked) {
   ExplainOptions options;
   options.json = true;
-  options.repair = true;  // not acted on yet
   const std::string json = explained("A,B\nA,C\n\nA->B\nB->C\n", options, 1);
   EXPECT_EQ(json,
             "{\n\"format\": 1,\n\"attributes\": [\"A\", \"B\", "
@@ -95,7 +94,11 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
             "false, \"reached\": [\"B\"], \"missing\": [\"C\"], "
             "\"counterexample\": {\"rows\": [\"000\", \"101\"]}}\n],\n"
             "\"counts\": {\"dependencies\": 2, \"hold\": 1, \"lost\": 1},\n"
-            "\"first_lost_line\": 5,\n\"verdict\": \"not preserving\"\n}\n");
+            "\"first_lost_line\": 5,\n\"lossless\": true,\n"
+            "\"witness_component\": 1,\n"
+            "\"repair\": {\"added\": [{\"attributes\": [\"B\", \"C\"], "
+            "\"mends\": [5]}], \"key\": null},\n"
+            "\"verdict\": \"not preserving\"\n}\n");
 }
 
 }  // namespace

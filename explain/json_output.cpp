@@ -35,7 +35,8 @@ class NameLists {
 }  // namespace
 
 bool writeJson(Explanation& e, std::span<const int> lines, bool all,
-               std::ostream& out) {
+               std::ostream& out,
+               const std::function<void(std::ostream&)>& more) {
   assert(static_cast<int>(lines.size()) == e.dependencyCount());
   NameLists json(e, out);
   out << "{\n\"format\": 1,\n\"attributes\": ";
@@ -99,6 +100,7 @@ bool writeJson(Explanation& e, std::span<const int> lines, bool all,
   } else {
     out << firstLost;
   }
+  if (more) more(out);
   // The verdict comes last, so that every dependency is tested once: it
   // follows from the tests that the document has just listed.
   const bool preserving = lost == 0;

@@ -16,7 +16,8 @@
 
 namespace {
 
-const char kUsage[] = "usage: fdpreserve-explain [--json] [--all] INPUT";
+const char kUsage[] =
+    "usage: fdpreserve-explain [--json] [--all] INPUT | --repair INPUT";
 
 #ifndef FDPRESERVE_VERSION
 #define FDPRESERVE_VERSION "unknown"
@@ -44,6 +45,9 @@ int runMain(int argc, char** argv) {
                    "or two rows that show it lost.\n"
                    "  --json     one JSON document instead of text\n"
                    "  --all      every step of every dependency\n"
+                   "  --repair   the input with the components that make it "
+                   "preserving and\n"
+                   "             lossless, instead of the explanation\n"
                    "  --help     this text\n"
                    "  --version  the version\n"
                    "Exit status: 0 preserving, 1 not preserving, 2 trouble.\n";
@@ -57,6 +61,8 @@ int runMain(int argc, char** argv) {
       options.json = true;
     } else if (arg == "--all") {
       options.all = true;
+    } else if (arg == "--repair") {
+      options.repair = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return trouble("unknown option " + arg + " (" + kUsage + ")");
     } else if (havePath) {
@@ -69,6 +75,10 @@ int runMain(int argc, char** argv) {
   if (!havePath) {
     std::cerr << kUsage << '\n';
     return 2;
+  }
+  if (options.repair && (options.json || options.all)) {
+    return trouble(std::string("--repair takes no --json or --all (") + kUsage +
+                   ")");
   }
 
   int inputFd = STDIN_FILENO;

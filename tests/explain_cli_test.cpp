@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -123,8 +124,9 @@ class ExplainCliTest : public CommandTest {
   ExplainCliTest() : CommandTest(EXPLAIN_BINARY) {}
 };
 
-const char* const kExamples[] = {"library", "lost-dependency", "orders",
-                                 "timetable", "walkthrough"};
+const char* const kExamples[] = {
+    "assignments", "assignments.repaired", "library",   "lost-dependency",
+    "orders",      "orders.repaired",      "timetable", "walkthrough"};
 
 // The exit status agrees with the verdict of fdpreserve's report.
 TEST_F(ExplainCliTest, ExamplesGiveTheirExplanations) {
@@ -312,9 +314,10 @@ TEST_F(ExplainCliTest, BadUsageIsStatusTwo) {
 TEST_F(ExplainCliTest, HelpAndVersionGoToStandardOutput) {
   Outcome help = run("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(
-      help.out.rfind("usage: fdpreserve-explain [--json] [--all] INPUT\n", 0),
-      0u);
+  EXPECT_EQ(help.out.rfind("usage: fdpreserve-explain [--json] [--all] INPUT | "
+                           "--repair INPUT\n",
+                           0),
+            0u);
   EXPECT_EQ(help.err, "");
   Outcome version = run("--version");
   EXPECT_EQ(version.status, 0);
@@ -326,7 +329,73 @@ TEST_F(ExplainCliTest, EmptyInputIsPreserving) {
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out,
             "Components: none\n\nDependencies: none\n\n"
-            "Summary: 0 of 0 dependencies hold, none is lost: preserving.\n");
+            "Summary: 0 of 0 dependencies hold, none is lost: preserving.\n"
+            "\njoin: lossy: there is no component, so no row of the chase "
+            "becomes whole.\n\nrepair: none possible: there is no component "
+            "and no lost dependency.\n");
+}
+
+// The repair of each lost example is the repaired file beside it, byte for
+// byte; that file preserves every dependency and joins losslessly, so its
+// own repair adds nothing.
+TEST_F(ExplainCliTest, RepairWritesTheRepairedExamples) {
+  const fs::path examples = FDPRESERVE_EXAMPLES;
+  for (const char* name : {"assignments", "orders"}) {
+    SCOPED_TRACE(name);
+    const fs::path input = examples / (std::string(name) + ".txt");
+    const fs::path repaired = examples / (std::string(name) + ".repaired.txt");
+    Outcome o = run("--repair " + quote(input));
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, slurp(repaired));
+    EXPECT_EQ(o.err, "");
+    Outcome again = run("--repair " + quote(repaired));
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out, o.out);
+    Outcome text = run(quote(repaired));
+    EXPECT_NE(text.out.find("\njoin: lossless: "), std::string::npos);
+    EXPECT_NE(text.out.find("\nrepair: none needed: "), std::string::npos);
+  }
+  // Standard input too, with CR LF line ends kept.
+  std::ofstream(dir / "input", std::ios::binary)
+      << "A,B\r\nA,C\r\n\r\nB->C\r\n";
+  Outcome piped = run("--repair -", dir / "input");
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_EQ(piped.out, "A,B\r\nA,C\r\nB,C\r\n\r\nB->C\r\n");
+}
+
+TEST_F(ExplainCliTest, RepairTakesNoOtherOption) {
+  const fs::path input = fs::path(FDPRESERVE_EXAMPLES) / "orders.txt";
+  for (const char* options : {"--repair --json ", "--all --repair "}) {
+    Outcome o = run(options + quote(input));
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+  }
+}
+
+// The JSON tells the join and the repair: the witness of a lossless join,
+// the final tableau of a lossy one, and the components to add.
+TEST_F(ExplainCliTest, JsonTellsTheJoinAndTheRepair) {
+  const fs::path examples = FDPRESERVE_EXAMPLES;
+  Outcome orders = run("--json " + quote(examples / "orders.txt"));
+  EXPECT_TRUE(JsonReader(orders.out).document()) << orders.out;
+  EXPECT_NE(orders.out.find("\"lossless\": true,\n\"witness_component\": 2,\n"
+                            "\"repair\": {\"added\": [{\"attributes\": "
+                            "[\"Street\", \"City\", \"Zip\"], \"mends\": "
+                            "[11]}], \"key\": null},\n"
+                            "\"verdict\": \"not preserving\"\n}\n"),
+            std::string::npos)
+      << orders.out;
+  Outcome lossy = run("--json " + quote(examples / "assignments.txt"));
+  EXPECT_TRUE(JsonReader(lossy.out).document()) << lossy.out;
+  EXPECT_NE(
+      lossy.out.find("\"lossless\": false,\n\"join_counterexample\": "
+                     "{\"rows\": [[[0, 0], [1, 0]], [[1, 0], [2, 0]], "
+                     "[[3, 0], [4, 0]]], \"joined\": [0, 0, 0, 0, 0]},\n"),
+      std::string::npos)
+      << lossy.out;
+  EXPECT_NE(lossy.out.find("\"key\": [\"Employee\", \"Project\"]}"),
+            std::string::npos);
 }
 
 }  // namespace

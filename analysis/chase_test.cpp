@@ -1,0 +1,101 @@
+#include "analysis/chase.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/preservation_test.h"
+#include "tests/schema.h"
+
+namespace {
+
+// Chases the components of test under its F.
+struct Chased {
+  explicit Chased(const Schema& s) : test(s.d, s.f), chase(test) {}
+  int id(const std::string& name) {
+    for (int a = 0; a < test.attributeIds().size(); ++a) {
+      if (test.attributeIds().name(a) == name) return a;
+    }
+    return -1;
+  }
+  PreservationTest test;
+  Chase chase;
+};
+
+struct Case {
+  const char* what;
+  std::string components;
+  std::vector<std::string> fds;
+  int witness;  // -1 when lossy
+};
+
+TEST(ChaseTest, DecidesTheJoinOfTextbookDecompositions) {
+  const Case cases[] = {
+      {"the shared attribute determines one side", "A,B\nB,C\n", {"B->C"}, 0},
+      {"the other side", "A,B\nB,C\n", {"B->A"}, 1},
+      {"the shared attribute determines neither", "A,B\nA,C\n", {"B->C"}, -1},
+      {"no shared attribute", "A,B\nC,D\n", {"A->B", "C->D"}, -1},
+      {"no dependencies", "A,B\nB,C\n", {}, -1},
+      {"one component holds everything", "A\nA,B,C\nB\n", {}, 1},
+      {"a chain through three components",
+       "A,B\nB,C\nC,D\n",
+       {"B->C", "C->D"},
+       0},
+      // Each row gains one column from another, and only the row of A,D
+      // ends whole (the classic example of the chase).
+      {"five components, a fixpoint of many rounds",
+       "A,D\nA,B\nB,E\nC,D,E\nA,E\n",
+       {"A->C", "B->C", "C->D", "D,E->C", "C,E->A"},
+       2},
+      // W lies in no component: both rows agree on it after B->W, and then
+      // W->C equates their C.
+      {"an attribute that only dependencies name",
+       "A,B\nB,C\n",
+       {"B->W", "W->C"},
+       0},
+      {"a dependency with an empty left side", "A\nC\n", {"->C"}, 0},
+      {"an empty left side that no row is whole on", "A\nC\n", {"->B"}, -1},
+      // The rows agree on A and so share a D symbol, which is not
+      // distinguished; D->C then equates their C.
+      {"agreement on a symbol that is not distinguished",
+       "A,B\nA,C\nD\n",
+       {"A->D", "D->C"},
+       -1},
+      {"a row made whole by such an agreement",
+       "A,B\nA,C\n",
+       {"A->D", "D->C"},
+       0},
+      {"no components", "", {"A->B"}, -1},
+  };
+  for (const Case& c : cases) {
+    Schema s(c.components, c.fds);
+    Chased chased(s);
+    EXPECT_EQ(chased.chase.witness(), c.witness) << c.what;
+    EXPECT_EQ(chased.chase.lossless(), c.witness != -1) << c.what;
+  }
+}
+
+// The final tableau of a lossy join: every row is 0 on its component, each
+// symbol not distinguished is named after the first row that holds it.
+TEST(ChaseTest, RenamesTheFinalTableau) {
+  Schema s("A,B\nA,C\n", {"A->D"});
+  Chased chased(s);
+  ASSERT_FALSE(chased.chase.lossless());
+  const int a = chased.id("A"), b = chased.id("B"), c = chased.id("C"),
+            d = chased.id("D");
+  EXPECT_EQ(chased.chase.rowCount(), 2);
+  EXPECT_TRUE(chased.chase.inUniverse(a));
+  EXPECT_FALSE(chased.chase.inUniverse(d));
+  const std::vector<int> row0 = {
+      chased.chase.value(0, a), chased.chase.value(0, b),
+      chased.chase.value(0, c), chased.chase.value(0, d)};
+  const std::vector<int> row1 = {
+      chased.chase.value(1, a), chased.chase.value(1, b),
+      chased.chase.value(1, c), chased.chase.value(1, d)};
+  EXPECT_EQ(row0, (std::vector<int>{0, 0, 1, 1}));
+  EXPECT_EQ(row1, (std::vector<int>{0, 2, 0, 1}));
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#ifndef FDPRESERVE_ANALYSIS_REPAIR_H_
+#define FDPRESERVE_ANALYSIS_REPAIR_H_
+
+#include <vector>
+
+#include "analysis/preservation_test.h"
+
+// A component to add to a decomposition, in attribute ids of the
+// preservation test that planned it.
+struct AddedComponent {
+  std::vector<int> attributes;
+  // Its number among the components of the test.
+  int component = -1;
+  // The dependencies, as positions in F, that were lost and whose test now
+  // passes through this component, in F's order; often none for the key.
+  std::vector<int> mends;
+};
+
+// The components that make a decomposition preserve its dependencies and
+// join losslessly.
+struct Repair {
+  // In the order they were first added; the key component, if any, last.
+  std::vector<AddedComponent> added;
+  // Whether the last added component holds a key of the new universe,
+  // added because the join would have been lossy without it.
+  bool keyAdded = false;
+  // Whether the original components preserve every dependency.
+  bool originalPreserving = false;
+  // Whether the join of the original components is lossless, and the
+  // attributes that the added components bring in and no original
+  // component holds, in the order met.
+  bool originalLossless = false;
+  std::vector<int> newAttributes;
+  // Whether the join of the original and the added components is
+  // lossless; false only when there is no component at all.
+  bool lossless = false;
+};
+
+// Plans the repair of the decomposition of test under its F: every lost
+// dependency X -> Y, in F's order, is reduced (left-side attributes that F
+// does not need to derive the missing part of Y are dropped, and only the
+// missing attributes kept) and, unless the components added so far already
+// preserve it, mended by the component "reduced X and missing attributes",
+// merged into an added one of the same reduced X. Added components that the
+// others make unnecessary are then dropped. If the join would still be
+// lossy, a component holding a key of the new universe under F is added (a
+// candidate key: the universe less every attribute that the rest
+// determines). test must have no added components yet; it is left with the
+// planned components added and included, and any other added one left out.
+Repair planRepair(PreservationTest& test);
+
+#endif  // FDPRESERVE_ANALYSIS_REPAIR_H_

@@ -1,0 +1,259 @@
+#include "explain/repair_output.h"
+
+#include <algorithm>
+#include <cassert>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "explain/names.h"
+#include "io/repaired_input.h"
+
+namespace {
+
+// Tables of the final tableau shown at most, and rows of each; the rest are
+// counted.
+constexpr int kMostTables = 6;
+constexpr int kMostRows = 8;
+// Added components named at most.
+constexpr int kMostAdded = 20;
+
+int widthOf(const std::string& utf8) {
+  int width = 0;
+  for (char c : utf8) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return width;
+}
+
+void count(std::ostream& out, int n, const char* one, const char* many) {
+  out << n << ' ' << (n == 1 ? one : many);
+}
+
+}  // namespace
+
+JoinAndRepair::JoinAndRepair(const Decomposition& d, const Set<Dependency>& f)
+    : test(d, f) {
+  chase = std::make_unique<Chase>(test);
+  repair = planRepair(test);
+}
+
+void JoinAndRepair::writeText(std::span<const int> lines, std::ostream& out) {
+  const AttributeIds& ids = test.attributeIds();
+  auto list = [&](std::span<const int> attributes) {
+    const char* separator = "";
+    for (int a : attributes) {
+      out << separator << shownName(ids.name(a));
+      separator = ", ";
+    }
+  };
+
+  out << "\njoin: ";
+  if (chase->lossless()) {
+    const int j = chase->witness();
+    out << "lossless: in the chase the row of R" << j + 1 << " (line " << j + 1
+        << ") becomes whole.\n";
+  } else if (chase->rowCount() == 0) {
+    out << "lossy: there is no component, so no row of the chase becomes "
+           "whole.\n";
+  } else {
+    out << "lossy: in the chase no row becomes whole.\n"
+           "  the final tableau, projected onto the components (0 is the "
+           "value that\n  the row of a component starts with in its own "
+           "columns, k a value that\n  the row of Rk holds first):\n";
+    const int shown = std::min(chase->rowCount(), kMostTables);
+    for (int r = 0; r < shown; ++r) {
+      std::span<const int> attributes = test.attributesOf(chase->component(r));
+      std::vector<std::vector<int>> table;
+      std::set<std::vector<int>> seen;
+      for (int s = 0; s < chase->rowCount(); ++s) {
+        std::vector<int> row;
+        for (int a : attributes) row.push_back(chase->value(s, a));
+        if (seen.insert(row).second) table.push_back(row);
+      }
+      // Columns as wide as their name or their widest value.
+      std::vector<std::string> heads;
+      std::vector<int> widths;
+      for (std::size_t c = 0; c < attributes.size(); ++c) {
+        heads.push_back(shownName(ids.name(attributes[c])));
+        int w = widthOf(heads.back());
+        for (const std::vector<int>& row : table) {
+          w = std::max(w, static_cast<int>(std::to_string(row[c]).size()));
+        }
+        widths.push_back(w);
+      }
+      std::string label(1, 'R');
+      label += std::to_string(r + 1);
+      out << "    " << label;
+      for (std::size_t c = 0; c < heads.size(); ++c) {
+        out << "  " << heads[c];
+        if (c + 1 < heads.size()) {
+          out << std::string(widths[c] - widthOf(heads[c]), ' ');
+        }
+      }
+      out << '\n';
+      const int rows = std::min(static_cast<int>(table.size()), kMostRows);
+      for (int k = 0; k < rows; ++k) {
+        out << "    " << std::string(label.size(), ' ');
+        for (std::size_t c = 0; c < heads.size(); ++c) {
+          const std::string v = std::to_string(table[k][c]);
+          out << "  " << v;
+          if (c + 1 < heads.size()) {
+            out << std::string(widths[c] - v.size(), ' ');
+          }
+        }
+        out << '\n';
+      }
+      if (rows < static_cast<int>(table.size())) {
+        out << "    " << std::string(label.size(), ' ') << "  (not shown: ";
+        count(out, static_cast<int>(table.size()) - rows, "more row",
+              "more rows");
+        out << ")\n";
+      }
+    }
+    if (shown < chase->rowCount()) {
+      out << "    (not shown: the tables of ";
+      count(out, chase->rowCount() - shown, "more component",
+            "more components");
+      out << ")\n";
+    }
+    out << "  The tableau is a relation that satisfies every dependency, yet "
+           "the join\n  of these tables holds the row that is 0 in every "
+           "column, which no row of\n  the tableau holds.\n";
+  }
+
+  out << "\nrepair: ";
+  if (repair.added.empty()) {
+    if (repair.lossless) {
+      out << "none needed: every dependency is preserved and the join is "
+             "lossless.\n";
+    } else {
+      out << "none possible: there is no component and no lost "
+             "dependency.\n";
+    }
+    return;
+  }
+  out << "adding ";
+  count(out, static_cast<int>(repair.added.size()), "component", "components");
+  out << " preserves every dependency and "
+      << (repair.originalLossless && !repair.keyAdded ? "keeps" : "makes")
+      << " the join lossless:\n";
+  const int named = std::min(static_cast<int>(repair.added.size()), kMostAdded);
+  for (int k = 0; k < named; ++k) {
+    const AddedComponent& c = repair.added[k];
+    out << "  ";
+    list(c.attributes);
+    const bool key =
+        repair.keyAdded && k + 1 == static_cast<int>(repair.added.size());
+    if (!c.mends.empty()) {
+      out << "  (mends line";
+      if (c.mends.size() > 1) out << 's';
+      const char* separator = " ";
+      for (int i : c.mends) {
+        out << separator << lines[i];
+        separator = ", ";
+      }
+      out << ')';
+    }
+    out << '\n';
+    if (key) {
+      out << "    a key of all the attributes: without it the join would be "
+             "lossy, ";
+      if (!repair.originalLossless) {
+        out << "as the\n    join of the original components is";
+      } else {
+        out << "since the\n    added components bring in attributes that no "
+               "original component holds:\n    ";
+        list(repair.newAttributes);
+      }
+      out << ".\n";
+    }
+  }
+  if (named < static_cast<int>(repair.added.size())) {
+    out << "  (not shown: ";
+    count(out, static_cast<int>(repair.added.size()) - named, "more component",
+          "more components");
+    out << ")\n";
+  }
+  out << "Run fdpreserve-explain --repair on the input to get the repaired "
+         "input file.\n";
+}
+
+void JoinAndRepair::writeJson(const Explanation& e, std::span<const int> lines,
+                              std::ostream& out) {
+  const AttributeIds& ids = test.attributeIds();
+  auto list = [&](std::span<const int> attributes) {
+    out << '[';
+    const char* separator = "";
+    for (int a : attributes) {
+      out << separator << jsonName(ids.name(a));
+      separator = ", ";
+    }
+    out << ']';
+  };
+  std::span<const int> universe = e.universe();
+  out << ",\n\"lossless\": " << (chase->lossless() ? "true" : "false");
+  if (chase->lossless()) {
+    out << ",\n\"witness_component\": " << chase->witness() + 1;
+  } else {
+    // Each row lists, by position in attributes, the cells whose value is
+    // not its own number.
+    out << ",\n\"join_counterexample\": {\"rows\": [";
+    const std::vector<std::vector<int>> shared = chase->sharedCells();
+    std::vector<std::pair<int, int>> cells;
+    for (int r = 0; r < chase->rowCount(); ++r) {
+      cells.clear();
+      for (int a : shared[r]) {
+        assert(ids.name(a) == e.name(a));
+        const int v = chase->value(r, a);
+        if (v != r + 1) cells.emplace_back(e.position(a), v);
+      }
+      std::sort(cells.begin(), cells.end());
+      out << (r == 0 ? "[" : ", [");
+      const char* separator = "";
+      for (const auto& [position, v] : cells) {
+        out << separator << '[' << position << ", " << v << ']';
+        separator = ", ";
+      }
+      out << ']';
+    }
+    out << "], \"joined\": [";
+    const char* separator = "";
+    for (int a : universe) {
+      out << separator << (chase->inUniverse(a) ? "0" : "null");
+      separator = ", ";
+    }
+    out << "]}";
+  }
+  out << ",\n\"repair\": {\"added\": [";
+  const char* separator = "";
+  for (const AddedComponent& c : repair.added) {
+    out << separator << "{\"attributes\": ";
+    list(c.attributes);
+    out << ", \"mends\": [";
+    const char* comma = "";
+    for (int i : c.mends) {
+      out << comma << lines[i];
+      comma = ", ";
+    }
+    out << "]}";
+    separator = ", ";
+  }
+  out << "], \"key\": ";
+  if (repair.keyAdded) {
+    list(repair.added.back().attributes);
+  } else {
+    out << "null";
+  }
+  out << '}';
+}
+
+void JoinAndRepair::writeRepairedInput(std::string_view input,
+                                       std::ostream& out) {
+  const AttributeIds& ids = test.attributeIds();
+  std::vector<std::vector<std::string>> added;
+  for (const AddedComponent& c : repair.added) {
+    std::vector<std::string> names;
+    for (int a : c.attributes) names.push_back(ids.name(a));
+    added.push_back(std::move(names));
+  }
+  ::writeRepairedInput(input, added, out);
+}

@@ -1,0 +1,51 @@
+#ifndef FDPRESERVE_EXPLAIN_REPAIR_OUTPUT_H_
+#define FDPRESERVE_EXPLAIN_REPAIR_OUTPUT_H_
+
+#include <memory>
+#include <ostream>
+#include <span>
+#include <string_view>
+
+#include "analysis/chase.h"
+#include "analysis/explanation.h"
+#include "analysis/preservation_test.h"
+#include "analysis/repair.h"
+#include "model/decomposition.h"
+#include "model/dependency.h"
+#include "model/set.h"
+
+// The lossless-join test and the repair of a decomposition, as the explain
+// command tells them. Keeps references into d and f, which must outlive it.
+class JoinAndRepair {
+ public:
+  // Chases the join of d under f and plans the repair.
+  JoinAndRepair(const Decomposition& d, const Set<Dependency>& f);
+
+  JoinAndRepair(const JoinAndRepair&) = delete;
+  JoinAndRepair& operator=(const JoinAndRepair&) = delete;
+
+  // The "join:" line, with the counterexample tables when it is lossy, and
+  // the "repair:" paragraph, in UTF-8 with LF line ends. Dependency i of f
+  // stands on input line lines[i].
+  void writeText(std::span<const int> lines, std::ostream& out);
+
+  // The members "lossless", "witness_component" or "join_counterexample",
+  // and "repair" of the JSON document, each on a line of its own and each
+  // preceded by a comma; attributes are listed in e's universe order.
+  void writeJson(const Explanation& e, std::span<const int> lines,
+                 std::ostream& out);
+
+  // Whether the original components preserve every dependency.
+  bool originalPreserving() const { return repair.originalPreserving; }
+
+  // The repaired input file: the bytes of the input with the added
+  // components after the original ones.
+  void writeRepairedInput(std::string_view input, std::ostream& out);
+
+ private:
+  PreservationTest test;
+  std::unique_ptr<Chase> chase;  // of the original components
+  Repair repair;
+};
+
+#endif  // FDPRESERVE_EXPLAIN_REPAIR_OUTPUT_H_

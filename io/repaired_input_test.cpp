@@ -1,0 +1,103 @@
+#include "io/repaired_input.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "io/input.h"
+#include "model/decomposition.h"
+#include "model/dependency.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST(AttributeListTextTest, ReadsBackAsTheSameNames) {
+  const std::vector<Names> cases = {
+      {"A"},  {"A", "B"},   {""},          {"A", ""},     {"", "A"},
+      {" "},  {"A ", " B"}, {"A\r"},       {"A\r", "B"},  {"B", "A\r"},
+      {"\r"}, {"", "\r"},   {"x->y", "z"}, {"a\rb", "c"},
+  };
+  for (const Names& names : cases) {
+    const std::string text = attributeListText(names);
+    // As the last line of a component block, ended by LF and by CR LF.
+    for (const char* eol : {"\n", "\r\n"}) {
+      std::istringstream in(text + eol);
+      std::ostringstream echo;
+      Decomposition d(in, echo);
+      ASSERT_EQ(d.getSize(), 1) << text;
+      Set<std::string> expected;
+      for (const std::string& n : names) expected.push(n);
+      EXPECT_TRUE(d[0] == expected) << "[" << text << "]";
+    }
+  }
+}
+
+struct Case {
+  const char* what;
+  std::string original;
+  std::vector<Names> added;
+  std::string repaired;
+};
+
+TEST(WriteRepairedInputTest, KeepsEveryOriginalLineAndAddsTheComponents) {
+  const Case cases[] = {
+      {"LF lines",
+       "A,B\nB,C\n\nA->B\nB->C\n",
+       {{"A", "C"}},
+       "A,B\nB,C\nA,C\n\nA->B\nB->C\n"},
+      {"CR LF lines, kept and followed",
+       "A,B\r\n\r\nA->C\r\n",
+       {{"A", "C"}},
+       "A,B\r\nA,C\r\n\r\nA->C\r\n"},
+      {"nothing added", "A,B\n\nA->B\n", {}, "A,B\n\nA->B\n"},
+      {"empty lines between dependencies and a last line without LF",
+       "A\n\n\nA->B\n\nB->A",
+       {{"A", "B"}},
+       "A\nA,B\n\n\nA->B\n\nB->A"},
+      {"a block that runs to the end",
+       "A,B\nB,C",
+       {{"A", "C"}},
+       "A,B\nB,C\nA,C\n\n"},
+      {"a last line ending in CR keeps it", "A,B\r", {{"A"}}, "A,B\r\r\nA\n\n"},
+      {"no component lines", "\nA->B\n", {{"A", "B"}}, "A,B\n\nA->B\n"},
+      {"an empty input", "", {}, "\n"},
+      {"names that need a trailing comma",
+       "A\n\n",
+       {{"A", ""}, {"B\r"}},
+       "A\nA,,\nB\r,\n\n"},
+      {"the bytes from 0x1A on stay at the end",
+       "A\n\nA->B\x1A"
+       "B->A\n",
+       {{"A", "B"}},
+       "A\nA,B\n\nA->B\x1A"
+       "B->A\n"},
+      {"0x1A in the component block",
+       "A\nB\x1Ajunk",
+       {{"A", "B"}},
+       "A\nB\nA,B\n\n\x1Ajunk"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    writeRepairedInput(c.original, c.added, out);
+    EXPECT_EQ(out.str(), c.repaired) << c.what;
+
+    // It reads as the original components, then the added ones, and the
+    // same dependencies.
+    std::istringstream original(c.original), repaired(out.str());
+    std::ostringstream echo;
+    Decomposition d(original, echo), e(repaired, echo);
+    Set<Dependency> f, g;
+    readDependencies(original, echo, f);
+    readDependencies(repaired, echo, g);
+    ASSERT_EQ(e.getSize(), d.getSize() + static_cast<int>(c.added.size()))
+        << c.what;
+    for (int j = 0; j < d.getSize(); ++j) EXPECT_TRUE(e[j] == d[j]) << c.what;
+    ASSERT_EQ(f.getSize(), g.getSize()) << c.what;
+    for (int i = 0; i < f.getSize(); ++i) EXPECT_TRUE(f[i] == g[i]) << c.what;
+  }
+}
+
+}  // namespace

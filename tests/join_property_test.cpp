@@ -1,0 +1,141 @@
+// Draws many small random schemas and checks the chase against checkers
+// written from the definitions: the test for two components, and for any
+// number of components the counterexample of a lossy join, by actually
+// projecting the rows of the final tableau and joining them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/chase.h"
+#include "analysis/preservation_test.h"
+#include "tests/join_oracle.h"
+#include "tests/random_schema.h"
+
+namespace {
+
+unsigned seed() {
+  const char* text = std::getenv("FDPRESERVE_SEED");
+  return text ? std::strtoul(text, nullptr, 10) : 20261220u;
+}
+
+// The chase of a read input's components under its dependencies.
+struct Chased {
+  explicit Chased(const ReadInput& input, std::size_t mostDenseCells = 1 << 21)
+      : test(input.decomposition(), input.dependencies()),
+        chase(test, mostDenseCells) {}
+  // The tableau as a relation over every name.
+  Relation relation() const {
+    Relation out(chase.rowCount());
+    for (int r = 0; r < chase.rowCount(); ++r) {
+      for (int a = 0; a < test.attributeIds().size(); ++a) {
+        out[r][test.attributeIds().name(a)] = chase.value(r, a);
+      }
+    }
+    return out;
+  }
+  PreservationTest test;
+  Chase chase;
+};
+
+Names universeOf(const std::vector<Names>& components) {
+  Names u;
+  for (const Names& r : components) {
+    for (const std::string& a : r) {
+      if (std::find(u.begin(), u.end(), a) == u.end()) u.push_back(a);
+    }
+  }
+  return u;
+}
+
+TEST(JoinPropertyTest, TwoComponentsAgreeWithTheDefinition) {
+  std::mt19937 rng(seed());
+  RandomInputShape shape;
+  shape.components = 2;
+  int lossless = 0;
+  for (int n = 0; n < 20000; ++n) {
+    const std::string text = randomInput(rng, shape);
+    ReadInput input(text);
+    Chased chased(input);
+    const std::vector<Names> r = input.components();
+    const bool expected = losslessByDefinition(r[0], r[1], input.fds());
+    lossless += expected;
+    ASSERT_EQ(chased.chase.lossless(), expected) << "case " << n << ":\n"
+                                                 << text;
+  }
+  // Both answers are drawn often enough to mean something.
+  EXPECT_GT(lossless, 2000);
+  EXPECT_LT(lossless, 18000);
+}
+
+// On any number of components the chase agrees with the textbook's. A
+// lossy join's final tableau is a relation that satisfies F and whose
+// projections join into the row that is 0 on every attribute of the
+// components, which the relation does not hold.
+TEST(JoinPropertyTest, AgreesWithThePlainChaseAndItsCounterexamplesAreReal) {
+  std::mt19937 rng(seed() + 1);
+  RandomInputShape shape;
+  int lossy = 0;
+  for (int n = 0; n < 5000; ++n) {
+    const std::string text = randomInput(rng, shape);
+    ReadInput input(text);
+    // Every other case keeps its cells in the hash table.
+    Chased chased(input, n % 2 == 0 ? 1 << 21 : 0);
+    const std::vector<Names> components = input.components();
+    ASSERT_EQ(chased.chase.lossless(), losslessByChase(components, input.fds()))
+        << "case " << n << ":\n"
+        << text;
+    if (chased.chase.lossless()) continue;
+    ++lossy;
+    const Names universe = universeOf(components);
+    Row zero;
+    for (const std::string& a : universe) zero[a] = 0;
+    const Relation r = chased.relation();
+    EXPECT_TRUE(satisfies(r, input.fds())) << text;
+    Relation joined{Row{}};
+    for (const Names& c : components) joined = join(joined, project(r, c));
+    EXPECT_NE(std::find(joined.begin(), joined.end(), zero), joined.end())
+        << text;
+    const Relation whole = project(r, universe);
+    EXPECT_EQ(std::find(whole.begin(), whole.end(), zero), whole.end()) << text;
+  }
+  EXPECT_GT(lossy, 1000);
+}
+
+// A component of attributes that the others already hold keeps a lossless
+// join lossless: the old witness row is still chased whole.
+TEST(JoinPropertyTest, AddingAComponentWithNoNewAttributeKeepsItLossless) {
+  std::mt19937 rng(seed() + 2);
+  RandomInputShape shape;
+  int tried = 0;
+  for (int n = 0; n < 20000 && tried < 3000; ++n) {
+    const std::string text = randomInput(rng, shape);
+    ReadInput input(text);
+    Chased before(input);
+    if (!before.chase.lossless()) continue;
+    ++tried;
+    const Names universe = universeOf(input.components());
+    Names added;
+    for (const std::string& a : universe) {
+      if (rng() % 2 == 0) added.push_back(a);
+    }
+    if (added.empty()) added.push_back(universe[rng() % universe.size()]);
+    std::string line;
+    for (const std::string& a : added) line += a + ",";
+    // The added line goes right before the empty line that ends the block.
+    const std::size_t end = text.find("\n\n");
+    ASSERT_NE(end, std::string::npos);
+    const std::string more =
+        text.substr(0, end + 1) + line + "\n" + text.substr(end + 1);
+    ReadInput grown(more);
+    Chased after(grown);
+    EXPECT_TRUE(after.chase.lossless()) << more;
+  }
+  EXPECT_EQ(tried, 3000);
+}
+
+}  // namespace

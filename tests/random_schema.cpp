@@ -1,0 +1,85 @@
+#include "tests/random_schema.h"
+
+#include <algorithm>
+
+#include "io/input.h"
+
+namespace {
+
+// Names joined by commas; a last name that is empty needs one more comma.
+std::string listText(const Names& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += ',';
+    text += names[i];
+  }
+  if (!names.empty() && names.back().empty()) text += ',';
+  return text;
+}
+
+}  // namespace
+
+std::string randomInput(std::mt19937& rng, const RandomInputShape& shape) {
+  auto below = [&](int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(rng);
+  };
+  Names pool = shape.pool;
+  std::shuffle(pool.begin(), pool.end(), rng);
+  const int size = static_cast<int>(pool.size());
+  const int inComponents = 1 + below(size);
+  auto names = [&](int from, int count) {
+    Names out;
+    for (int i = 0; i < count; ++i) out.push_back(pool[below(from)]);
+    return out;
+  };
+  const char* eol = shape.oddBytes && below(3) == 0 ? "\r\n" : "\n";
+  auto line = [&](const Names& n) {
+    std::string text = listText(n);
+    if (shape.oddBytes && below(8) == 0) text += ',';
+    return text + eol;
+  };
+  std::string text;
+  const int components = shape.components >= 0 ? shape.components : below(5);
+  for (int j = 0; j < components; ++j) {
+    text += line(names(inComponents, 1 + below(inComponents)));
+  }
+  text += eol;
+  const int dependencies = below(8);
+  for (int i = 0; i < dependencies; ++i) {
+    if (shape.oddBytes && below(8) == 0) text += eol;
+    text += listText(names(size, below(4))) + "->" +
+            listText(names(size, 1 + below(3))) + eol;
+  }
+  if (shape.oddBytes) {
+    if (below(4) == 0 && !text.empty()) text.pop_back();  // no last LF
+    if (below(6) == 0)
+      text +=
+          "\x1A"
+          "A->B\n";
+  }
+  return text;
+}
+
+ReadInput::ReadInput(const std::string& text) : in(text), d(in, echo) {
+  readDependencies(in, echo, f);
+}
+
+Names namesOf(const Set<std::string>& s) {
+  Names out;
+  for (int i = 0; i < s.getSize(); ++i) out.push_back(s[i]);
+  return out;
+}
+
+std::vector<Names> ReadInput::components() const {
+  std::vector<Names> out;
+  for (int j = 0; j < d.getSize(); ++j) out.push_back(namesOf(d[j]));
+  return out;
+}
+
+std::vector<Fd> ReadInput::fds() const {
+  std::vector<Fd> out;
+  for (int i = 0; i < f.getSize(); ++i) {
+    out.push_back({namesOf(f[i].getFirst()), namesOf(f[i].getSecond())});
+  }
+  return out;
+}

@@ -1,0 +1,141 @@
+// Draws many small random input files, odd bytes and names included, and
+// checks the repaired file that comes of each: it keeps every original
+// line, reads back as the original with the added components, preserves
+// its dependencies by preserve, joins losslessly by the chase, and holds no
+// added component that could be dropped.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/chase.h"
+#include "analysis/preserve.h"
+#include "analysis/repair.h"
+#include "io/repaired_input.h"
+#include "tests/random_schema.h"
+
+namespace {
+
+unsigned seed() {
+  const char* text = std::getenv("FDPRESERVE_SEED");
+  return text ? std::strtoul(text, nullptr, 10) : 20261220u;
+}
+
+bool preserves(const ReadInput& input) {
+  std::ostringstream captured;
+  std::streambuf* standardOutput = std::cout.rdbuf(captured.rdbuf());
+  const bool verdict = preserve(input.decomposition(), input.dependencies());
+  std::cout.rdbuf(standardOutput);
+  return verdict;
+}
+
+bool lossless(const ReadInput& input) {
+  PreservationTest test(input.decomposition(), input.dependencies());
+  return Chase(test).lossless();
+}
+
+// The byte ranges of the original file that must stand unchanged in the
+// repaired one: everything before the empty line that ends the component
+// block, and everything after it. Lines are split at LF as the line reader
+// splits them; a line of nothing or of a lone CR before LF is empty.
+struct Block {
+  std::string before;
+  std::string after;
+  bool ended = false;  // by an empty line
+};
+
+Block blockOf(const std::string& text) {
+  const std::size_t stop = std::min(text.find('\x1A'), text.size());
+  std::size_t start = 0;
+  while (start < stop) {
+    const std::size_t lf = text.find('\n', start);
+    if (lf == std::string::npos || lf >= stop) break;
+    const std::string line = text.substr(start, lf - start);
+    if (line.empty() || line == "\r") {
+      return {text.substr(0, start), text.substr(lf + 1), true};
+    }
+    start = lf + 1;
+  }
+  // No empty line: the block runs on; a last line without LF may get one.
+  return {text.substr(0, start), text.substr(stop), false};
+}
+
+std::string withComponents(const std::string& text,
+                           const std::vector<std::vector<std::string>>& add) {
+  std::ostringstream out;
+  writeRepairedInput(text, add, out);
+  return out.str();
+}
+
+TEST(RepairPropertyTest, RepairedFilesPreserveJoinLosslesslyAndKeepTheInput) {
+  std::mt19937 rng(seed());
+  RandomInputShape shape;
+  shape.pool = {"A", "B", "C", "D", "", " ", "e f", "g\r"};
+  shape.oddBytes = true;
+  int repaired = 0, keyed = 0;
+  for (int n = 0; n < 5000; ++n) {
+    const std::string text = randomInput(rng, shape);
+    SCOPED_TRACE("case " + std::to_string(n) + ":\n" + text);
+    ReadInput input(text);
+    PreservationTest test(input.decomposition(), input.dependencies());
+    const Repair repair = planRepair(test);
+    std::vector<std::vector<std::string>> added;
+    for (const AddedComponent& c : repair.added) {
+      std::vector<std::string> names;
+      for (int a : c.attributes) names.push_back(test.attributeIds().name(a));
+      added.push_back(names);
+    }
+    repaired += !added.empty();
+    keyed += repair.keyAdded;
+    const std::string out = withComponents(text, added);
+
+    // Every original line stands unchanged.
+    const Block block = blockOf(text);
+    ASSERT_EQ(out.compare(0, block.before.size(), block.before), 0) << out;
+    ASSERT_GE(out.size(), block.after.size());
+    ASSERT_EQ(out.compare(out.size() - block.after.size(), block.after.size(),
+                          block.after),
+              0)
+        << out;
+
+    // It reads as the original components, then the added ones, and the
+    // same dependencies.
+    ReadInput back(out);
+    const Decomposition& d = input.decomposition();
+    const Decomposition& e = back.decomposition();
+    ASSERT_EQ(e.getSize(), d.getSize() + static_cast<int>(added.size()));
+    for (int j = 0; j < d.getSize(); ++j) ASSERT_TRUE(e[j] == d[j]);
+    for (std::size_t k = 0; k < added.size(); ++k) {
+      EXPECT_EQ(namesOf(e[d.getSize() + static_cast<int>(k)]), added[k]);
+    }
+    ASSERT_EQ(back.dependencies().getSize(), input.dependencies().getSize());
+    for (int i = 0; i < input.dependencies().getSize(); ++i) {
+      ASSERT_TRUE(back.dependencies()[i] == input.dependencies()[i]);
+    }
+
+    // Preserving, and lossless unless there is no component at all.
+    EXPECT_TRUE(preserves(back));
+    EXPECT_EQ(lossless(back), e.getSize() > 0);
+    EXPECT_EQ(repair.lossless, e.getSize() > 0);
+
+    // No added component can be dropped: without it the result loses a
+    // dependency, or, where a key was added, the join.
+    for (std::size_t k = 0; k < added.size(); ++k) {
+      std::vector<std::vector<std::string>> fewer = added;
+      fewer.erase(fewer.begin() + static_cast<long>(k));
+      ReadInput without(withComponents(text, fewer));
+      const bool droppable =
+          preserves(without) && (!repair.keyAdded || lossless(without));
+      EXPECT_FALSE(droppable) << "added component " << k << " of " << out;
+    }
+  }
+  EXPECT_GT(repaired, 1000);
+  EXPECT_GT(keyed, 200);
+}
+
+}  // namespace
