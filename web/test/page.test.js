@@ -164,6 +164,24 @@ test('orders: the lost dependency with its counterexample', async () => {
   assert.equal(rows.cells[0][street], rows.cells[1][street]);
 });
 
+test('the join and the repaired input, for a lossless and a lossy example', async () => {
+  for (const [example, lossless] of [['orders.txt', true], ['assignments.txt', false]]) {
+    await page.selectOption('#example', example);
+    await answered();
+    assert.match(await page.locator('#join').textContent(),
+                 lossless ? /LOSSLESS/ : /LOSSY/);
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.click('#download-repaired'),
+    ]);
+    const repaired = fs.readFileSync(await download.path());
+    assert.deepEqual(repaired, fs.readFileSync(
+      path.join(examplesDir, example.replace(/\.txt$/, '.repaired.txt'))));
+    // The repaired input preserves every dependency, by the tool itself.
+    assert.equal(cliReport(repaired).preserving, true);
+  }
+});
+
 test('timetable: the derivation across two components', async () => {
   await page.selectOption('#example', 'timetable.txt');
   await answered();
