@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "explain/names.h"
+#include "explain/wording.h"
 #include "io/repaired_input.h"
 
 namespace {
@@ -17,16 +18,6 @@ constexpr int kMostTables = 6;
 constexpr int kMostRows = 8;
 // Added components named at most.
 constexpr int kMostAdded = 20;
-
-int widthOf(const std::string& utf8) {
-  int width = 0;
-  for (char c : utf8) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return width;
-}
-
-void count(std::ostream& out, int n, const char* one, const char* many) {
-  out << n << ' ' << (n == 1 ? one : many);
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "explain/names.h"
+#include "explain/wording.h"
 
 namespace {
 
@@ -15,18 +16,6 @@ constexpr int kMostTables = 6;
 // The full rows are drawn as a table up to this many attributes, and
 // described beyond it.
 constexpr int kMostColumns = 24;
-
-// Characters of a UTF-8 string, as its width on a terminal.
-int widthOf(const std::string& utf8) {
-  int width = 0;
-  for (char c : utf8) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return width;
-}
-
-// "1 thing" or "n things".
-void count(std::ostream& out, int n, const char* one, const char* many) {
-  out << n << ' ' << (n == 1 ? one : many);
-}
 
 class TextWriter {
  public:
