@@ -18,6 +18,7 @@
 #include "io/line.h"
 #include "model/decomposition.h"
 #include "model/dependency.h"
+#include "run.h"
 #include "tests/certificate.h"
 #include "tests/random_inputs.h"
 
@@ -29,18 +30,9 @@ using Names = std::set<std::string>;
 // preserve's verdict on the input, read as the tool reads it.
 bool preserves(const std::string& text) {
   std::istringstream in(text);
-  std::ostringstream echo;
-  Decomposition d(in, echo);
-  Set<Dependency> f;
-  std::string line;
-  while (readLine(in, line)) {
-    if (!line.empty()) f.push(Dependency(line));
-  }
-  std::ostringstream captured;
-  std::streambuf* standardOutput = std::cout.rdbuf(captured.rdbuf());
-  bool verdict = preserve(d, f);
-  std::cout.rdbuf(standardOutput);
-  return verdict;
+  std::ostringstream report;
+  std::ostringstream out;
+  return run(in, report, out);
 }
 
 Names namesOf(const json& list) { return list.get<Names>(); }

@@ -4,18 +4,6 @@
 
 namespace {
 
-// The text of an attribute list. A trailing empty name needs one more comma,
-// because a comma at the very end adds nothing.
-std::string listText(const Names& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += ',';
-    text += names[i];
-  }
-  if (!names.empty() && names.back().empty()) text += ',';
-  return text;
-}
-
 // Now and then a case whose two hub attributes each lie in more than 64
 // components of two or three attributes, so that no single component is
 // searched for X and Y together, with dependencies among the hubs and a few
@@ -52,6 +40,16 @@ Case hubCase(std::mt19937& rng) {
 }
 
 }  // namespace
+
+std::string listText(const Names& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += ',';
+    text += names[i];
+  }
+  if (!names.empty() && names.back().empty()) text += ',';
+  return text;
+}
 
 Case randomCase(std::mt19937& rng) {
   if (std::uniform_int_distribution<int>(0, 15)(rng) == 0) return hubCase(rng);

@@ -23,6 +23,10 @@ struct Case {
 // components.
 Case randomCase(std::mt19937& rng);
 
+// The text of an attribute list that reads back as names. A trailing empty
+// name needs one more comma, because a comma at the very end adds nothing.
+std::string listText(const Names& names);
+
 // The input file of a case: its components, an empty line, its dependency
 // lines, every line ending with LF.
 std::string inputText(const Case& c);

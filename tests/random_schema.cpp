@@ -3,21 +3,7 @@
 #include <algorithm>
 
 #include "io/input.h"
-
-namespace {
-
-// Names joined by commas; a last name that is empty needs one more comma.
-std::string listText(const Names& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += ',';
-    text += names[i];
-  }
-  if (!names.empty() && names.back().empty()) text += ',';
-  return text;
-}
-
-}  // namespace
+#include "tests/random_inputs.h"
 
 std::string randomInput(std::mt19937& rng, const RandomInputShape& shape) {
   auto below = [&](int n) {
