@@ -5,6 +5,8 @@
 #include <cassert>
 #include <climits>
 
+#include "model/hash.h"
+
 PreservationTest::PreservationTest(const Decomposition& d,
                                    const Set<Dependency>& f)
     : dependencySet(&f), index(f, ids), engine(index, 0) {
@@ -272,16 +274,24 @@ void PreservationTest::rankAttributes() {
   for (int a : nothingCloses) nothingRank = std::min(nothingRank, rank[a]);
 }
 
-namespace {
+PreservationTrace::Opened PreservationTrace::openStep(
+    std::span<const int> from) {
+  Opened opened{static_cast<int>(fromAttributes.size()),
+                static_cast<int>(entered.size())};
+  fromAttributes.insert(fromAttributes.end(), from.begin(), from.end());
+  return opened;
+}
 
-// The step as the trace tells it, dropped again if it gains nothing.
-struct StepRecord {
-  PreservationTrace* trace;
-  int fromStart;
-  int gainsStart;
-};
-
-}  // namespace
+void PreservationTrace::closeStep(int component, Opened opened) {
+  const int gainsEnd = static_cast<int>(entered.size());
+  if (gainsEnd == opened.gainsStart) {
+    fromAttributes.resize(opened.fromStart);
+    return;
+  }
+  steps.push_back({component, opened.fromStart,
+                   static_cast<int>(fromAttributes.size()), opened.gainsStart,
+                   gainsEnd});
+}
 
 // Z := Z + (closure of (Z % R) under F) % R, for the component R numbered j.
 template <bool kTraced>
@@ -317,25 +327,11 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
   }
   if (missing == 0) return;
 
-  [[maybe_unused]] StepRecord record{};
-  if constexpr (kTraced) {
-    record = {trace, static_cast<int>(trace->fromAttributes.size()),
-              static_cast<int>(trace->entered.size())};
-    trace->fromAttributes.insert(trace->fromAttributes.end(), start.begin(),
-                                 start.end());
-  }
+  [[maybe_unused]] PreservationTrace::Opened opened{};
+  if constexpr (kTraced) opened = trace->openStep(start);
   auto endStep = [&] {
     current = -1;
-    if constexpr (kTraced) {
-      const int gainsEnd = static_cast<int>(trace->entered.size());
-      if (gainsEnd == record.gainsStart) {
-        trace->fromAttributes.resize(record.fromStart);
-        return;
-      }
-      trace->steps.push_back({j, record.fromStart,
-                              static_cast<int>(trace->fromAttributes.size()),
-                              record.gainsStart, gainsEnd});
-    }
+    if constexpr (kTraced) trace->closeStep(j, opened);
   };
 
   current = j;
@@ -455,36 +451,16 @@ void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
     }
   }
   int missing = derivableIn[j];
-  std::uint64_t hash = static_cast<std::uint64_t>(j) * 0x9E3779B97F4A7C15ull;
-  for (int a : start) {
-    missing -= derivable[a];
-    std::uint64_t h = static_cast<std::uint64_t>(a) + 0x632BE59BD9B4E019ull;
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    hash += h;
-  }
+  for (int a : start) missing -= derivable[a];
+  const std::uint64_t hash =
+      static_cast<std::uint64_t>(j) * 0x9E3779B97F4A7C15ull + hashOfIds(start);
   if (missing == 0) return;
 
-  [[maybe_unused]] StepRecord record{};
-  if constexpr (kTraced) {
-    record = {trace, static_cast<int>(trace->fromAttributes.size()),
-              static_cast<int>(trace->entered.size())};
-    trace->fromAttributes.insert(trace->fromAttributes.end(), start.begin(),
-                                 start.end());
-  }
+  [[maybe_unused]] PreservationTrace::Opened opened{};
+  if constexpr (kTraced) opened = trace->openStep(start);
   auto endStep = [&] {
     current = -1;
-    if constexpr (kTraced) {
-      const int gainsEnd = static_cast<int>(trace->entered.size());
-      if (gainsEnd == record.gainsStart) {
-        trace->fromAttributes.resize(record.fromStart);
-        return;
-      }
-      trace->steps.push_back({j, record.fromStart,
-                              static_cast<int>(trace->fromAttributes.size()),
-                              record.gainsStart, gainsEnd});
-    }
+    if constexpr (kTraced) trace->closeStep(j, opened);
   };
 
   current = j;

@@ -59,6 +59,16 @@ class PreservationTrace {
  private:
   friend class PreservationTest;
 
+  // Where a step being taken begins: openStep records its from, and
+  // closeStep makes it a step of the component, or drops it again when it
+  // gained nothing.
+  struct Opened {
+    int fromStart;
+    int gainsStart;
+  };
+  Opened openStep(std::span<const int> from);
+  void closeStep(int component, Opened opened);
+
   struct Step {
     int component;
     int fromStart, fromEnd;    // in fromAttributes

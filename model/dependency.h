@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "model/hash.h"
 #include "model/set.h"
 
 // A functional dependency X -> Y between two attribute sets. The names are
@@ -74,20 +75,9 @@ class Dependency {
 template <>
 struct std::hash<Dependency> {
   std::size_t operator()(const Dependency& d) const {
-    auto side = [](std::span<const int> ids) {
-      // 64-bit arithmetic also where size_t is narrower, as in WebAssembly.
-      std::uint64_t sum = 0;
-      for (int a : ids) {
-        std::uint64_t h = static_cast<std::uint32_t>(a) + 0x632BE59BD9B4E019ull;
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDull;
-        h ^= h >> 33;
-        sum += h;
-      }
-      return sum;
-    };
-    return static_cast<std::size_t>(side(d.leftIds()) * 0x9E3779B97F4A7C15ull +
-                                    side(d.rightIds()));
+    return static_cast<std::size_t>(hashOfIds(d.leftIds()) *
+                                        0x9E3779B97F4A7C15ull +
+                                    hashOfIds(d.rightIds()));
   }
 };
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/hash.h"
+
 // A set of distinct elements kept in the order in which they were first
 // inserted. Elements are compared with the element type's ==; a large set
 // also keeps a hash index beside the ordered elements, so that lookups stay
@@ -116,12 +118,8 @@ class Set {
     std::unique_ptr<std::vector<Slot>> slots;
   };
 
-  // Mixes in 64 bits also where std::size_t has 32 (WebAssembly).
   static std::size_t mix(std::uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    return static_cast<std::size_t>(h);
+    return static_cast<std::size_t>(mixBits(h));
   }
 
   static std::uint32_t hashOf(const T& x) {
