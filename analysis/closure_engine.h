@@ -42,28 +42,32 @@ class ClosureEngine {
   // Puts a into the closure and queues it; false if it was in already.
   bool take(int a) {
     if (!closed.add(a)) return false;
-    pending.push_back(a);
+    pending[pendingEnd++] = a;
     return true;
   }
 
   const DependencyIndex* f;  // not owned
 
-  // The current closure, and those of its attributes whose uses are still
-  // to be counted down.
+  // The current closure, and its attributes in the order taken, whose uses
+  // are counted down in turn; each is taken once, so pending has room for
+  // every attribute.
   Marks closed;
   std::vector<int> pending;
+  std::size_t pendingEnd = 0;
 
   // Dependency i still lacks counts[i].unmet left-side attributes in this
   // closure, of counts[i].left in all; every count that a closure lowered
-  // is in touched and set back when the next one begins; made by the first
-  // closure. Both numbers lie
-  // side by side, so that a count costs one memory access.
+  // is in touched[0 .. touchedEnd) and set back when the next one begins;
+  // made by the first closure. Both numbers lie side by side, so that a
+  // count costs one memory access. Both lists are written in place, without
+  // a check of their size, in the closure's innermost loop.
   struct Count {
     int unmet;
     int left;
   };
   std::vector<Count> counts;
   std::vector<int> touched;
+  std::size_t touchedEnd = 0;
 };
 
 template <typename OnDerived>
@@ -76,9 +80,11 @@ bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived,
                           long budget) {
   if (counts.empty()) makeCounts();
   closed.clear();
-  for (int i : touched) counts[i].unmet = counts[i].left;
-  touched.clear();
-  pending.clear();
+  for (std::size_t t = 0; t < touchedEnd; ++t) {
+    counts[touched[t]].unmet = counts[touched[t]].left;
+  }
+  touchedEnd = 0;
+  pendingEnd = 0;
   for (int a : start) take(a);
   for (int i : f->unconditional()) {
     for (int b : f->right(i)) {
@@ -87,14 +93,14 @@ bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived,
   }
   // Attributes taken later are processed later, so the order in which
   // attributes are derived follows the waves of the closure.
-  for (std::size_t next = 0; next < pending.size(); ++next) {
+  for (std::size_t next = 0; next < pendingEnd; ++next) {
     std::span<const int> uses = f->uses(pending[next]);
     if (budget >= 0 && (budget -= static_cast<long>(uses.size())) < 0) {
       return false;
     }
     for (int i : uses) {
       Count& c = counts[i];
-      if (c.unmet == c.left) touched.push_back(i);
+      if (c.unmet == c.left) touched[touchedEnd++] = i;
       if (--c.unmet != 0) continue;
       for (int b : f->right(i)) {
         if (take(b) && !onDerived(b)) return false;

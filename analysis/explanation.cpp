@@ -5,7 +5,10 @@
 #include <utility>
 
 Explanation::Explanation(const Decomposition& d, const Set<Dependency>& f)
-    : test(d, f), count(f.getSize()) {
+    : test(d, f),
+      count(f.getSize()),
+      components(d.getSize()),
+      foundLost(count, 0) {
   const int n = test.attributeIds().size();
   positionOf.assign(n, -1);
   order.reserve(n);
@@ -50,6 +53,14 @@ bool Explanation::verdict() {
   return true;
 }
 
+std::vector<int> Explanation::lost() const {
+  std::vector<int> out;
+  for (int i = 0; i < count; ++i) {
+    if (foundLost[i]) out.push_back(i);
+  }
+  return out;
+}
+
 void Explanation::sortByPosition(std::vector<int>& attributes) const {
   std::sort(attributes.begin(), attributes.end(),
             [&](int a, int b) { return positionOf[a] < positionOf[b]; });
@@ -91,6 +102,7 @@ const DependencyExplanation& Explanation::explain(int i, bool allSteps) {
   std::span<const int> x = left(i);
   std::span<const int> y = right(i);
   result.holds = test.holds(i, trace);
+  foundLost[i] = !result.holds;
 
   inZ.clear();
   for (int a : trace.reached()) inZ.set(a);

@@ -67,7 +67,7 @@ class Explanation {
   const std::string& name(int a) const;
 
   // The components, and the attributes of component j in its input order.
-  int componentCount() const { return test.componentCount(); }
+  int componentCount() const { return components; }
   std::span<const int> attributesOf(int j) const {
     return test.attributesOf(j);
   }
@@ -91,6 +91,16 @@ class Explanation {
   // stays valid until the next call.
   const DependencyExplanation& explain(int i, bool allSteps);
 
+  // The dependencies that explain has found lost so far, as positions in
+  // F, ascending: after every one is explained, all that the components
+  // lose.
+  std::vector<int> lost() const;
+
+  // The test the explanation runs, with what it has remembered, for an
+  // analysis that goes on from it (the repair adds components to it). The
+  // components above stay those read.
+  PreservationTest& preservationTest() { return test; }
+
   // After explaining a lost dependency: whether the two counterexample
   // rows agree on attribute a, which is when a lies in Z.
   bool agrees(int a) const {
@@ -104,6 +114,8 @@ class Explanation {
 
   PreservationTest test;
   int count;
+  int components;               // as read
+  std::vector<char> foundLost;  // by dependency
   std::vector<int> order;       // the universe
   std::vector<int> positionOf;  // attribute to its position in order
 

@@ -42,6 +42,7 @@ PreservationTest::PreservationTest(const Decomposition& d,
     if (attributesOf(j).size() <= kMaskBits) continue;
     for (int a : attributesOf(j)) inLarge[a] = 1;
   }
+  wholeFrom.assign(d.getSize(), kUnknownWhole);
   derivableIn.assign(d.getSize(), 0);
   for (int j = 0; j < d.getSize(); ++j) {
     for (int a : attributesOf(j)) derivableIn[j] += derivable[a];
@@ -82,7 +83,8 @@ void PreservationTest::findAlwaysDerived() {
   }
 }
 
-int PreservationTest::addComponent(std::span<const int> attributes) {
+int PreservationTest::addComponent(std::span<const int> attributes,
+                                   std::span<const int> determining) {
   const int j = componentCount();
   int derivableCount = 0;
   for (int a : attributes) {
@@ -90,6 +92,16 @@ int PreservationTest::addComponent(std::span<const int> attributes) {
     componentAttributes.push_back(a);
     derivableCount += derivable[a];
   }
+  std::uint64_t whole = kUnknownWhole;
+  if (!determining.empty() && attributes.size() <= kMaskBits) {
+    whole = 0;
+    for (int a : determining) {
+      auto at = std::find(attributes.begin(), attributes.end(), a);
+      assert(at != attributes.end());
+      whole |= std::uint64_t{1} << (at - attributes.begin());
+    }
+  }
+  wholeFrom.push_back(whole);
   componentStart.push_back(static_cast<int>(componentAttributes.size()));
   derivableIn.push_back(derivableCount);
   addedIncluded.push_back(0);
@@ -335,13 +347,28 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
   };
 
   current = j;
-  const Key key{from, j};
-  auto found = remembered.find(key);
-  if (found != remembered.end()) {
-    for (std::uint64_t more = found->second & ~from; more != 0;
-         more &= more - 1) {
+  auto gainAll = [&](std::uint64_t reached) {
+    for (std::uint64_t more = reached & ~from; more != 0; more &= more - 1) {
       gain<kTraced>(r[std::countr_zero(more)], trace);
     }
+  };
+  // A start that holds one known to reach the whole component reaches it
+  // too, since closures only grow with their start.
+  const std::uint64_t all =
+      size == kMaskBits ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
+  const std::uint64_t whole = wholeFrom[j];
+  if ((from & whole) == whole) {
+    gainAll(all);
+    endStep();
+    return;
+  }
+  auto learn = [&](std::uint64_t reached) {
+    if (reached == all && std::popcount(from) < std::popcount(whole)) {
+      wholeFrom[j] = from;
+    }
+  };
+  if (const std::uint64_t* reached = remembered.find(j, from)) {
+    gainAll(*reached);
     endStep();
     return;
   }
@@ -349,18 +376,12 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
   // A test followed to the end takes up many components whose cut
   // closures reach all they can: the closures of single attributes, whose
   // union lies in that of the start, often show so at once.
-  if constexpr (kTraced) {
-    if (std::uint64_t covered = coveredBySingles(r, from, lowest);
-        covered != 0) {
-      for (std::uint64_t more = covered & ~from; more != 0; more &= more - 1) {
-        gain<kTraced>(r[std::countr_zero(more)], trace);
-      }
-      if (remembered.size() < kMostRemembered) {
-        remembered.emplace(key, from | covered);
-      }
-      endStep();
-      return;
-    }
+  if (std::uint64_t covered = coveredBySingles(r, from, lowest); covered != 0) {
+    gainAll(covered);
+    remembered.remember(j, from, from | covered);
+    learn(from | covered);
+    endStep();
+    return;
   }
 
   local.clear();
@@ -377,8 +398,9 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
   });
   // A closure stopped because Y was reached may have left part of R out;
   // only a whole cut closure is remembered.
-  if ((ranOut || missing == 0) && remembered.size() < kMostRemembered) {
-    remembered.emplace(key, from | derived);
+  if (ranOut || missing == 0) {
+    remembered.remember(j, from, from | derived);
+    learn(from | derived);
   }
   endStep();
 }
@@ -386,7 +408,8 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
 // The attributes of r, as a mask over its positions, that the closures of
 // the single attributes of start (the positions in from) and of the empty
 // set hold, when they hold every attribute of r not in from that a closure
-// could gain (derivable, ranked at least lowest); otherwise 0. The closures
+// could gain (derivable, ranked at least lowest) or start is one attribute;
+// otherwise 0. The closures
 // of single attributes are made when first needed, as bit sets over all
 // attributes, while they take little memory.
 std::uint64_t PreservationTest::coveredBySingles(std::span<const int> r,
@@ -402,10 +425,12 @@ std::uint64_t PreservationTest::coveredBySingles(std::span<const int> r,
   if (singles.empty()) {
     singles.assign(words * n, 0);
     singleMade.assign(n, 0);
-    union_.assign(words, 0);
+    nothingBits.assign(words, 0);
+    for (int a : nothingCloses) {
+      nothingBits[a / 64] |= std::uint64_t{1} << (a % 64);
+    }
   }
-  std::fill(union_.begin(), union_.end(), 0);
-  for (int a : nothingCloses) union_[a / 64] |= std::uint64_t{1} << (a % 64);
+  startClosures.clear();
   for (std::uint64_t bits = from; bits != 0; bits &= bits - 1) {
     const int a = r[std::countr_zero(bits)];
     std::uint64_t* closure = singles.data() + a * words;
@@ -417,16 +442,25 @@ std::uint64_t PreservationTest::coveredBySingles(std::span<const int> r,
         return true;
       });
     }
-    for (std::size_t w = 0; w < words; ++w) union_[w] |= closure[w];
+    startClosures.push_back(closure);
   }
-  std::uint64_t covered = 0;
+  // Each attribute of r is looked up in the closures one by one: most lie
+  // in the first few, and the first that none holds ends the search. The
+  // closure of a single attribute is the cut closure itself.
+  const bool exact = startClosures.size() == 1;
+  std::uint64_t covered = from;
   for (std::size_t p = 0; p < r.size(); ++p) {
+    if (from >> p & 1) continue;
     const int a = r[p];
-    const bool in = (union_[a / 64] >> (a % 64)) & 1;
+    const std::size_t word = a / 64;
+    const std::uint64_t bit = std::uint64_t{1} << (a % 64);
+    bool in = (nothingBits[word] & bit) != 0;
+    for (std::size_t c = 0; !in && c < startClosures.size(); ++c) {
+      in = (startClosures[c][word] & bit) != 0;
+    }
     if (in) {
       covered |= std::uint64_t{1} << p;
-    } else if (!(from >> p & 1) && derivable[a] &&
-               (rank.empty() || rank[a] >= lowest)) {
+    } else if (!exact && derivable[a] && (rank.empty() || rank[a] >= lowest)) {
       return 0;  // a closure might gain it: not shown here
     }
   }

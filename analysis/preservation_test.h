@@ -11,6 +11,7 @@
 #include "analysis/adjacency.h"
 #include "analysis/attribute_ids.h"
 #include "analysis/closure_engine.h"
+#include "analysis/cut_closure_memo.h"
 #include "analysis/dependency_index.h"
 #include "analysis/marks.h"
 #include "model/decomposition.h"
@@ -139,8 +140,11 @@ class PreservationTest {
 
   // Adds a component of attribute ids numbered already, and returns its
   // number; the tests that follow count it as one of the decomposition, but
-  // componentsHolding does not list it.
-  int addComponent(std::span<const int> attributes);
+  // componentsHolding does not list it. determining, when given, is a part
+  // of the attributes whose closure under F holds them all, so that a test
+  // whose Z holds it takes the component whole at once.
+  int addComponent(std::span<const int> attributes,
+                   std::span<const int> determining = {});
 
   // Leaves an added component j out of the tests that follow, or takes it
   // back in. An added component starts out included.
@@ -180,11 +184,13 @@ class PreservationTest {
                                  int lowest);
 
   // The closures of single attributes, each a bit set over all attributes,
-  // made when first needed, and the union of those of one start.
+  // made when first needed; the closure of the empty set as such a bit set,
+  // and the closures of the attributes of one start.
   static constexpr std::size_t kMostSingleBytes = 4 << 20;
   std::vector<std::uint64_t> singles;
   std::vector<char> singleMade;
-  std::vector<std::uint64_t> union_;
+  std::vector<std::uint64_t> nothingBits;
+  std::vector<const std::uint64_t*> startClosures;
   int insideOneComponent(std::span<const int> x, std::span<const int> y);
   bool inComponent(int a, int j) const;
   void rankAttributes();
@@ -267,20 +273,13 @@ class PreservationTest {
   std::vector<int> localPosition;
   std::vector<int> start;  // the attributes of Z in it
 
-  // Cut closures of small components, keyed by component and the mask of
-  // the attributes the closure started from.
-  struct Key {
-    std::uint64_t from;
-    int component;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const {
-      return (k.from * 0x9E3779B97F4A7C15ull) ^
-             static_cast<unsigned>(k.component);
-    }
-  };
-  std::unordered_map<Key, std::uint64_t, KeyHash> remembered;
+  // Cut closures of small components, by component and the mask of the
+  // attributes the closure started from; and for each component, the mask
+  // of a start known to reach all of it (the fewest attributes met), or
+  // kUnknownWhole.
+  CutClosureMemo remembered{kMostRemembered};
+  static constexpr std::uint64_t kUnknownWhole = ~std::uint64_t{0};
+  std::vector<std::uint64_t> wholeFrom;
 
   // Cut closures of large components, keyed by a hash of the component and
   // the start: the start, sorted, and what the closure added to it, sorted.

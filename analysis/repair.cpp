@@ -4,6 +4,7 @@
 #include <cassert>
 #include <map>
 #include <span>
+#include <utility>
 
 #include "analysis/adjacency.h"
 #include "analysis/chase.h"
@@ -18,12 +19,13 @@ struct Planned {
   int component = -1;  // in the test
   bool dropped = false;
   bool key = false;
-  std::vector<int> owners;  // the lost dependencies it was added for
+  std::vector<int> owners;       // the lost dependencies it was added for
+  std::vector<int> determining;  // the reduced left side
 };
 
 class Planner {
  public:
-  explicit Planner(PreservationTest& test)
+  Planner(PreservationTest& test, std::vector<int> lost, bool originalLossless)
       : test(test),
         f(test.dependencies()),
         n(test.attributeIds().size()),
@@ -32,7 +34,9 @@ class Planner {
         mark(n),
         target(n),
         given(n),
-        asked(n) {}
+        asked(n),
+        lost(std::move(lost)),
+        originalLossless(originalLossless) {}
 
   Repair plan();
 
@@ -64,7 +68,8 @@ class Planner {
   // The lost dependencies, and for each the planned components its test
   // passes through now; for each planned component, the lost dependencies
   // that passed through it at some time.
-  std::vector<int> lost;
+  const std::vector<int> lost;
+  const bool originalLossless;
   std::vector<std::vector<int>> used;
   std::vector<std::vector<int>> usersOf;
 };
@@ -251,10 +256,7 @@ std::vector<int> Planner::keyOfUniverse() {
 
 Repair Planner::plan() {
   Repair repair;
-  repair.originalLossless = Chase(test).lossless();
-  for (int i = 0; i < f.size(); ++i) {
-    if (!test.holds(i)) lost.push_back(i);
-  }
+  repair.originalLossless = originalLossless;
   used.resize(lost.size());
   repair.originalPreserving = lost.empty();
 
@@ -285,6 +287,7 @@ Repair Planner::plan() {
       byLeft.emplace(std::move(sortedLeft), p);
       planned.push_back({});
       planned[p].attributes = left;
+      planned[p].determining = left;
       planned[p].attributes.insert(planned[p].attributes.end(), missing.begin(),
                                    missing.end());
     } else {
@@ -299,7 +302,9 @@ Repair Planner::plan() {
       }
     }
     planned[p].owners.push_back(d);
-    planned[p].component = test.addComponent(planned[p].attributes);
+    // Its reduced left side derives the rest of it.
+    planned[p].component =
+        test.addComponent(planned[p].attributes, planned[p].determining);
     plannedOf.resize(planned[p].component - original + 1, -1);
     plannedOf[planned[p].component - original] = p;
     usersOf.resize(planned.size());
@@ -311,14 +316,17 @@ Repair Planner::plan() {
   usersOf.resize(planned.size());
 
   dropRound();
-  bool whole = lossless(false);
+  // Without an added component the tableau is the original one.
+  const bool anyKept = std::any_of(planned.begin(), planned.end(),
+                                   [](const Planned& p) { return !p.dropped; });
+  bool whole = anyKept ? lossless(false) : originalLossless;
   if (!whole && test.componentCount() > 0) {
     std::vector<int> key = keyOfUniverse();
     if (!key.empty()) {
       Planned k;
       k.attributes = key;
       k.key = true;
-      k.component = test.addComponent(key);
+      k.component = test.addComponent(key, key);
       plannedOf.resize(k.component - original + 1, -1);
       plannedOf[k.component - original] = static_cast<int>(planned.size());
       planned.push_back(std::move(k));
@@ -358,4 +366,19 @@ Repair Planner::plan() {
 
 }  // namespace
 
-Repair planRepair(PreservationTest& test) { return Planner(test).plan(); }
+Repair planRepair(PreservationTest& test) {
+  std::vector<int> lost;
+  for (int i = 0; i < test.dependencies().size(); ++i) {
+    if (!test.holds(i)) lost.push_back(i);
+  }
+  const bool lossless = Chase(test).lossless();
+  return Planner(test, std::move(lost), lossless).plan();
+}
+
+Repair planRepair(PreservationTest& test, std::span<const int> lost,
+                  bool originalLossless) {
+  assert(std::is_sorted(lost.begin(), lost.end()));
+  return Planner(test, std::vector<int>(lost.begin(), lost.end()),
+                 originalLossless)
+      .plan();
+}

@@ -1,6 +1,7 @@
 #ifndef FDPRESERVE_ANALYSIS_REPAIR_H_
 #define FDPRESERVE_ANALYSIS_REPAIR_H_
 
+#include <span>
 #include <vector>
 
 #include "analysis/preservation_test.h"
@@ -48,5 +49,12 @@ struct Repair {
 // determines). test must have no added components yet; it is left with the
 // planned components added and included, and any other added one left out.
 Repair planRepair(PreservationTest& test);
+
+// The same, for a caller that has tested every dependency and chased the
+// join of the original components already: lost must be the positions in F
+// of exactly the dependencies that they lose, ascending, and
+// originalLossless whether they join losslessly.
+Repair planRepair(PreservationTest& test, std::span<const int> lost,
+                  bool originalLossless);
 
 #endif  // FDPRESERVE_ANALYSIS_REPAIR_H_

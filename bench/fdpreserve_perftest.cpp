@@ -8,7 +8,8 @@
 //
 // It measures explain --json the same way, against its own floor: reading
 // the input as explain reads it and writing the same JSON, kept from a run
-// of the fdpreserve-explain binary, without the analysis. That run also
+// of the fdpreserve-explain binary, without the analysis; explain --repair
+// is set against the same floor. That run also
 // gives the binary's peak memory, which must stay within four times the
 // input's size plus 20 MiB (the program exits with 1 when it does not).
 
@@ -129,6 +130,15 @@ void explainOnce(const Workload& w) {
   benchmark::DoNotOptimize(explain(input, out, options));
 }
 
+// explain --repair as the command runs it, writing the repaired input file.
+void repairOnce(const Workload& w) {
+  std::ifstream input(w.path, std::ios::binary);
+  std::ofstream out(w.path + ".repaired", std::ios::binary | std::ios::trunc);
+  ExplainOptions options;
+  options.repair = true;
+  benchmark::DoNotOptimize(explain(input, out, options));
+}
+
 // explain --json without the analysis: the input read as explain reads it,
 // and json, the same output, written from memory to the same file.
 void explainFloorOnce(const Workload& w, const std::string& json) {
@@ -244,10 +254,11 @@ const Explained& explained(const Workload& w) {
   return at->second;
 }
 
-// explain --json and its floor, in the same iteration like the tool's run.
+// explain --json, its floor and explain --repair, in the same iteration
+// like the tool's run; the repair is set against explain's floor.
 void pairedExplainRuns(benchmark::State& state, const Workload& w) {
   const std::string& json = explained(w).json;
-  double full = 0, floor = 0;
+  double full = 0, floor = 0, repair = 0;
   for (auto _ : state) {
     double t0 = processorSeconds();
     explainOnce(w);
@@ -258,14 +269,19 @@ void pairedExplainRuns(benchmark::State& state, const Workload& w) {
     }
     explainFloorOnce(w, json);
     double t2 = processorSeconds();
+    repairOnce(w);
+    double t3 = processorSeconds();
     full += t1 - t0;
     floor += t2 - t1;
+    repair += t3 - t2;
     state.SetIterationTime(t1 - t0);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["explain_ms"] = 1e3 * full / n;
   state.counters["floor_ms"] = 1e3 * floor / n;
   state.counters["ratio"] = full / floor;
+  state.counters["repair_ms"] = 1e3 * repair / n;
+  state.counters["repair_ratio"] = repair / floor;
 }
 
 // Keeps the median of every counter of every workload's runs, to print a
@@ -434,9 +450,9 @@ int main(int argc, char** argv) {
   }
 
   int status = 0;
-  std::printf("\n%-34s %10s %9s %6s %9s %9s %9s %s\n", "explain --json",
+  std::printf("\n%-34s %10s %9s %6s %9s %9s %9s %9s %9s %s\n", "explain --json",
               "explain ms", "floor ms", "ratio", "out MiB", "peak MiB",
-              "limit MiB", "preserving");
+              "limit MiB", "repair ms", "rep/floor", "preserving");
   for (const Workload& w : workloads) {
     auto found = reporter.medians.find("explain/" + w.name);
     if (found == reporter.medians.end()) continue;
@@ -445,10 +461,11 @@ int main(int argc, char** argv) {
     const Explained& e = explained(w);
     const Peak& peak = e.peak;
     bool within = peak.bytes >= 0 && peak.bytes <= limit;
-    std::printf("%-34s %10.2f %9.2f %6.2f %9.1f %9.1f %9.1f %s%s\n",
+    std::printf("%-34s %10.2f %9.2f %6.2f %9.1f %9.1f %9.1f %9.2f %9.2f %s%s\n",
                 w.name.c_str(), m["explain_ms"], m["floor_ms"], m["ratio"],
                 e.json.size() / 1048576.0, peak.bytes / 1048576.0,
-                limit / 1048576.0, peak.status == 0 ? "yes" : "no",
+                limit / 1048576.0, m["repair_ms"], m["repair_ratio"],
+                peak.status == 0 ? "yes" : "no",
                 within ? "" : "  OVER THE MEMORY LIMIT");
     if (!within || peak.status < 0 || peak.status > 1) status = 1;
   }

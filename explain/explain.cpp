@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/explanation.h"
+#include "analysis/preservation_test.h"
 #include "explain/json_output.h"
 #include "explain/repair_output.h"
 #include "explain/text_output.h"
@@ -35,21 +36,34 @@ int explain(std::istream& source, std::ostream& out,
   readDependencies(input, nowhere, dependencies, decomposition.getSize() + 2,
                    &lines);
   if (options.repair) {
-    JoinAndRepair repair(decomposition, dependencies);
+    PreservationTest test(decomposition, dependencies);
+    std::vector<int> lost;
+    for (int i = 0; i < dependencies.getSize(); ++i) {
+      if (!test.holds(i)) lost.push_back(i);
+    }
+    JoinAndRepair repair(test, lost);
     repair.writeRepairedInput(bytes, out);
     return repair.originalPreserving() ? 0 : 1;
   }
+  // The join and the repair go on from the explanation's test once every
+  // dependency is explained, and know from it which are lost.
   Explanation explanation(decomposition, dependencies);
+  auto joinAndRepair = [&](std::ostream& more, bool json) {
+    JoinAndRepair repair(explanation.preservationTest(), explanation.lost());
+    if (json) {
+      repair.writeJson(explanation, lines, more);
+    } else {
+      repair.writeText(lines, more);
+    }
+  };
   bool preserving;
   if (options.json) {
-    preserving = writeJson(explanation, lines, options.all, out,
-                           [&](std::ostream& more) {
-                             JoinAndRepair(decomposition, dependencies)
-                                 .writeJson(explanation, lines, more);
-                           });
+    preserving =
+        writeJson(explanation, lines, options.all, out,
+                  [&](std::ostream& more) { joinAndRepair(more, true); });
   } else {
     preserving = writeText(explanation, lines, options.all, out);
-    JoinAndRepair(decomposition, dependencies).writeText(lines, out);
+    joinAndRepair(out, false);
   }
   return preserving ? 0 : 1;
 }

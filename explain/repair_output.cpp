@@ -21,10 +21,10 @@ constexpr int kMostAdded = 20;
 
 }  // namespace
 
-JoinAndRepair::JoinAndRepair(const Decomposition& d, const Set<Dependency>& f)
-    : test(d, f) {
+JoinAndRepair::JoinAndRepair(PreservationTest& test, std::span<const int> lost)
+    : test(test) {
   chase = std::make_unique<Chase>(test);
-  repair = planRepair(test);
+  repair = planRepair(test, lost, chase->lossless());
 }
 
 void JoinAndRepair::writeText(std::span<const int> lines, std::ostream& out) {

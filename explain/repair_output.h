@@ -15,11 +15,15 @@
 #include "model/set.h"
 
 // The lossless-join test and the repair of a decomposition, as the explain
-// command tells them. Keeps references into d and f, which must outlive it.
+// command tells them. Keeps a reference to the preservation test, which must
+// outlive it.
 class JoinAndRepair {
  public:
-  // Chases the join of d under f and plans the repair.
-  JoinAndRepair(const Decomposition& d, const Set<Dependency>& f);
+  // Chases the join of the components of test, which has none added yet,
+  // and plans the repair, adding its components to test. lost holds the
+  // positions in F of the dependencies that the components lose,
+  // ascending.
+  JoinAndRepair(PreservationTest& test, std::span<const int> lost);
 
   JoinAndRepair(const JoinAndRepair&) = delete;
   JoinAndRepair& operator=(const JoinAndRepair&) = delete;
@@ -43,7 +47,7 @@ class JoinAndRepair {
   void writeRepairedInput(std::string_view input, std::ostream& out);
 
  private:
-  PreservationTest test;
+  PreservationTest& test;
   std::unique_ptr<Chase> chase;  // of the original components
   Repair repair;
 };
