@@ -2,53 +2,44 @@
 
 #include <cassert>
 
-#include "model/hash.h"
-
 CutClosureMemo::CutClosureMemo(std::size_t most) : most(most) {}
 
-std::size_t CutClosureMemo::slotOf(int j, std::uint64_t from) const {
-  const std::uint64_t h =
-      mixBits(from * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(j));
-  return static_cast<std::size_t>(h) & (slots.size() - 1);
+// The top bits of the mask times the golden ratio, which every bit of the
+// mask moves, turned by the component's low bits: the components of one
+// mask take neighbouring buckets.
+std::size_t CutClosureMemo::bucketOf(int j, std::uint64_t from) const {
+  const std::size_t spread =
+      static_cast<std::size_t>((from * 0x9E3779B97F4A7C15ull) >> shift);
+  return (spread ^ static_cast<std::size_t>(j)) & (buckets.size() - 1);
 }
 
 const std::uint64_t* CutClosureMemo::find(int j, std::uint64_t from) const {
-  if (slots.empty()) return nullptr;
-  for (std::size_t s = slotOf(j, from);; s = (s + 1) & (slots.size() - 1)) {
-    const Slot& slot = slots[s];
-    if (slot.component == -1) return nullptr;
-    if (slot.component == j && slot.from == from) return &slot.reached;
+  if (buckets.empty()) return nullptr;
+  for (int e = buckets[bucketOf(j, from)]; e != -1; e = entries[e].next) {
+    const Entry& entry = entries[e];
+    if (entry.component == j && entry.from == from) return &entry.reached;
   }
+  return nullptr;
 }
 
 void CutClosureMemo::remember(int j, std::uint64_t from,
                               std::uint64_t reached) {
   assert(j >= 0);
-  if (count >= most) return;
-  if (2 * (count + 1) > slots.size()) grow();
-  for (std::size_t s = slotOf(j, from);; s = (s + 1) & (slots.size() - 1)) {
-    Slot& slot = slots[s];
-    if (slot.component == j && slot.from == from) return;
-    if (slot.component == -1) {
-      slot = {from, reached, j};
-      ++count;
-      return;
-    }
-  }
+  if (entries.size() >= most || find(j, from) != nullptr) return;
+  if (entries.size() + 1 > buckets.size()) grow();
+  int& head = buckets[bucketOf(j, from)];
+  entries.push_back({from, reached, j, head});
+  head = static_cast<int>(entries.size()) - 1;
 }
 
 void CutClosureMemo::grow() {
-  std::vector<Slot> old;
-  old.swap(slots);
-  slots.assign(old.empty() ? 1024 : 2 * old.size(), Slot());
-  for (const Slot& slot : old) {
-    if (slot.component == -1) continue;
-    for (std::size_t s = slotOf(slot.component, slot.from);;
-         s = (s + 1) & (slots.size() - 1)) {
-      if (slots[s].component == -1) {
-        slots[s] = slot;
-        break;
-      }
-    }
+  const std::size_t count = buckets.empty() ? 1024 : 2 * buckets.size();
+  buckets.assign(count, -1);
+  shift = 64;
+  for (std::size_t c = count; c > 1; c /= 2) --shift;
+  for (int e = 0; e < static_cast<int>(entries.size()); ++e) {
+    int& head = buckets[bucketOf(entries[e].component, entries[e].from)];
+    entries[e].next = head;
+    head = e;
   }
 }

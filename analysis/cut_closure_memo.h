@@ -8,13 +8,15 @@
 // Remembered cut closures of components of at most 64 attributes: for a
 // component and the mask, over its positions, of the attributes a closure
 // started from, the mask of those it holds at the end. Lookups far outnumber
-// insertions, so the table is open-addressed and probed in place.
+// insertions. A test walks from one component to the next with the same few
+// masks, so the buckets of one mask follow the components' order, and the
+// entries lie in one array in the order remembered.
 class CutClosureMemo {
  public:
   // Remembers at most `most` closures; later ones are dropped.
   explicit CutClosureMemo(std::size_t most);
 
-  // Each slot is a closure worth a full computation: never copied.
+  // Each entry is a closure worth a full computation: never copied.
   CutClosureMemo(const CutClosureMemo&) = delete;
   CutClosureMemo& operator=(const CutClosureMemo&) = delete;
 
@@ -25,19 +27,23 @@ class CutClosureMemo {
   // remembered already or the memo is full.
   void remember(int j, std::uint64_t from, std::uint64_t reached);
 
-  std::size_t size() const { return count; }
+  std::size_t size() const { return entries.size(); }
 
  private:
-  struct Slot {
-    std::uint64_t from = 0;
-    std::uint64_t reached = 0;
-    int component = -1;  // -1 while the slot is free
+  struct Entry {
+    std::uint64_t from;
+    std::uint64_t reached;
+    int component;
+    int next;  // the next entry of its bucket, or -1
   };
-  std::size_t slotOf(int j, std::uint64_t from) const;
+  std::size_t bucketOf(int j, std::uint64_t from) const;
   void grow();
 
-  std::vector<Slot> slots;  // a power of two of them, at most half taken
-  std::size_t count = 0;
+  std::vector<Entry> entries;
+  // The first entry of each bucket, or -1; a power of two of them, never
+  // fewer than the entries, of which shift tells the number as 64 - log2.
+  std::vector<int> buckets;
+  int shift = 64;
   std::size_t most;
 };
 
