@@ -55,6 +55,7 @@ PreservationTest::PreservationTest(const Decomposition& d,
   local = Marks(n);
   localPosition.assign(n, 0);
   queued = Marks(d.getSize());
+  lateQueued = Marks(d.getSize());
 }
 
 void PreservationTrace::keepNeeded(const Marks& given, std::span<const int> y,
@@ -102,10 +103,21 @@ int PreservationTest::addComponent(std::span<const int> attributes,
     }
   }
   wholeFrom.push_back(whole);
+  // The quick test takes the component up only once Z holds what
+  // determines it.
+  if (determinersOf.empty()) determinersOf.resize(ids.size());
+  determiningCount.push_back(-1);
+  ruleStamp.push_back(0);
+  ruleLeft.push_back(0);
+  if (whole != kUnknownWhole) {
+    determiningCount.back() = static_cast<int>(determining.size());
+    for (int a : determining) determinersOf[a].push_back(j);
+  }
   componentStart.push_back(static_cast<int>(componentAttributes.size()));
   derivableIn.push_back(derivableCount);
   addedIncluded.push_back(0);
   queued = Marks(componentCount());
+  lateQueued = Marks(componentCount());
   includeAdded(j, true);
   return j;
 }
@@ -135,6 +147,17 @@ bool PreservationTest::holds(int i, PreservationTrace& trace) {
   return derives(index.left(i), index.right(i), trace);
 }
 
+bool PreservationTest::holdsQuickly(int i, PreservationTrace& trace) {
+  quick = true;
+  if (++ruleGeneration == 0) {
+    std::fill(ruleStamp.begin(), ruleStamp.end(), 0);
+    ruleGeneration = 1;
+  }
+  const bool held = derives(index.left(i), index.right(i), trace);
+  quick = false;
+  return held;
+}
+
 bool PreservationTest::derives(std::span<const int> x, std::span<const int> y,
                                PreservationTrace& trace) {
   trace.entered.clear();
@@ -145,13 +168,34 @@ bool PreservationTest::derives(std::span<const int> x, std::span<const int> y,
   return test<true>(x, y, &trace);
 }
 
-// Puts a into Z, which must not hold it yet.
+// Puts a into Z, which must not hold it yet. A quick test queues the added
+// components whose determining part Z now holds.
 template <bool kTraced>
 void PreservationTest::enterZ(int a, PreservationTrace* trace) {
   inZ.set(a);
   zList.push_back(a);
   if (inY.has(a)) --missingY;
   if constexpr (kTraced) trace->entered.push_back(a);
+  if (quick) [[unlikely]] {
+    queueDetermined(a);
+  }
+}
+
+// Counts a down in the determining parts of the added components that hold
+// it, and queues those whose part Z now holds whole.
+void PreservationTest::queueDetermined(int a) {
+  if (determinersOf.empty()) return;
+  for (int j : determinersOf[a]) {
+    if (!isIncluded(j)) continue;
+    const int k = j - firstAdded;
+    if (ruleStamp[k] != ruleGeneration) {
+      ruleStamp[k] = ruleGeneration;
+      ruleLeft[k] = determiningCount[k];
+    }
+    if (--ruleLeft[k] == 0 && j != current && queued.add(j)) {
+      queue.push_back(j);
+    }
+  }
 }
 
 // Puts a into Z and queues the other components that hold it.
@@ -161,7 +205,7 @@ void PreservationTest::gain(int a, PreservationTrace* trace) {
   for (int j : componentsOf[a]) {
     if (j != current && queued.add(j)) queue.push_back(j);
   }
-  if (!addedOf.empty()) {
+  if (!addedOf.empty() && !quick) {
     for (int j : addedOf[a]) {
       if (j != current && queued.add(j)) queue.push_back(j);
     }
@@ -362,8 +406,13 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
     endStep();
     return;
   }
+  // A component added with its determining part keeps that part, which the
+  // quick test relies on; others keep the smallest start met.
+  const bool keepsPart =
+      j >= firstAdded && determiningCount[j - firstAdded] >= 0;
   auto learn = [&](std::uint64_t reached) {
-    if (reached == all && std::popcount(from) < std::popcount(whole)) {
+    if (reached == all && !keepsPart &&
+        std::popcount(from) < std::popcount(whole)) {
       wholeFrom[j] = from;
     }
   };
@@ -592,6 +641,8 @@ bool PreservationTest::test(std::span<const int> x, std::span<const int> y,
   inY.clear();
   queued.clear();
   queue.clear();
+  lateQueued.clear();
+  lateQueue.clear();
   missingY = 0;
   for (int b : y) {
     inY.set(b);
@@ -626,16 +677,36 @@ bool PreservationTest::test(std::span<const int> x, std::span<const int> y,
       for (int j : componentsOf[a]) {
         if (queued.add(j)) queue.push_back(j);
       }
-      if (!addedOf.empty()) {
+      if (!addedOf.empty() && !quick) {
         for (int j : addedOf[a]) {
           if (queued.add(j)) queue.push_back(j);
         }
       }
     }
   }
-  for (std::size_t next = 0; next < queue.size() && missingY > 0; ++next) {
-    int j = queue[next];
-    queued.unset(j);  // a later gain in j queues it again
+  // A later gain in a component queues it again. A quick test leaves the
+  // added components that it does not take up whole until nothing else
+  // waits, and then queues those of the attributes of Z one attribute at a
+  // time, in the order they entered.
+  std::size_t next = 0;
+  std::size_t lateNext = 0;
+  std::size_t lateAttribute = 0;
+  while (missingY > 0) {
+    int j;
+    if (next < queue.size()) {
+      j = queue[next++];
+      queued.unset(j);
+    } else if (lateNext < lateQueue.size()) {
+      j = lateQueue[lateNext++];
+      lateQueued.unset(j);
+    } else if (quick && !addedOf.empty() && lateAttribute < zList.size()) {
+      for (int k : addedOf[zList[lateAttribute++]]) {
+        if (lateQueued.add(k)) lateQueue.push_back(k);
+      }
+      continue;
+    } else {
+      break;
+    }
     extendBy<kTraced>(j, trace);
   }
   return missingY == 0;

@@ -115,6 +115,13 @@ class PreservationTest {
   // no component can add to it.
   bool holds(int i, PreservationTrace& trace);
 
+  // The same traced test, in another order: an added component is taken up
+  // first once Z holds the part it was added with as determining, and then
+  // whole; the other added components only when no other component waits.
+  // The same answer, in fewer steps where added components mend the
+  // dependency.
+  bool holdsQuickly(int i, PreservationTrace& trace);
+
   // The same traced test for any X -> Y in attribute ids of the test:
   // whether the components derive y from x. Neither may name an attribute
   // twice.
@@ -176,6 +183,7 @@ class PreservationTest {
   void enterZ(int a, PreservationTrace* trace);
   template <bool kTraced>
   void gain(int a, PreservationTrace* trace);
+  void queueDetermined(int a);
   template <bool kTraced>
   void extendBy(int j, PreservationTrace* trace);
   template <bool kTraced>
@@ -265,6 +273,8 @@ class PreservationTest {
   std::span<const int> testingY;
   Marks queued;
   std::vector<int> queue;
+  Marks lateQueued;  // added components that a quick test takes up last,
+  std::vector<int> lateQueue;  // one attribute of Z after another
   int current = -1;
   Marks wanted;  // X and Y, for insideOneComponent
 
@@ -280,6 +290,18 @@ class PreservationTest {
   CutClosureMemo remembered{kMostRemembered};
   static constexpr std::uint64_t kUnknownWhole = ~std::uint64_t{0};
   std::vector<std::uint64_t> wholeFrom;
+
+  // The quick test: whether the current test is one; for each attribute,
+  // the added components whose determining part holds it; for each added
+  // component, the size of that part (-1 without one), and how many of its
+  // attributes the current test's Z still lacks, valid when its stamp is
+  // the test's generation.
+  bool quick = false;
+  std::vector<std::vector<int>> determinersOf;
+  std::vector<int> determiningCount;
+  std::vector<int> ruleLeft;
+  std::vector<std::uint32_t> ruleStamp;
+  std::uint32_t ruleGeneration = 0;
 
   // Cut closures of large components, keyed by a hash of the component and
   // the start: the start, sorted, and what the closure added to it, sorted.

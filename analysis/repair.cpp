@@ -166,7 +166,7 @@ bool Planner::tryDrop(int p) {
   planned[p].dropped = true;
   std::vector<std::vector<int>> again;
   for (int d : users) {
-    if (!test.holds(lost[d], trace)) {
+    if (!test.holdsQuickly(lost[d], trace)) {
       planned[p].dropped = false;
       test.includeAdded(planned[p].component, true);
       return false;
@@ -264,7 +264,7 @@ Repair Planner::plan() {
   std::vector<int> missing;
   for (int d = 0; d < static_cast<int>(lost.size()); ++d) {
     const int i = lost[d];
-    if (test.holds(i, trace)) {
+    if (test.holdsQuickly(i, trace)) {
       std::vector<int> through = usedBy(i, trace);
       usersOf.resize(planned.size());
       remember(d, std::move(through));
@@ -309,7 +309,7 @@ Repair Planner::plan() {
     plannedOf[planned[p].component - original] = p;
     usersOf.resize(planned.size());
 
-    [[maybe_unused]] const bool mended = test.holds(i, trace);
+    [[maybe_unused]] const bool mended = test.holdsQuickly(i, trace);
     assert(mended);
     remember(d, usedBy(i, trace));
   }
