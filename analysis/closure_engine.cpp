@@ -5,8 +5,18 @@ ClosureEngine::ClosureEngine(const DependencyIndex& f, int attributeCount)
 
 void ClosureEngine::makeCounts() {
   counts.resize(f->size());
-  touched.resize(f->size());
   for (int i = 0; i < f->size(); ++i) {
-    counts[i].left = counts[i].unmet = f->leftCount(i);
+    counts[i] = {f->leftCount(i), f->leftCount(i), 0};
   }
+}
+
+void ClosureEngine::reset() {
+  if (counts.empty()) makeCounts();
+  closed.clear();
+  if (++generation == 0) {
+    // After 2^32 closures the stamps wrap: forget every old one.
+    for (Count& c : counts) c.stamp = 0;
+    generation = 1;
+  }
+  pendingEnd = 0;
 }

@@ -1,6 +1,7 @@
 #ifndef FDPRESERVE_ANALYSIS_CLOSURE_ENGINE_H_
 #define FDPRESERVE_ANALYSIS_CLOSURE_ENGINE_H_
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -35,6 +36,13 @@ class ClosureEngine {
   template <typename OnDerived>
   bool close(std::span<const int> start, OnDerived&& onDerived, long budget);
 
+  // The same closure, but every attribute it derives is taken up before
+  // the rest of start, the latest first: from a long start whose front
+  // holds what matters, it reaches what follows from that front without
+  // counting down the uses of all of start first.
+  template <typename OnDerived>
+  bool closeDerivedFirst(std::span<const int> start, OnDerived&& onDerived);
+
  private:
   // Sets up the counts, the first time a closure runs.
   void makeCounts();
@@ -56,18 +64,27 @@ class ClosureEngine {
   std::size_t pendingEnd = 0;
 
   // Dependency i still lacks counts[i].unmet left-side attributes in this
-  // closure, of counts[i].left in all; every count that a closure lowered
-  // is in touched[0 .. touchedEnd) and set back when the next one begins;
-  // made by the first closure. Both numbers lie side by side, so that a
-  // count costs one memory access. Both lists are written in place, without
-  // a check of their size, in the closure's innermost loop.
+  // closure, of counts[i].left in all, when counts[i].stamp is the current
+  // closure's generation; otherwise it lacks all of them. So nothing is set
+  // back between closures; made by the first closure. The numbers lie side
+  // by side, so that a count costs one memory access.
   struct Count {
     int unmet;
     int left;
+    std::uint32_t stamp;
   };
   std::vector<Count> counts;
-  std::vector<int> touched;
-  std::size_t touchedEnd = 0;
+  std::uint32_t generation = 0;
+
+  // closeDerivedFirst: the attributes of start, each once, in its order.
+  std::vector<int> startOnce;
+
+  // Sets every count back and empties the closure.
+  void reset();
+  // Counts down the uses of a, and takes and reports what the dependencies
+  // whose counts reach nought derive; false when onDerived says stop.
+  template <typename OnDerived>
+  bool countDown(int a, OnDerived& onDerived);
 };
 
 template <typename OnDerived>
@@ -78,13 +95,7 @@ bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived) {
 template <typename OnDerived>
 bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived,
                           long budget) {
-  if (counts.empty()) makeCounts();
-  closed.clear();
-  for (std::size_t t = 0; t < touchedEnd; ++t) {
-    counts[touched[t]].unmet = counts[touched[t]].left;
-  }
-  touchedEnd = 0;
-  pendingEnd = 0;
+  reset();
   for (int a : start) take(a);
   for (int i : f->unconditional()) {
     for (int b : f->right(i)) {
@@ -94,20 +105,56 @@ bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived,
   // Attributes taken later are processed later, so the order in which
   // attributes are derived follows the waves of the closure.
   for (std::size_t next = 0; next < pendingEnd; ++next) {
-    std::span<const int> uses = f->uses(pending[next]);
-    if (budget >= 0 && (budget -= static_cast<long>(uses.size())) < 0) {
+    const int a = pending[next];
+    if (budget >= 0 && (budget -= static_cast<long>(f->uses(a).size())) < 0) {
       return false;
     }
-    for (int i : uses) {
-      Count& c = counts[i];
-      if (c.unmet == c.left) touched[touchedEnd++] = i;
-      if (--c.unmet != 0) continue;
-      for (int b : f->right(i)) {
-        if (take(b) && !onDerived(b)) return false;
-      }
+    if (!countDown(a, onDerived)) return false;
+  }
+  return true;
+}
+
+template <typename OnDerived>
+bool ClosureEngine::countDown(int a, OnDerived& onDerived) {
+  for (int i : f->uses(a)) {
+    Count& c = counts[i];
+    if (c.stamp != generation) {
+      c.stamp = generation;
+      c.unmet = c.left;
+    }
+    if (--c.unmet != 0) continue;
+    for (int b : f->right(i)) {
+      if (take(b) && !onDerived(b)) return false;
     }
   }
   return true;
+}
+
+template <typename OnDerived>
+bool ClosureEngine::closeDerivedFirst(std::span<const int> start,
+                                      OnDerived&& onDerived) {
+  reset();
+  startOnce.clear();
+  for (int a : start) {
+    if (closed.add(a)) startOnce.push_back(a);
+  }
+  for (int i : f->unconditional()) {
+    for (int b : f->right(i)) {
+      if (take(b) && !onDerived(b)) return false;
+    }
+  }
+  // pending is a stack of the derived attributes not yet taken up.
+  for (std::size_t next = 0;;) {
+    int a;
+    if (pendingEnd > 0) {
+      a = pending[--pendingEnd];
+    } else if (next < startOnce.size()) {
+      a = startOnce[next++];
+    } else {
+      return true;
+    }
+    if (!countDown(a, onDerived)) return false;
+  }
 }
 
 #endif  // FDPRESERVE_ANALYSIS_CLOSURE_ENGINE_H_

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
+#include <span>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -48,6 +53,79 @@ TEST(ClosureEngineTest, DerivesInWavesAndStopsWhenAsked) {
     return false;
   }));
   EXPECT_EQ(derived, (std::vector<std::string>{"D"}));
+}
+
+// The closure from the definition: apply every dependency whose left side
+// is in until nothing changes.
+std::set<int> plainClosure(const DependencyIndex& f, std::set<int> z) {
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (int i = 0; i < f.size(); ++i) {
+      std::span<const int> x = f.left(i);
+      if (!std::all_of(x.begin(), x.end(),
+                       [&](int a) { return z.count(a) != 0; })) {
+        continue;
+      }
+      for (int b : f.right(i)) grew |= z.insert(b).second;
+    }
+  }
+  return z;
+}
+
+// Both orders reach the closure of the definition, report each derived
+// attribute once, and closeDerivedFirst stops where it is told to. Many
+// closures run on one engine, so that counts left from one would show in
+// the next; starts repeat attributes.
+TEST(ClosureEngineTest, BothOrdersReachThePlainClosure) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    const int n = 2 + static_cast<int>(random() % 12);
+    Set<Dependency> f;
+    const int m = static_cast<int>(random() % 20);
+    for (int k = 0; k < m; ++k) {
+      std::string line;
+      const int left = static_cast<int>(random() % 3);
+      for (int q = 0; q < left; ++q) {
+        line += (q ? "," : "") + std::string(1, 'A' + random() % n);
+      }
+      line += "->" + std::string(1, 'A' + random() % n);
+      f.push(Dependency(line));
+    }
+    AttributeIds ids;
+    for (int a = 0; a < n; ++a) ids.intern(std::string(1, 'A' + a));
+    DependencyIndex index(f, ids);
+    ClosureEngine engine(index, ids.size());
+    for (int trial = 0; trial < 10; ++trial) {
+      std::vector<int> start;
+      for (int q = static_cast<int>(random() % 4); q > 0; --q) {
+        start.push_back(ids.intern(std::string(1, 'A' + random() % n)));
+      }
+      const std::set<int> want =
+          plainClosure(index, std::set<int>(start.begin(), start.end()));
+      for (bool derivedFirst : {false, true}) {
+        std::set<int> got(start.begin(), start.end());
+        std::vector<int> reported;
+        auto onDerived = [&](int a) {
+          reported.push_back(a);
+          return got.insert(a).second;
+        };
+        const bool ran = derivedFirst
+                             ? engine.closeDerivedFirst(start, onDerived)
+                             : engine.close(start, onDerived);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(got, want) << derivedFirst;
+        EXPECT_EQ(
+            reported.size() + std::set<int>(start.begin(), start.end()).size(),
+            want.size());
+      }
+      if (want.size() > start.size() + 1) {
+        int calls = 0;
+        EXPECT_FALSE(
+            engine.closeDerivedFirst(start, [&](int) { return ++calls < 1; }));
+        EXPECT_EQ(calls, 1);
+      }
+    }
+  }
 }
 
 }  // namespace

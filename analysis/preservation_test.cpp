@@ -106,12 +106,11 @@ int PreservationTest::addComponent(std::span<const int> attributes,
   // The quick test takes the component up only once Z holds what
   // determines it.
   if (determinersOf.empty()) determinersOf.resize(ids.size());
-  determiningCount.push_back(-1);
-  ruleStamp.push_back(0);
-  ruleLeft.push_back(0);
+  rules.push_back({-1, 0, 0});
+  determiningParts.emplace_back();
   if (whole != kUnknownWhole) {
-    determiningCount.back() = static_cast<int>(determining.size());
-    for (int a : determining) determinersOf[a].push_back(j);
+    rules.back().count = static_cast<int>(determining.size());
+    determiningParts.back().assign(determining.begin(), determining.end());
   }
   componentStart.push_back(static_cast<int>(componentAttributes.size()));
   derivableIn.push_back(derivableCount);
@@ -128,14 +127,15 @@ void PreservationTest::includeAdded(int j, bool included) {
   if (flag == included) return;
   flag = included;
   if (addedOf.empty()) addedOf.resize(ids.size());
-  for (int a : attributesOf(j)) {
-    std::vector<int>& holding = addedOf[a];
+  auto update = [&](std::vector<int>& holding) {
     if (included) {
       holding.push_back(j);
     } else {
       holding.erase(std::find(holding.begin(), holding.end(), j));
     }
-  }
+  };
+  for (int a : attributesOf(j)) update(addedOf[a]);
+  for (int a : determiningParts[j - firstAdded]) update(determinersOf[a]);
   findAlwaysDerived();
 }
 
@@ -150,7 +150,7 @@ bool PreservationTest::holds(int i, PreservationTrace& trace) {
 bool PreservationTest::holdsQuickly(int i, PreservationTrace& trace) {
   quick = true;
   if (++ruleGeneration == 0) {
-    std::fill(ruleStamp.begin(), ruleStamp.end(), 0);
+    for (Rule& rule : rules) rule.stamp = 0;
     ruleGeneration = 1;
   }
   const bool held = derives(index.left(i), index.right(i), trace);
@@ -186,13 +186,12 @@ void PreservationTest::enterZ(int a, PreservationTrace* trace) {
 void PreservationTest::queueDetermined(int a) {
   if (determinersOf.empty()) return;
   for (int j : determinersOf[a]) {
-    if (!isIncluded(j)) continue;
-    const int k = j - firstAdded;
-    if (ruleStamp[k] != ruleGeneration) {
-      ruleStamp[k] = ruleGeneration;
-      ruleLeft[k] = determiningCount[k];
+    Rule& rule = rules[j - firstAdded];
+    if (rule.stamp != ruleGeneration) {
+      rule.stamp = ruleGeneration;
+      rule.left = rule.count;
     }
-    if (--ruleLeft[k] == 0 && j != current && queued.add(j)) {
+    if (--rule.left == 0 && j != current && queued.add(j)) {
       queue.push_back(j);
     }
   }
@@ -408,8 +407,7 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
   }
   // A component added with its determining part keeps that part, which the
   // quick test relies on; others keep the smallest start met.
-  const bool keepsPart =
-      j >= firstAdded && determiningCount[j - firstAdded] >= 0;
+  const bool keepsPart = j >= firstAdded && rules[j - firstAdded].count >= 0;
   auto learn = [&](std::uint64_t reached) {
     if (reached == all && !keepsPart &&
         std::popcount(from) < std::popcount(whole)) {

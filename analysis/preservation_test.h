@@ -292,15 +292,19 @@ class PreservationTest {
   std::vector<std::uint64_t> wholeFrom;
 
   // The quick test: whether the current test is one; for each attribute,
-  // the added components whose determining part holds it; for each added
-  // component, the size of that part (-1 without one), and how many of its
-  // attributes the current test's Z still lacks, valid when its stamp is
-  // the test's generation.
+  // the included added components whose determining part holds it; for
+  // each added component, that part, its size (-1 without one) and how
+  // many of its attributes the current test's Z still lacks, valid when the
+  // stamp is the test's generation.
   bool quick = false;
   std::vector<std::vector<int>> determinersOf;
-  std::vector<int> determiningCount;
-  std::vector<int> ruleLeft;
-  std::vector<std::uint32_t> ruleStamp;
+  std::vector<std::vector<int>> determiningParts;
+  struct Rule {
+    int count;
+    int left;
+    std::uint32_t stamp;
+  };
+  std::vector<Rule> rules;
   std::uint32_t ruleGeneration = 0;
 
   // Cut closures of large components, keyed by a hash of the component and

@@ -61,6 +61,8 @@ class Planner {
   Marks asked;
   std::vector<char> keep;
   PreservationTrace trace;
+  // Steps of the walk back that orders a closure of keyOfUniverse.
+  static constexpr long kWalkSteps = 8192;
 
   std::vector<Planned> planned;
   std::vector<int> plannedOf;  // test component, from original on, to planned
@@ -227,6 +229,7 @@ std::vector<int> Planner::keyOfUniverse() {
     }
   });
   std::vector<int> rest;
+  std::vector<int> walk;
   for (int a : universe) {
     bool direct = false;
     for (int i : derivers[a]) {
@@ -240,12 +243,33 @@ std::vector<int> Planner::keyOfUniverse() {
       continue;
     }
     if (derivers[a].empty()) continue;  // nothing derives it
+    // The closure of the rest of the key, its attributes nearest a first:
+    // those found by a short walk back from a through the dependencies that
+    // derive it. What they derive is taken up before the rest.
     rest.clear();
-    for (int b : universe) {
-      if (b != a && mark.has(b)) rest.push_back(b);
+    walk.assign(1, a);
+    given.clear();
+    given.set(a);
+    long steps = kWalkSteps;
+    for (std::size_t k = 0; k < walk.size() && steps > 0; ++k) {
+      for (int i : derivers[walk[k]]) {
+        for (int b : f.left(i)) {
+          --steps;
+          if (!given.add(b)) continue;
+          walk.push_back(b);
+          if (mark.has(b)) rest.push_back(b);
+        }
+      }
     }
-    const int one[] = {a};
-    if (derives(rest, one)) mark.unset(a);
+    for (int b : universe) {
+      if (mark.has(b) && !given.has(b)) rest.push_back(b);
+    }
+    bool derived = false;
+    engine.closeDerivedFirst(rest, [&](int b) {
+      derived = b == a;
+      return !derived;
+    });
+    if (derived) mark.unset(a);
   }
   std::vector<int> key;
   for (int a : universe) {
@@ -344,6 +368,11 @@ Repair Planner::plan() {
   for (int j = 0; j < original; ++j) {
     for (int a : test.attributesOf(j)) mark.set(a);
   }
+  // The dependencies each planned component mends, in F's order.
+  std::vector<std::vector<int>> mends(planned.size());
+  for (int d = 0; d < static_cast<int>(lost.size()); ++d) {
+    for (int p : used[d]) mends[p].push_back(lost[d]);
+  }
   for (int p = 0; p < static_cast<int>(planned.size()); ++p) {
     if (planned[p].dropped) continue;
     AddedComponent c;
@@ -353,11 +382,7 @@ Repair Planner::plan() {
       if (mark.add(a)) repair.newAttributes.push_back(a);
     }
     if (planned[p].key) repair.keyAdded = true;
-    for (int d = 0; d < static_cast<int>(lost.size()); ++d) {
-      if (std::binary_search(used[d].begin(), used[d].end(), p)) {
-        c.mends.push_back(lost[d]);
-      }
-    }
+    c.mends = std::move(mends[p]);
     repair.added.push_back(std::move(c));
   }
   repair.lossless = whole;
