@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -160,6 +164,97 @@ TEST(PreservationTestTest, CountsALargeAddedComponent) {
   PreservationTrace trace;
   EXPECT_FALSE(test.holds(last, trace));
   EXPECT_EQ(names(test, trace.reached()), Names{"A0"});
+}
+
+// The closure of z under the test's F, from the definition.
+std::set<int> plainClosure(const PreservationTest& t, std::set<int> z) {
+  const DependencyIndex& f = t.dependencies();
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (int i = 0; i < f.size(); ++i) {
+      std::span<const int> x = f.left(i);
+      if (!std::all_of(x.begin(), x.end(),
+                       [&](int a) { return z.count(a) != 0; })) {
+        continue;
+      }
+      for (int b : f.right(i)) grew |= z.insert(b).second;
+    }
+  }
+  return z;
+}
+
+// On random schemas with added components, each with a determining part
+// whose closure holds it (and now and then one without), some of them left
+// out again: the quick test gives the answer of the plain test for every
+// dependency, and each of its steps gains only what the closure of its from
+// holds in its component, from a from that Z held, ending with Y in Z.
+TEST(PreservationTestTest, QuickTestAgreesAndTakesOnlyClosureSteps) {
+  std::mt19937 random(5);
+  auto pick = [&](int n) { return static_cast<int>(random() % n); };
+  for (int round = 0; round < 1500; ++round) {
+    const int n = 3 + pick(6);
+    auto list = [&](int count) {
+      std::string text;
+      for (int q = 0; q < count; ++q) {
+        text += (q ? "," : "") + std::string(1, 'A' + pick(n));
+      }
+      return text;
+    };
+    std::string components;
+    for (int j = 1 + pick(3); j > 0; --j)
+      components += list(1 + pick(3)) + "\n";
+    std::vector<std::string> lines;
+    for (int k = pick(8); k >= 0; --k) {
+      lines.push_back(list(pick(3)) + "->" + list(1 + pick(2)));
+    }
+    Schema s(components, lines);
+    PreservationTest test(s.d, s.f);
+    const int universe = test.attributeIds().size();
+    std::vector<int> added;
+    for (int k = pick(4); k > 0; --k) {
+      std::set<int> part;
+      for (int q = 1 + pick(2); q > 0; --q) part.insert(pick(universe));
+      const std::set<int> closure = plainClosure(test, part);
+      std::vector<int> attributes(part.begin(), part.end());
+      for (int b : closure) {
+        if (!part.count(b) && pick(2) == 0) attributes.push_back(b);
+      }
+      std::vector<int> determining(part.begin(), part.end());
+      if (pick(5) == 0) determining.clear();
+      added.push_back(test.addComponent(attributes, determining));
+    }
+    for (int j : added) {
+      if (pick(4) == 0) test.includeAdded(j, false);
+    }
+    for (int i = 0; i < test.dependencies().size(); ++i) {
+      PreservationTrace plain;
+      PreservationTrace quick;
+      const bool want = test.holds(i, plain);
+      ASSERT_EQ(test.holdsQuickly(i, quick), want) << round << " " << i;
+      // Z starts as X and what follows from nothing.
+      std::span<const int> x = test.dependencies().left(i);
+      std::set<int> z(x.begin(), x.end());
+      for (int a : quick.fromNothing()) z.insert(a);
+      for (int st = 0; st < quick.stepCount(); ++st) {
+        const int j = quick.component(st);
+        ASSERT_TRUE(test.isIncluded(j));
+        std::span<const int> r = test.attributesOf(j);
+        std::set<int> from(quick.from(st).begin(), quick.from(st).end());
+        const std::set<int> reach = plainClosure(test, from);
+        for (int a : from) {
+          ASSERT_TRUE(z.count(a) && std::count(r.begin(), r.end(), a));
+        }
+        for (int b : quick.gains(st)) {
+          ASSERT_TRUE(reach.count(b) && std::count(r.begin(), r.end(), b))
+              << round << " " << i << " step " << st;
+          z.insert(b);
+        }
+      }
+      if (want && quick.inside() == -1) {
+        for (int b : test.dependencies().right(i)) ASSERT_TRUE(z.count(b));
+      }
+    }
+  }
 }
 
 }  // namespace
