@@ -148,12 +148,18 @@ bool PreservationTest::holds(int i, PreservationTrace& trace) {
 }
 
 bool PreservationTest::holdsQuickly(int i, PreservationTrace& trace) {
+  return derivesQuickly(index.left(i), index.right(i), trace);
+}
+
+bool PreservationTest::derivesQuickly(std::span<const int> x,
+                                      std::span<const int> y,
+                                      PreservationTrace& trace) {
   quick = true;
   if (++ruleGeneration == 0) {
     for (Rule& rule : rules) rule.stamp = 0;
     ruleGeneration = 1;
   }
-  const bool held = derives(index.left(i), index.right(i), trace);
+  const bool held = derives(x, y, trace);
   quick = false;
   return held;
 }

@@ -122,6 +122,11 @@ class PreservationTest {
   // dependency.
   bool holdsQuickly(int i, PreservationTrace& trace);
 
+  // The same quick test for any X -> Y in attribute ids of the test, as
+  // derives.
+  bool derivesQuickly(std::span<const int> x, std::span<const int> y,
+                      PreservationTrace& trace);
+
   // The same traced test for any X -> Y in attribute ids of the test:
   // whether the components derive y from x. Neither may name an attribute
   // twice.

@@ -43,8 +43,16 @@ class Planner {
  private:
   std::vector<int> reduce(std::span<const int> x, std::span<const int> y);
   bool derives(std::span<const int> start, std::span<const int> y);
-  std::vector<int> usedBy(int i, const PreservationTrace& trace);
-  void remember(int d, std::vector<int> planned);
+  // The planned components that a passing test needs, and those of them it
+  // takes up from less than their determining part, both ascending.
+  struct Uses {
+    std::vector<int> through;
+    std::vector<int> partial;
+  };
+  void usedBy(std::span<const int> x, std::span<const int> y,
+              const PreservationTrace& t, Uses& uses);
+  void usedBy(int i, const PreservationTrace& t, Uses& uses);
+  void remember(int d, Uses uses);
   bool tryDrop(int p);
   bool dropRound();
   bool lossless(bool withKey);
@@ -72,7 +80,7 @@ class Planner {
   // that passed through it at some time.
   const std::vector<int> lost;
   const bool originalLossless;
-  std::vector<std::vector<int>> used;
+  std::vector<Uses> used;
   std::vector<std::vector<int>> usersOf;
 };
 
@@ -114,17 +122,30 @@ std::vector<int> Planner::reduce(std::span<const int> x,
   return kept;
 }
 
-// The planned components that the passing test of dependency i needs: those
-// of the steps that lead to its right side, and those that hold what it
-// derived from nothing where no original component does.
-std::vector<int> Planner::usedBy(int i, const PreservationTrace& t) {
-  std::vector<int> out;
+// The planned components that the passing test of x -> y needs, in
+// through: those of the steps that lead to y, and those that hold what it
+// derived from nothing where no original component does. Those of them
+// that it does not take up from their whole determining part also go into
+// partial.
+void Planner::usedBy(std::span<const int> x, std::span<const int> y,
+                     const PreservationTrace& t, Uses& uses) {
+  std::vector<int>& out = uses.through;
+  std::vector<int>& partial = uses.partial;
+  out.clear();
+  partial.clear();
   given.clear();
-  for (int a : f.left(i)) given.set(a);
-  t.keepNeeded(given, f.right(i), asked, keep);
+  for (int a : x) given.set(a);
+  t.keepNeeded(given, y, asked, keep);
   for (int s = 0; s < t.stepCount(); ++s) {
-    if (keep[s] && t.component(s) >= original) {
-      out.push_back(plannedOf[t.component(s) - original]);
+    if (!keep[s] || t.component(s) < original) continue;
+    const int p = plannedOf[t.component(s) - original];
+    out.push_back(p);
+    mark.clear();
+    for (int a : t.from(s)) mark.set(a);
+    const std::vector<int>& part = planned[p].determining;
+    if (part.empty() || !std::all_of(part.begin(), part.end(),
+                                     [&](int a) { return mark.has(a); })) {
+      partial.push_back(p);
     }
   }
   for (int a : t.fromNothing()) {
@@ -134,17 +155,23 @@ std::vector<int> Planner::usedBy(int i, const PreservationTrace& t) {
       if (!c.dropped && std::find(c.attributes.begin(), c.attributes.end(),
                                   a) != c.attributes.end()) {
         out.push_back(p);
+        partial.push_back(p);
       }
     }
   }
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
+  for (std::vector<int>* list : {&out, &partial}) {
+    std::sort(list->begin(), list->end());
+    list->erase(std::unique(list->begin(), list->end()), list->end());
+  }
 }
 
-void Planner::remember(int d, std::vector<int> through) {
-  for (int p : through) usersOf[p].push_back(d);
-  used[d] = std::move(through);
+void Planner::usedBy(int i, const PreservationTrace& t, Uses& uses) {
+  usedBy(f.left(i), f.right(i), t, uses);
+}
+
+void Planner::remember(int d, Uses uses) {
+  for (int p : uses.through) usersOf[p].push_back(d);
+  used[d] = std::move(uses);
 }
 
 // Leaves planned component p out if every lost dependency still holds
@@ -153,7 +180,7 @@ void Planner::remember(int d, std::vector<int> through) {
 bool Planner::tryDrop(int p) {
   std::vector<int> users;
   for (int d : usersOf[p]) {
-    if (std::binary_search(used[d].begin(), used[d].end(), p)) {
+    if (std::binary_search(used[d].through.begin(), used[d].through.end(), p)) {
       users.push_back(d);
     }
   }
@@ -166,14 +193,47 @@ bool Planner::tryDrop(int p) {
   });
   test.includeAdded(planned[p].component, false);
   planned[p].dropped = true;
-  std::vector<std::vector<int>> again;
-  for (int d : users) {
-    if (!test.holdsQuickly(lost[d], trace)) {
-      planned[p].dropped = false;
-      test.includeAdded(planned[p].component, true);
-      return false;
+  std::vector<Uses> again(users.size());
+  auto keepIt = [&] {
+    planned[p].dropped = false;
+    test.includeAdded(planned[p].component, true);
+    return false;
+  };
+  // When the others derive the whole of p from its determining part, a
+  // test that took p up from that part holds without p too: that step can
+  // give way to the others' derivation. Only the tests that took up part
+  // of p from less are run again. That is asked once the owners hold.
+  bool askedOthers = false;
+  bool others = false;
+  const std::vector<int>& part = planned[p].determining;
+  Uses instead;
+  for (std::size_t u = 0; u < users.size(); ++u) {
+    const int d = users[u];
+    const bool owner =
+        std::find(owners.begin(), owners.end(), d) != owners.end();
+    if (!owner && !askedOthers && !part.empty()) {
+      askedOthers = true;
+      others = test.derivesQuickly(part, planned[p].attributes, trace);
+      if (others) usedBy(part, planned[p].attributes, trace, instead);
     }
-    again.push_back(usedBy(lost[d], trace));
+    if (!owner && others &&
+        !std::binary_search(used[d].partial.begin(), used[d].partial.end(),
+                            p)) {
+      Uses& uses = again[u];
+      for (int q : used[d].through) {
+        if (q != p) uses.through.push_back(q);
+      }
+      uses.partial = used[d].partial;
+      for (int q : instead.through) uses.through.push_back(q);
+      for (int q : instead.partial) uses.partial.push_back(q);
+      for (std::vector<int>* list : {&uses.through, &uses.partial}) {
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+      }
+      continue;
+    }
+    if (!test.holdsQuickly(lost[d], trace)) return keepIt();
+    usedBy(lost[d], trace, again[u]);
   }
   usersOf[p].clear();
   for (std::size_t u = 0; u < users.size(); ++u) {
@@ -289,7 +349,8 @@ Repair Planner::plan() {
   for (int d = 0; d < static_cast<int>(lost.size()); ++d) {
     const int i = lost[d];
     if (test.holdsQuickly(i, trace)) {
-      std::vector<int> through = usedBy(i, trace);
+      Uses through;
+      usedBy(i, trace, through);
       usersOf.resize(planned.size());
       remember(d, std::move(through));
       continue;
@@ -335,7 +396,9 @@ Repair Planner::plan() {
 
     [[maybe_unused]] const bool mended = test.holdsQuickly(i, trace);
     assert(mended);
-    remember(d, usedBy(i, trace));
+    Uses through;
+    usedBy(i, trace, through);
+    remember(d, std::move(through));
   }
   usersOf.resize(planned.size());
 
@@ -349,6 +412,7 @@ Repair Planner::plan() {
     if (!key.empty()) {
       Planned k;
       k.attributes = key;
+      k.determining = key;
       k.key = true;
       k.component = test.addComponent(key, key);
       plannedOf.resize(k.component - original + 1, -1);
@@ -371,7 +435,7 @@ Repair Planner::plan() {
   // The dependencies each planned component mends, in F's order.
   std::vector<std::vector<int>> mends(planned.size());
   for (int d = 0; d < static_cast<int>(lost.size()); ++d) {
-    for (int p : used[d]) mends[p].push_back(lost[d]);
+    for (int p : used[d].through) mends[p].push_back(lost[d]);
   }
   for (int p = 0; p < static_cast<int>(planned.size()); ++p) {
     if (planned[p].dropped) continue;

@@ -1,11 +1,13 @@
 // Draws many small random input files, odd bytes and names included, and
 // checks the repaired file that comes of each: it keeps every original
 // line, reads back as the original with the added components, preserves
-// its dependencies by preserve, joins losslessly by the chase, and holds no
-// added component that could be dropped.
+// its dependencies by preserve, joins losslessly by the chase, holds no
+// added component that could be dropped, and says truly what each added
+// component mends.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -122,6 +124,28 @@ TEST(RepairPropertyTest, RepairedFilesPreserveJoinLosslesslyAndKeepTheInput) {
     EXPECT_TRUE(preserves(back));
     EXPECT_EQ(lossless(back), e.getSize() > 0);
     EXPECT_EQ(repair.lossless, e.getSize() > 0);
+
+    // Each added component mends only dependencies that the original
+    // components lose, and each lost one holds with the original
+    // components and those that say they mend it.
+    PreservationTest original(input.decomposition(), input.dependencies());
+    for (int i = 0; i < input.dependencies().getSize(); ++i) {
+      std::vector<std::vector<std::string>> naming;
+      for (std::size_t k = 0; k < repair.added.size(); ++k) {
+        const std::vector<int>& m = repair.added[k].mends;
+        if (std::find(m.begin(), m.end(), i) != m.end()) {
+          naming.push_back(added[k]);
+        }
+      }
+      if (original.holds(i)) {
+        EXPECT_TRUE(naming.empty()) << "dependency " << i << " of " << out;
+        continue;
+      }
+      ASSERT_FALSE(naming.empty()) << "dependency " << i << " of " << out;
+      ReadInput with(withComponents(text, naming));
+      PreservationTest mended(with.decomposition(), with.dependencies());
+      EXPECT_TRUE(mended.holds(i)) << "dependency " << i << " of " << out;
+    }
 
     // No added component can be dropped: without it the result loses a
     // dependency, or, where a key was added, the join.
