@@ -9,9 +9,9 @@
 // It measures explain --json the same way, against its own floor: reading
 // the input as explain reads it and writing the same JSON, kept from a run
 // of the fdpreserve-explain binary, without the analysis; explain --repair
-// is set against the same floor. That run also
-// gives the binary's peak memory, which must stay within four times the
-// input's size plus 20 MiB (the program exits with 1 when it does not).
+// is set against the same floor. That run also gives the binary's peak
+// memory, which must stay within four times the input's size plus 20 MiB
+// (the program exits with 1 when it does not).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -409,10 +409,11 @@ int main(int argc, char** argv) {
     if (large) b->Iterations(1);
   }
   for (const Workload& w : workloads) {
-    // explain is not measured on the largest inputs: on a million lost
-    // dependencies over 5,000 attributes its JSON runs to some 10 GB, which
-    // its floor would have to hold in memory.
-    if (w.onRequest || w.bytes > (16u << 20)) continue;
+    // explain is not measured on the largest inputs: on the million-line
+    // family (15 MB of input, a million lost dependencies over 5,000
+    // attributes) its JSON runs to some 10 GB, which its floor would have to
+    // hold in memory.
+    if (w.onRequest || w.bytes > (4u << 20)) continue;
     benchmark::internal::Benchmark* b =
         benchmark::RegisterBenchmark(("explain/" + w.name).c_str(),
                                      pairedExplainRuns, w)
