@@ -70,7 +70,7 @@ class Planner {
   std::vector<char> keep;
   PreservationTrace trace;
   // Steps of the walk back that orders a closure of keyOfUniverse.
-  static constexpr long kWalkSteps = 8192;
+  static constexpr long kWalkSteps = 256;
 
   std::vector<Planned> planned;
   std::vector<int> plannedOf;  // test component, from original on, to planned
