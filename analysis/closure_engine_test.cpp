@@ -12,6 +12,7 @@
 
 #include "analysis/attribute_ids.h"
 #include "model/dependency.h"
+#include "tests/plain_closure.h"
 
 namespace {
 
@@ -53,23 +54,6 @@ TEST(ClosureEngineTest, DerivesInWavesAndStopsWhenAsked) {
     return false;
   }));
   EXPECT_EQ(derived, (std::vector<std::string>{"D"}));
-}
-
-// The closure from the definition: apply every dependency whose left side
-// is in until nothing changes.
-std::set<int> plainClosure(const DependencyIndex& f, std::set<int> z) {
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (int i = 0; i < f.size(); ++i) {
-      std::span<const int> x = f.left(i);
-      if (!std::all_of(x.begin(), x.end(),
-                       [&](int a) { return z.count(a) != 0; })) {
-        continue;
-      }
-      for (int b : f.right(i)) grew |= z.insert(b).second;
-    }
-  }
-  return z;
 }
 
 // Both orders reach the closure of the definition, report each derived

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/plain_closure.h"
 #include "tests/schema.h"
 
 namespace {
@@ -166,23 +167,6 @@ TEST(PreservationTestTest, CountsALargeAddedComponent) {
   EXPECT_EQ(names(test, trace.reached()), Names{"A0"});
 }
 
-// The closure of z under the test's F, from the definition.
-std::set<int> plainClosure(const PreservationTest& t, std::set<int> z) {
-  const DependencyIndex& f = t.dependencies();
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (int i = 0; i < f.size(); ++i) {
-      std::span<const int> x = f.left(i);
-      if (!std::all_of(x.begin(), x.end(),
-                       [&](int a) { return z.count(a) != 0; })) {
-        continue;
-      }
-      for (int b : f.right(i)) grew |= z.insert(b).second;
-    }
-  }
-  return z;
-}
-
 // On random schemas with added components, each with a determining part
 // whose closure holds it (and now and then one without), some of them left
 // out again: the quick test gives the answer of the plain test for every
@@ -214,7 +198,7 @@ TEST(PreservationTestTest, QuickTestAgreesAndTakesOnlyClosureSteps) {
     for (int k = pick(4); k > 0; --k) {
       std::set<int> part;
       for (int q = 1 + pick(2); q > 0; --q) part.insert(pick(universe));
-      const std::set<int> closure = plainClosure(test, part);
+      const std::set<int> closure = plainClosure(test.dependencies(), part);
       std::vector<int> attributes(part.begin(), part.end());
       for (int b : closure) {
         if (!part.count(b) && pick(2) == 0) attributes.push_back(b);
@@ -240,7 +224,7 @@ TEST(PreservationTestTest, QuickTestAgreesAndTakesOnlyClosureSteps) {
         ASSERT_TRUE(test.isIncluded(j));
         std::span<const int> r = test.attributesOf(j);
         std::set<int> from(quick.from(st).begin(), quick.from(st).end());
-        const std::set<int> reach = plainClosure(test, from);
+        const std::set<int> reach = plainClosure(test.dependencies(), from);
         for (int a : from) {
           ASSERT_TRUE(z.count(a) && std::count(r.begin(), r.end(), a));
         }

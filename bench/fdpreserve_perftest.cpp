@@ -121,21 +121,15 @@ void linesOnce(const Workload& w) {
   writeLine(out, " ");
 }
 
-// explain --json as the command runs it, writing to a file.
-void explainOnce(const Workload& w) {
+// explain as the command runs it, with --json or with --repair, writing to
+// a file.
+void explainOnce(const Workload& w, bool repair) {
   std::ifstream input(w.path, std::ios::binary);
-  std::ofstream out(w.path + ".json", std::ios::binary | std::ios::trunc);
+  std::ofstream out(w.path + (repair ? ".repaired" : ".json"),
+                    std::ios::binary | std::ios::trunc);
   ExplainOptions options;
-  options.json = true;
-  benchmark::DoNotOptimize(explain(input, out, options));
-}
-
-// explain --repair as the command runs it, writing the repaired input file.
-void repairOnce(const Workload& w) {
-  std::ifstream input(w.path, std::ios::binary);
-  std::ofstream out(w.path + ".repaired", std::ios::binary | std::ios::trunc);
-  ExplainOptions options;
-  options.repair = true;
+  options.json = !repair;
+  options.repair = repair;
   benchmark::DoNotOptimize(explain(input, out, options));
 }
 
@@ -261,7 +255,7 @@ void pairedExplainRuns(benchmark::State& state, const Workload& w) {
   double full = 0, floor = 0, repair = 0;
   for (auto _ : state) {
     double t0 = processorSeconds();
-    explainOnce(w);
+    explainOnce(w, false);
     double t1 = processorSeconds();
     if (full == 0 && slurp(w.path + ".json") != json) {
       state.SkipWithError("explain() and the binary write different JSON");
@@ -269,7 +263,7 @@ void pairedExplainRuns(benchmark::State& state, const Workload& w) {
     }
     explainFloorOnce(w, json);
     double t2 = processorSeconds();
-    repairOnce(w);
+    explainOnce(w, true);
     double t3 = processorSeconds();
     full += t1 - t0;
     floor += t2 - t1;
