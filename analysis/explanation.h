@@ -97,8 +97,9 @@ class Explanation {
   std::vector<int> lost() const;
 
   // The test the explanation runs, with what it has remembered, for an
-  // analysis that goes on from it (the repair adds components to it). The
-  // components above stay those read.
+  // analysis that goes on from it once every dependency is explained (the
+  // repair adds components to it). The components above stay those read,
+  // but explain and verdict answer with the added components in.
   PreservationTest& preservationTest() { return test; }
 
   // After explaining a lost dependency: whether the two counterexample

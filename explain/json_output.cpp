@@ -100,12 +100,13 @@ bool writeJson(Explanation& e, std::span<const int> lines, bool all,
   } else {
     out << firstLost;
   }
-  if (more) more(out);
   // The verdict comes last, so that every dependency is tested once: it
-  // follows from the tests that the document has just listed.
+  // follows from the tests that the document has just listed. It is checked
+  // before more runs, which may add components to the explanation's test.
   const bool preserving = lost == 0;
+  assert(preserving == e.verdict());
+  if (more) more(out);
   out << ",\n\"verdict\": \"" << (preserving ? "preserving" : "not preserving")
       << "\"\n}\n";
-  assert(preserving == e.verdict());
   return preserving;
 }
