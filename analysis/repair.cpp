@@ -13,6 +13,12 @@
 
 namespace {
 
+// Sorts the list and leaves each number in it once.
+void sortUnique(std::vector<int>& list) {
+  std::sort(list.begin(), list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
 // A component planned so far, with the reduced left side it was added for.
 struct Planned {
   std::vector<int> attributes;
@@ -159,10 +165,8 @@ void Planner::usedBy(std::span<const int> x, std::span<const int> y,
       }
     }
   }
-  for (std::vector<int>* list : {&out, &partial}) {
-    std::sort(list->begin(), list->end());
-    list->erase(std::unique(list->begin(), list->end()), list->end());
-  }
+  sortUnique(out);
+  sortUnique(partial);
 }
 
 void Planner::usedBy(int i, const PreservationTrace& t, Uses& uses) {
@@ -184,13 +188,16 @@ bool Planner::tryDrop(int p) {
       users.push_back(d);
     }
   }
-  std::sort(users.begin(), users.end());
-  users.erase(std::unique(users.begin(), users.end()), users.end());
+  sortUnique(users);
   // The dependencies it was added for are the likeliest to need it.
   const std::vector<int>& owners = planned[p].owners;
-  std::stable_partition(users.begin(), users.end(), [&](int d) {
-    return std::find(owners.begin(), owners.end(), d) != owners.end();
-  });
+  const std::size_t ownersEnd = static_cast<std::size_t>(
+      std::stable_partition(users.begin(), users.end(),
+                            [&](int d) {
+                              return std::find(owners.begin(), owners.end(),
+                                               d) != owners.end();
+                            }) -
+      users.begin());
   test.includeAdded(planned[p].component, false);
   planned[p].dropped = true;
   std::vector<Uses> again(users.size());
@@ -209,8 +216,7 @@ bool Planner::tryDrop(int p) {
   Uses instead;
   for (std::size_t u = 0; u < users.size(); ++u) {
     const int d = users[u];
-    const bool owner =
-        std::find(owners.begin(), owners.end(), d) != owners.end();
+    const bool owner = u < ownersEnd;
     if (!owner && !askedOthers && !part.empty()) {
       askedOthers = true;
       others = test.derivesQuickly(part, planned[p].attributes, trace);
@@ -226,10 +232,8 @@ bool Planner::tryDrop(int p) {
       uses.partial = used[d].partial;
       for (int q : instead.through) uses.through.push_back(q);
       for (int q : instead.partial) uses.partial.push_back(q);
-      for (std::vector<int>* list : {&uses.through, &uses.partial}) {
-        std::sort(list->begin(), list->end());
-        list->erase(std::unique(list->begin(), list->end()), list->end());
-      }
+      sortUnique(uses.through);
+      sortUnique(uses.partial);
       continue;
     }
     if (!test.holdsQuickly(lost[d], trace)) return keepIt();
@@ -455,11 +459,16 @@ Repair Planner::plan() {
 
 }  // namespace
 
-Repair planRepair(PreservationTest& test) {
+std::vector<int> lostDependencies(PreservationTest& test) {
   std::vector<int> lost;
   for (int i = 0; i < test.dependencies().size(); ++i) {
     if (!test.holds(i)) lost.push_back(i);
   }
+  return lost;
+}
+
+Repair planRepair(PreservationTest& test) {
+  std::vector<int> lost = lostDependencies(test);
   const bool lossless = Chase(test).lossless();
   return Planner(test, std::move(lost), lossless).plan();
 }

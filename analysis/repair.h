@@ -50,11 +50,15 @@ struct Repair {
 // planned components added and included, and any other added one left out.
 Repair planRepair(PreservationTest& test);
 
-// The same, for a caller that has tested every dependency and chased the
-// join of the original components already: lost must be the positions in F
-// of exactly the dependencies that they lose, ascending, and
+// The same planning, for a caller that has tested every dependency and
+// chased the join of the original components already: lost must be the
+// positions in F of exactly the dependencies that they lose, ascending, and
 // originalLossless whether they join losslessly.
 Repair planRepair(PreservationTest& test, std::span<const int> lost,
                   bool originalLossless);
+
+// The dependencies of F, as positions in F, ascending, that the components
+// of test lose.
+std::vector<int> lostDependencies(PreservationTest& test);
 
 #endif  // FDPRESERVE_ANALYSIS_REPAIR_H_

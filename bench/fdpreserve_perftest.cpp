@@ -138,13 +138,9 @@ void explainOnce(const Workload& w, bool repair) {
 void explainFloorOnce(const Workload& w, const std::string& json) {
   std::ifstream input(w.path, std::ios::binary);
   std::ofstream out(w.path + ".json", std::ios::binary | std::ios::trunc);
-  std::ostream nowhere(nullptr);
-  Decomposition decomposition(input, nowhere);
-  Set<Dependency> dependencies;
-  std::vector<int> lines;
-  readDependencies(input, nowhere, dependencies, decomposition.getSize() + 2,
-                   &lines);
-  benchmark::DoNotOptimize(decomposition.getSize() + dependencies.getSize());
+  const QuietInput read(input);
+  benchmark::DoNotOptimize(read.decomposition.getSize() +
+                           read.dependencies.getSize());
   out.write(json.data(), static_cast<std::streamsize>(json.size()));
 }
 

@@ -7,6 +7,7 @@
 
 #include "analysis/explanation.h"
 #include "analysis/preservation_test.h"
+#include "analysis/repair.h"
 #include "explain/json_output.h"
 #include "explain/repair_output.h"
 #include "explain/text_output.h"
@@ -25,23 +26,13 @@ int explain(std::istream& source, std::ostream& out,
     bytes.assign(std::istreambuf_iterator<char>(source), {});
     kept.str(bytes);
   }
-  std::istream& input = options.repair ? kept : source;
-  // The readers echo what they read, as fdpreserve's report does; here the
-  // echo goes nowhere.
-  std::ostream nowhere(nullptr);
-  Decomposition decomposition(input, nowhere);
-  Set<Dependency> dependencies;
-  std::vector<int> lines;
-  // The components stand on the first lines, the empty line after them.
-  readDependencies(input, nowhere, dependencies, decomposition.getSize() + 2,
-                   &lines);
+  const QuietInput read(options.repair ? kept : source);
+  const Decomposition& decomposition = read.decomposition;
+  const Set<Dependency>& dependencies = read.dependencies;
+  const std::vector<int>& lines = read.lines;
   if (options.repair) {
     PreservationTest test(decomposition, dependencies);
-    std::vector<int> lost;
-    for (int i = 0; i < dependencies.getSize(); ++i) {
-      if (!test.holds(i)) lost.push_back(i);
-    }
-    JoinAndRepair repair(test, lost);
+    JoinAndRepair repair(test, lostDependencies(test));
     repair.writeRepairedInput(bytes, out);
     return repair.originalPreserving() ? 0 : 1;
   }

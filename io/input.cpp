@@ -16,3 +16,8 @@ void readDependencies(std::istream& input, std::ostream& echo,
     if (lines != nullptr && f.getSize() > before) lines->push_back(number);
   }
 }
+
+QuietInput::QuietInput(std::istream& input) : decomposition(input, nowhere) {
+  readDependencies(input, nowhere, dependencies, decomposition.getSize() + 2,
+                   &lines);
+}
