@@ -30,6 +30,36 @@ void CutClosureMemo::remember(int j, std::uint64_t from,
   int& head = buckets[bucketOf(j, from)];
   entries.push_back({from, reached, j, head});
   head = static_cast<int>(entries.size()) - 1;
+  if (newestOf.size() <= static_cast<std::size_t>(j))
+    newestOf.resize(j + 1, -1);
+  olderOf.push_back(newestOf[j]);
+  newestOf[j] = head;
+}
+
+std::uint64_t CutClosureMemo::implied(int j, std::uint64_t from,
+                                      bool& exact) const {
+  exact = false;
+  if (newestOf.size() <= static_cast<std::size_t>(j)) return from;
+  // What is known grows as remembered starts fall inside it; another pass
+  // follows while the last one added something.
+  std::uint64_t known = from;
+  int budget = kMostImplying;
+  for (bool grew = true; grew && budget > 0;) {
+    grew = false;
+    for (int e = newestOf[j]; e != -1 && budget > 0; e = olderOf[e], --budget) {
+      const Entry& entry = entries[e];
+      if ((entry.from & ~known) != 0) continue;
+      if ((from & ~entry.reached) == 0) {
+        exact = true;
+        return entry.reached;
+      }
+      if ((known | entry.reached) != known) {
+        known |= entry.reached;
+        grew = true;
+      }
+    }
+  }
+  return known;
 }
 
 void CutClosureMemo::grow() {

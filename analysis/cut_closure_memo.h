@@ -27,6 +27,14 @@ class CutClosureMemo {
   // remembered already or the memo is full.
   void remember(int j, std::uint64_t from, std::uint64_t reached);
 
+  // What the cut closure of component j from `from` holds for certain, as
+  // far as the closures remembered for j tell: closures only grow with
+  // their start, so a remembered start that it holds adds all it reached.
+  // Sets exact when that is the whole cut closure: when a remembered start
+  // lies in it and `from` in what that start reached, which then is the
+  // same closure. Looks at a bounded number of entries.
+  std::uint64_t implied(int j, std::uint64_t from, bool& exact) const;
+
   std::size_t size() const { return entries.size(); }
 
  private:
@@ -40,6 +48,13 @@ class CutClosureMemo {
   void grow();
 
   std::vector<Entry> entries;
+  // The entries of each component, newest first: the newest entry of
+  // component j, and for each entry the one before it of its component, or
+  // -1.
+  std::vector<int> newestOf;
+  std::vector<int> olderOf;
+  // Entries that implied looks at, at most.
+  static constexpr int kMostImplying = 2048;
   // The first entry of each bucket, or -1; a power of two of them, never
   // fewer than the entries, of which shift tells the number as 64 - log2.
   std::vector<int> buckets;

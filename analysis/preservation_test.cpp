@@ -425,6 +425,28 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
     endStep();
     return;
   }
+  // Closures remembered from other starts of the component may show the
+  // whole of this one: all of it, all it could gain, or a closure that
+  // this start lies between the start and the end of.
+  {
+    bool exact = false;
+    const std::uint64_t known = remembered.implied(j, from, exact);
+    if (!exact && known != all) {
+      exact = true;
+      for (std::uint64_t rest = all & ~known; rest != 0 && exact;
+           rest &= rest - 1) {
+        const int a = r[std::countr_zero(rest)];
+        exact = !derivable[a] || (ranked && rank[a] < lowest);
+      }
+    }
+    if (exact) {
+      gainAll(known);
+      remembered.remember(j, from, known);
+      learn(known);
+      endStep();
+      return;
+    }
+  }
 
   // A test followed to the end takes up many components whose cut
   // closures reach all they can: the closures of single attributes, whose
