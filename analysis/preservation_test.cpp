@@ -56,6 +56,7 @@ PreservationTest::PreservationTest(const Decomposition& d,
   localPosition.assign(n, 0);
   queued = Marks(d.getSize());
   lateQueued = Marks(d.getSize());
+  supplying = Marks(d.getSize());
 }
 
 void PreservationTrace::keepNeeded(const Marks& given, std::span<const int> y,
@@ -117,6 +118,7 @@ int PreservationTest::addComponent(std::span<const int> attributes,
   addedIncluded.push_back(0);
   queued = Marks(componentCount());
   lateQueued = Marks(componentCount());
+  supplying = Marks(componentCount());
   includeAdded(j, true);
   return j;
 }
@@ -198,7 +200,7 @@ void PreservationTest::queueDetermined(int a) {
       rule.left = rule.count;
     }
     if (--rule.left == 0 && j != current && queued.add(j)) {
-      queue.push_back(j);
+      (supplying.has(j) ? urgent : queue).push_back(j);
     }
   }
 }
@@ -674,6 +676,15 @@ bool PreservationTest::test(std::span<const int> x, std::span<const int> y,
     inY.set(b);
     ++missingY;
   }
+  // A quick test takes up an added component that holds part of Y as soon
+  // as Z holds what determines it, since it gains all of it.
+  urgent.clear();
+  if (quick && !addedOf.empty()) {
+    supplying.clear();
+    for (int b : y) {
+      for (int j : addedOf[b]) supplying.set(j);
+    }
+  }
   for (int a : x) enterZ<kTraced>(a, trace);
   if constexpr (kTraced) trace->leftEnd = static_cast<int>(x.size());
   for (int a : alwaysDerived) {
@@ -719,7 +730,11 @@ bool PreservationTest::test(std::span<const int> x, std::span<const int> y,
   std::size_t lateAttribute = 0;
   while (missingY > 0) {
     int j;
-    if (next < queue.size()) {
+    if (!urgent.empty()) {
+      j = urgent.back();
+      urgent.pop_back();
+      queued.unset(j);
+    } else if (next < queue.size()) {
       j = queue[next++];
       queued.unset(j);
     } else if (lateNext < lateQueue.size()) {

@@ -280,6 +280,8 @@ class PreservationTest {
   std::vector<int> queue;
   Marks lateQueued;  // added components that a quick test takes up last,
   std::vector<int> lateQueue;  // one attribute of Z after another
+  Marks supplying;  // added components that hold an attribute of Y, which
+  std::vector<int> urgent;  // a quick test takes up first, once determined
   int current = -1;
   Marks wanted;  // X and Y, for insideOneComponent
 
