@@ -54,7 +54,7 @@ class CutClosureMemo {
   std::vector<int> newestOf;
   std::vector<int> olderOf;
   // Entries that implied looks at, at most.
-  static constexpr int kMostImplying = 2048;
+  static constexpr int kMostImplying = 512;
   // The first entry of each bucket, or -1; a power of two of them, never
   // fewer than the entries, of which shift tells the number as 64 - log2.
   std::vector<int> buckets;

@@ -427,9 +427,20 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
     endStep();
     return;
   }
-  // Closures remembered from other starts of the component may show the
-  // whole of this one: all of it, all it could gain, or a closure that
-  // this start lies between the start and the end of.
+  // A test followed to the end takes up many components whose cut
+  // closures reach all they can: the closures of single attributes, whose
+  // union lies in that of the start, often show so at once.
+  if (std::uint64_t covered = coveredBySingles(r, from, lowest); covered != 0) {
+    gainAll(covered);
+    remembered.remember(j, from, from | covered);
+    learn(from | covered);
+    endStep();
+    return;
+  }
+
+  // Before a closure is run, the closures remembered from other starts of
+  // the component may show the whole of this one: all of it, all it could gain,
+  // or a closure that this start lies between the start and the end of.
   {
     bool exact = false;
     const std::uint64_t known = remembered.implied(j, from, exact);
@@ -448,17 +459,6 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
       endStep();
       return;
     }
-  }
-
-  // A test followed to the end takes up many components whose cut
-  // closures reach all they can: the closures of single attributes, whose
-  // union lies in that of the start, often show so at once.
-  if (std::uint64_t covered = coveredBySingles(r, from, lowest); covered != 0) {
-    gainAll(covered);
-    remembered.remember(j, from, from | covered);
-    learn(from | covered);
-    endStep();
-    return;
   }
 
   local.clear();
