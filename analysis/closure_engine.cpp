@@ -20,3 +20,21 @@ void ClosureEngine::reset() {
   }
   pendingEnd = 0;
 }
+
+void ClosureEngine::open() {
+  reset();
+  openNext = 0;
+  for (int i : f->unconditional()) {
+    for (int b : f->right(i)) take(b);
+  }
+  drain();
+}
+
+void ClosureEngine::add(int a) {
+  if (take(a)) drain();
+}
+
+void ClosureEngine::drain() {
+  auto any = [](int) { return true; };
+  for (; openNext < pendingEnd; ++openNext) countDown(pending[openNext], any);
+}

@@ -43,6 +43,14 @@ class ClosureEngine {
   template <typename OnDerived>
   bool closeDerivedFirst(std::span<const int> start, OnDerived&& onDerived);
 
+  // A closure that grows one attribute at a time: open starts it as the
+  // closure of the empty set, add puts an attribute and all that then
+  // follows into it, and holds tells what it holds. Any other closure on
+  // the engine ends it.
+  void open();
+  void add(int a);
+  bool holds(int a) const { return closed.has(a); }
+
  private:
   // Sets up the counts, the first time a closure runs.
   void makeCounts();
@@ -62,6 +70,8 @@ class ClosureEngine {
   Marks closed;
   std::vector<int> pending;
   std::size_t pendingEnd = 0;
+  std::size_t openNext = 0;  // the open closure's first attribute not yet
+                             // counted down
 
   // Dependency i still lacks counts[i].unmet left-side attributes in this
   // closure, of counts[i].left in all, when counts[i].stamp is the current
@@ -81,6 +91,8 @@ class ClosureEngine {
 
   // Sets every count back and empties the closure.
   void reset();
+  // Counts down the uses of what the open closure took and has not yet.
+  void drain();
   // Counts down the uses of a, and takes and reports what the dependencies
   // whose counts reach nought derive; false when onDerived says stop.
   template <typename OnDerived>

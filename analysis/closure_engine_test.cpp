@@ -56,6 +56,23 @@ TEST(ClosureEngineTest, DerivesInWavesAndStopsWhenAsked) {
   EXPECT_EQ(derived, (std::vector<std::string>{"D"}));
 }
 
+// Up to 20 dependencies over the attributes A, B, ... of n, each with up to
+// two attributes on the left, some with none.
+Set<Dependency> randomDependencies(std::mt19937& random, int n) {
+  Set<Dependency> f;
+  const int m = static_cast<int>(random() % 20);
+  for (int k = 0; k < m; ++k) {
+    std::string line;
+    const int left = static_cast<int>(random() % 3);
+    for (int q = 0; q < left; ++q) {
+      line += (q ? "," : "") + std::string(1, 'A' + random() % n);
+    }
+    line += "->" + std::string(1, 'A' + random() % n);
+    f.push(Dependency(line));
+  }
+  return f;
+}
+
 // Both orders reach the closure of the definition, report each derived
 // attribute once, and closeDerivedFirst stops where it is told to. Many
 // closures run on one engine, so that counts left from one would show in
@@ -64,17 +81,7 @@ TEST(ClosureEngineTest, BothOrdersReachThePlainClosure) {
   std::mt19937 random(7);
   for (int round = 0; round < 200; ++round) {
     const int n = 2 + static_cast<int>(random() % 12);
-    Set<Dependency> f;
-    const int m = static_cast<int>(random() % 20);
-    for (int k = 0; k < m; ++k) {
-      std::string line;
-      const int left = static_cast<int>(random() % 3);
-      for (int q = 0; q < left; ++q) {
-        line += (q ? "," : "") + std::string(1, 'A' + random() % n);
-      }
-      line += "->" + std::string(1, 'A' + random() % n);
-      f.push(Dependency(line));
-    }
+    const Set<Dependency> f = randomDependencies(random, n);
     AttributeIds ids;
     for (int a = 0; a < n; ++a) ids.intern(std::string(1, 'A' + a));
     DependencyIndex index(f, ids);
@@ -107,6 +114,37 @@ TEST(ClosureEngineTest, BothOrdersReachThePlainClosure) {
         EXPECT_FALSE(
             engine.closeDerivedFirst(start, [&](int) { return ++calls < 1; }));
         EXPECT_EQ(calls, 1);
+      }
+    }
+  }
+}
+
+// An open closure holds, after each attribute added, the closure of the
+// definition of all added so far, also after other closures on the engine
+// have left their counts behind.
+TEST(ClosureEngineTest, OpenClosureHoldsThePlainClosureOfWhatWasAdded) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 200; ++round) {
+    const int n = 2 + static_cast<int>(random() % 12);
+    const Set<Dependency> f = randomDependencies(random, n);
+    AttributeIds ids;
+    for (int a = 0; a < n; ++a) ids.intern(std::string(1, 'A' + a));
+    DependencyIndex index(f, ids);
+    ClosureEngine engine(index, ids.size());
+    for (int trial = 0; trial < 3; ++trial) {
+      const int other = static_cast<int>(random() % n);
+      engine.close({&other, 1}, [](int) { return true; });
+      engine.open();
+      std::set<int> added;
+      for (int step = 0; step < 5; ++step) {
+        const std::set<int> want = plainClosure(index, added);
+        for (int a = 0; a < n; ++a) {
+          ASSERT_EQ(engine.holds(a), want.count(a) != 0)
+              << round << " " << trial << " " << step << " " << a;
+        }
+        const int a = static_cast<int>(random() % n);
+        added.insert(a);
+        engine.add(a);
       }
     }
   }

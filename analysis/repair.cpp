@@ -292,9 +292,23 @@ std::vector<int> Planner::keyOfUniverse() {
       for (int b : f.right(i)) emit(b, i);
     }
   });
+  // The attributes that nothing derives stay in the key, and so does every
+  // attribute kept: the closure of those, which grows as the key is found,
+  // lies in that of the rest of the key whatever attribute is tried, and
+  // drops what it holds without a closure of its own.
+  ClosureEngine staying(f, n);
+  staying.open();
+  for (int a : universe) {
+    if (derivers[a].empty()) staying.add(a);
+  }
   std::vector<int> rest;
   std::vector<int> walk;
   for (int a : universe) {
+    if (derivers[a].empty()) continue;  // nothing derives it
+    if (staying.holds(a)) {
+      mark.unset(a);
+      continue;
+    }
     bool direct = false;
     for (int i : derivers[a]) {
       std::span<const int> x = f.left(i);
@@ -306,7 +320,6 @@ std::vector<int> Planner::keyOfUniverse() {
       mark.unset(a);
       continue;
     }
-    if (derivers[a].empty()) continue;  // nothing derives it
     // The closure of the rest of the key, its attributes nearest a first:
     // those found by a short walk back from a through the dependencies that
     // derive it. What they derive is taken up before the rest.
@@ -333,7 +346,11 @@ std::vector<int> Planner::keyOfUniverse() {
       derived = b == a;
       return !derived;
     });
-    if (derived) mark.unset(a);
+    if (derived) {
+      mark.unset(a);
+    } else {
+      staying.add(a);
+    }
   }
   std::vector<int> key;
   for (int a : universe) {
