@@ -17,8 +17,12 @@ std::uint64_t mix(std::uint64_t h) {
   return h;
 }
 
-std::uint64_t cellKey(int r, int a) {
-  return (static_cast<std::uint64_t>(r) << 32) | static_cast<std::uint32_t>(a);
+// The first slot of column a in a row's table: the top bits of a times the
+// golden ratio, which every bit of a moves.
+std::size_t slotOf(int a, int shift) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) *
+          0x9E3779B97F4A7C15ull) >>
+         shift;
 }
 
 }  // namespace
@@ -49,7 +53,7 @@ Chase::Chase(PreservationTest& test, std::size_t mostDenseCells)
   if (static_cast<std::size_t>(rows) * n <= mostDenseCells) {
     dense.assign(static_cast<std::size_t>(rows) * n, -1);
   } else {
-    cells.assign(64, Cell{0, -1});
+    rowCells.resize(rows);
   }
   inLeft = Marks(n);
   // Every row starts distinguished on its component; the distinguished
@@ -119,11 +123,12 @@ bool Chase::rowBecomesWhole(PreservationTest& test) {
 
 int Chase::node(int r, int a) const {
   if (!dense.empty()) return dense[static_cast<std::size_t>(r) * columns + a];
-  const std::uint64_t key = cellKey(r, a);
-  const std::size_t mask = cells.size() - 1;
-  for (std::size_t s = mix(key) & mask;; s = (s + 1) & mask) {
-    if (cells[s].node == -1) return -1;
-    if (cells[s].key == key) return cells[s].node;
+  const std::vector<Cell>& slots = rowCells[r].slots;
+  if (slots.empty()) return -1;
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t s = slotOf(a, rowCells[r].shift);; s = (s + 1) & mask) {
+    if (slots[s].column == a) return slots[s].node;
+    if (slots[s].column == -1) return -1;
   }
 }
 
@@ -145,23 +150,24 @@ int Chase::makeNode(int r, int a) {
 }
 
 void Chase::enterCell(int r, int a, int x) {
-  if (2 * (cellCount + 1) > static_cast<int>(cells.size())) {
-    std::vector<Cell> old = std::move(cells);
-    cells.assign(2 * old.size(), Cell{0, -1});
-    const std::size_t mask = cells.size() - 1;
+  RowCells& row = rowCells[r];
+  if (2 * (row.count + 1) > static_cast<int>(row.slots.size())) {
+    std::vector<Cell> old = std::move(row.slots);
+    row.slots.assign(old.empty() ? 8 : 2 * old.size(), Cell{-1, -1});
+    row.shift = old.empty() ? 61 : row.shift - 1;
+    const std::size_t mask = row.slots.size() - 1;
     for (const Cell& cell : old) {
-      if (cell.node == -1) continue;
-      std::size_t s = mix(cell.key) & mask;
-      while (cells[s].node != -1) s = (s + 1) & mask;
-      cells[s] = cell;
+      if (cell.column == -1) continue;
+      std::size_t s = slotOf(cell.column, row.shift);
+      while (row.slots[s].column != -1) s = (s + 1) & mask;
+      row.slots[s] = cell;
     }
   }
-  const std::uint64_t key = cellKey(r, a);
-  const std::size_t mask = cells.size() - 1;
-  std::size_t s = mix(key) & mask;
-  while (cells[s].node != -1) s = (s + 1) & mask;
-  cells[s] = {key, x};
-  ++cellCount;
+  const std::size_t mask = row.slots.size() - 1;
+  std::size_t s = slotOf(a, row.shift);
+  while (row.slots[s].column != -1) s = (s + 1) & mask;
+  row.slots[s] = {a, x};
+  ++row.count;
 }
 
 int Chase::find(int x) const {

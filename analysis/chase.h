@@ -106,16 +106,21 @@ class Chase {
   std::vector<std::vector<int>> columnNodes;  // column to its nodes
   std::vector<int> wholeCount;  // row to the columns it is distinguished on
 
-  // Every cell's node, row by row, or -1, in a small tableau; otherwise an
-  // open-addressing table from cell (row, column) to node.
+  // Every cell's node, row by row, or -1, in a small tableau; otherwise,
+  // for each row, an open-addressing table from column to node, so that
+  // the cells of one row lie together.
   int columns = 0;
   std::vector<int> dense;
   struct Cell {
-    std::uint64_t key;
-    int node;  // -1 for an empty slot
+    int column;  // -1 for an empty slot
+    int node;
   };
-  std::vector<Cell> cells;
-  int cellCount = 0;
+  struct RowCells {
+    std::vector<Cell> slots;  // 2^(64 - shift) of them, or none
+    int count = 0;
+    int shift = 64;
+  };
+  std::vector<RowCells> rowCells;
 
   // The signature tables of every dependency, in one open-addressing
   // table; row -1 marks an empty slot, -2 a removed entry.
