@@ -56,22 +56,40 @@ TEST(ClosureEngineTest, DerivesInWavesAndStopsWhenAsked) {
   EXPECT_EQ(derived, (std::vector<std::string>{"D"}));
 }
 
-// Up to 20 dependencies over the attributes A, B, ... of n, each with up to
-// two attributes on the left, some with none.
-Set<Dependency> randomDependencies(std::mt19937& random, int n) {
-  Set<Dependency> f;
-  const int m = static_cast<int>(random() % 20);
-  for (int k = 0; k < m; ++k) {
-    std::string line;
-    const int left = static_cast<int>(random() % 3);
-    for (int q = 0; q < left; ++q) {
-      line += (q ? "," : "") + std::string(1, 'A' + random() % n);
+// Up to 20 dependencies over the attributes A, B, ... of 2 to 13, each with
+// up to two attributes on the left, some with none, and an engine on them.
+struct RandomEngine {
+  explicit RandomEngine(std::mt19937& random)
+      : n(2 + static_cast<int>(random() % 12)),
+        f(dependencies(random, n)),
+        index(f, named(ids, n)),
+        engine(index, ids.size()) {}
+
+  static Set<Dependency> dependencies(std::mt19937& random, int n) {
+    Set<Dependency> f;
+    const int m = static_cast<int>(random() % 20);
+    for (int k = 0; k < m; ++k) {
+      std::string line;
+      const int left = static_cast<int>(random() % 3);
+      for (int q = 0; q < left; ++q) {
+        line += (q ? "," : "") + std::string(1, 'A' + random() % n);
+      }
+      line += "->" + std::string(1, 'A' + random() % n);
+      f.push(Dependency(line));
     }
-    line += "->" + std::string(1, 'A' + random() % n);
-    f.push(Dependency(line));
+    return f;
   }
-  return f;
-}
+  static AttributeIds& named(AttributeIds& ids, int n) {
+    for (int a = 0; a < n; ++a) ids.intern(std::string(1, 'A' + a));
+    return ids;
+  }
+
+  const int n;
+  const Set<Dependency> f;
+  AttributeIds ids;
+  DependencyIndex index;
+  ClosureEngine engine;
+};
 
 // Both orders reach the closure of the definition, report each derived
 // attribute once, and closeDerivedFirst stops where it is told to. Many
@@ -80,19 +98,14 @@ Set<Dependency> randomDependencies(std::mt19937& random, int n) {
 TEST(ClosureEngineTest, BothOrdersReachThePlainClosure) {
   std::mt19937 random(7);
   for (int round = 0; round < 200; ++round) {
-    const int n = 2 + static_cast<int>(random() % 12);
-    const Set<Dependency> f = randomDependencies(random, n);
-    AttributeIds ids;
-    for (int a = 0; a < n; ++a) ids.intern(std::string(1, 'A' + a));
-    DependencyIndex index(f, ids);
-    ClosureEngine engine(index, ids.size());
+    RandomEngine e(random);
     for (int trial = 0; trial < 10; ++trial) {
       std::vector<int> start;
       for (int q = static_cast<int>(random() % 4); q > 0; --q) {
-        start.push_back(ids.intern(std::string(1, 'A' + random() % n)));
+        start.push_back(e.ids.intern(std::string(1, 'A' + random() % e.n)));
       }
       const std::set<int> want =
-          plainClosure(index, std::set<int>(start.begin(), start.end()));
+          plainClosure(e.index, std::set<int>(start.begin(), start.end()));
       for (bool derivedFirst : {false, true}) {
         std::set<int> got(start.begin(), start.end());
         std::vector<int> reported;
@@ -101,8 +114,8 @@ TEST(ClosureEngineTest, BothOrdersReachThePlainClosure) {
           return got.insert(a).second;
         };
         const bool ran = derivedFirst
-                             ? engine.closeDerivedFirst(start, onDerived)
-                             : engine.close(start, onDerived);
+                             ? e.engine.closeDerivedFirst(start, onDerived)
+                             : e.engine.close(start, onDerived);
         EXPECT_TRUE(ran);
         EXPECT_EQ(got, want) << derivedFirst;
         EXPECT_EQ(
@@ -111,8 +124,8 @@ TEST(ClosureEngineTest, BothOrdersReachThePlainClosure) {
       }
       if (want.size() > start.size() + 1) {
         int calls = 0;
-        EXPECT_FALSE(
-            engine.closeDerivedFirst(start, [&](int) { return ++calls < 1; }));
+        EXPECT_FALSE(e.engine.closeDerivedFirst(
+            start, [&](int) { return ++calls < 1; }));
         EXPECT_EQ(calls, 1);
       }
     }
@@ -125,26 +138,21 @@ TEST(ClosureEngineTest, BothOrdersReachThePlainClosure) {
 TEST(ClosureEngineTest, OpenClosureHoldsThePlainClosureOfWhatWasAdded) {
   std::mt19937 random(11);
   for (int round = 0; round < 200; ++round) {
-    const int n = 2 + static_cast<int>(random() % 12);
-    const Set<Dependency> f = randomDependencies(random, n);
-    AttributeIds ids;
-    for (int a = 0; a < n; ++a) ids.intern(std::string(1, 'A' + a));
-    DependencyIndex index(f, ids);
-    ClosureEngine engine(index, ids.size());
+    RandomEngine e(random);
     for (int trial = 0; trial < 3; ++trial) {
-      const int other = static_cast<int>(random() % n);
-      engine.close({&other, 1}, [](int) { return true; });
-      engine.open();
+      const int other = static_cast<int>(random() % e.n);
+      e.engine.close({&other, 1}, [](int) { return true; });
+      e.engine.open();
       std::set<int> added;
       for (int step = 0; step < 5; ++step) {
-        const std::set<int> want = plainClosure(index, added);
-        for (int a = 0; a < n; ++a) {
-          ASSERT_EQ(engine.holds(a), want.count(a) != 0)
+        const std::set<int> want = plainClosure(e.index, added);
+        for (int a = 0; a < e.n; ++a) {
+          ASSERT_EQ(e.engine.holds(a), want.count(a) != 0)
               << round << " " << trial << " " << step << " " << a;
         }
-        const int a = static_cast<int>(random() % n);
+        const int a = static_cast<int>(random() % e.n);
         added.insert(a);
-        engine.add(a);
+        e.engine.add(a);
       }
     }
   }
