@@ -24,9 +24,8 @@ void ClosureEngine::reset() {
 void ClosureEngine::open() {
   reset();
   openNext = 0;
-  for (int i : f->unconditional()) {
-    for (int b : f->right(i)) take(b);
-  }
+  auto any = [](int) { return true; };
+  takeUnconditional(any);
   drain();
 }
 

@@ -93,6 +93,10 @@ class ClosureEngine {
   void reset();
   // Counts down the uses of what the open closure took and has not yet.
   void drain();
+  // Takes and reports what the dependencies with an empty left side derive;
+  // false when onDerived says stop.
+  template <typename OnDerived>
+  bool takeUnconditional(OnDerived& onDerived);
   // Counts down the uses of a, and takes and reports what the dependencies
   // whose counts reach nought derive; false when onDerived says stop.
   template <typename OnDerived>
@@ -109,11 +113,7 @@ bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived,
                           long budget) {
   reset();
   for (int a : start) take(a);
-  for (int i : f->unconditional()) {
-    for (int b : f->right(i)) {
-      if (take(b) && !onDerived(b)) return false;
-    }
-  }
+  if (!takeUnconditional(onDerived)) return false;
   // Attributes taken later are processed later, so the order in which
   // attributes are derived follows the waves of the closure.
   for (std::size_t next = 0; next < pendingEnd; ++next) {
@@ -122,6 +122,16 @@ bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived,
       return false;
     }
     if (!countDown(a, onDerived)) return false;
+  }
+  return true;
+}
+
+template <typename OnDerived>
+bool ClosureEngine::takeUnconditional(OnDerived& onDerived) {
+  for (int i : f->unconditional()) {
+    for (int b : f->right(i)) {
+      if (take(b) && !onDerived(b)) return false;
+    }
   }
   return true;
 }
@@ -150,11 +160,7 @@ bool ClosureEngine::closeDerivedFirst(std::span<const int> start,
   for (int a : start) {
     if (closed.add(a)) startOnce.push_back(a);
   }
-  for (int i : f->unconditional()) {
-    for (int b : f->right(i)) {
-      if (take(b) && !onDerived(b)) return false;
-    }
-  }
+  if (!takeUnconditional(onDerived)) return false;
   // pending is a stack of the derived attributes not yet taken up.
   for (std::size_t next = 0;;) {
     int a;

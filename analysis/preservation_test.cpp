@@ -356,6 +356,25 @@ void PreservationTrace::closeStep(int component, Opened opened) {
                    gainsEnd});
 }
 
+// Starts taking up component j from start, and records the step in a
+// traced test.
+template <bool kTraced>
+PreservationTrace::Opened PreservationTest::openStep(int j,
+                                                     PreservationTrace* trace) {
+  current = j;
+  if constexpr (kTraced) return trace->openStep(start);
+  return {};
+}
+
+// Ends taking up component j; a traced test keeps the step if it gained
+// anything.
+template <bool kTraced>
+void PreservationTest::closeStep(int j, PreservationTrace::Opened opened,
+                                 PreservationTrace* trace) {
+  current = -1;
+  if constexpr (kTraced) trace->closeStep(j, opened);
+}
+
 // Z := Z + (closure of (Z % R) under F) % R, for the component R numbered j.
 template <bool kTraced>
 void PreservationTest::extendBy(int j, PreservationTrace* trace) {
@@ -390,14 +409,8 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
   }
   if (missing == 0) return;
 
-  [[maybe_unused]] PreservationTrace::Opened opened{};
-  if constexpr (kTraced) opened = trace->openStep(start);
-  auto endStep = [&] {
-    current = -1;
-    if constexpr (kTraced) trace->closeStep(j, opened);
-  };
-
-  current = j;
+  const PreservationTrace::Opened opened = openStep<kTraced>(j, trace);
+  auto endStep = [&] { closeStep<kTraced>(j, opened, trace); };
   auto gainAll = [&](std::uint64_t reached) {
     for (std::uint64_t more = reached & ~from; more != 0; more &= more - 1) {
       gain<kTraced>(r[std::countr_zero(more)], trace);
@@ -567,14 +580,8 @@ void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
       static_cast<std::uint64_t>(j) * 0x9E3779B97F4A7C15ull + hashOfIds(start);
   if (missing == 0) return;
 
-  [[maybe_unused]] PreservationTrace::Opened opened{};
-  if constexpr (kTraced) opened = trace->openStep(start);
-  auto endStep = [&] {
-    current = -1;
-    if constexpr (kTraced) trace->closeStep(j, opened);
-  };
-
-  current = j;
+  const PreservationTrace::Opened opened = openStep<kTraced>(j, trace);
+  auto endStep = [&] { closeStep<kTraced>(j, opened, trace); };
   sortedStart.assign(start.begin(), start.end());
   std::sort(sortedStart.begin(), sortedStart.end());
   auto found = rememberedLarge.find(hash);

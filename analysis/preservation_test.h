@@ -190,6 +190,11 @@ class PreservationTest {
   void gain(int a, PreservationTrace* trace);
   void queueDetermined(int a);
   template <bool kTraced>
+  PreservationTrace::Opened openStep(int j, PreservationTrace* trace);
+  template <bool kTraced>
+  void closeStep(int j, PreservationTrace::Opened opened,
+                 PreservationTrace* trace);
+  template <bool kTraced>
   void extendBy(int j, PreservationTrace* trace);
   template <bool kTraced>
   void extendByLarge(int j, PreservationTrace* trace);
