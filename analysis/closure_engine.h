@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "analysis/dependency_index.h"
@@ -27,7 +28,9 @@ class ClosureEngine {
 
   // Computes the closure of start, calling onDerived(a) for every attribute
   // a outside start that it derives, in the order derived; onDerived returns
-  // false to stop early. Returns true when the closure ran to its end.
+  // false to stop early. Returns true when the closure ran to its end. An
+  // onDerived that takes two numbers is also told the dependency that
+  // derived a.
   template <typename OnDerived>
   bool close(std::span<const int> start, OnDerived&& onDerived);
 
@@ -97,6 +100,15 @@ class ClosureEngine {
   // false when onDerived says stop.
   template <typename OnDerived>
   bool takeUnconditional(OnDerived& onDerived);
+  // Tells onDerived that dependency i derived b, if it takes both.
+  template <typename OnDerived>
+  static bool report(OnDerived& onDerived, int b, int i) {
+    if constexpr (std::is_invocable_v<OnDerived&, int, int>) {
+      return onDerived(b, i);
+    } else {
+      return onDerived(b);
+    }
+  }
   // Counts down the uses of a, and takes and reports what the dependencies
   // whose counts reach nought derive; false when onDerived says stop.
   template <typename OnDerived>
@@ -130,7 +142,7 @@ template <typename OnDerived>
 bool ClosureEngine::takeUnconditional(OnDerived& onDerived) {
   for (int i : f->unconditional()) {
     for (int b : f->right(i)) {
-      if (take(b) && !onDerived(b)) return false;
+      if (take(b) && !report(onDerived, b, i)) return false;
     }
   }
   return true;
@@ -146,7 +158,7 @@ bool ClosureEngine::countDown(int a, OnDerived& onDerived) {
     }
     if (--c.unmet != 0) continue;
     for (int b : f->right(i)) {
-      if (take(b) && !onDerived(b)) return false;
+      if (take(b) && !report(onDerived, b, i)) return false;
     }
   }
   return true;

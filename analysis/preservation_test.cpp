@@ -557,12 +557,9 @@ std::uint64_t PreservationTest::coveredBySingles(std::span<const int> r,
   return covered;
 }
 
-// extendBy for a component too large for masks. Z % R is found from
-// whichever of Z and R is smaller; a start that comes up again has its cut
-// closure remembered, and one that is remembered decides the test at once
-// when what it adds holds the rest of Y.
-template <bool kTraced>
-void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
+// Fills start with the attributes of Z that component j holds, found from
+// whichever of Z and the component is smaller.
+void PreservationTest::cutZTo(int j) {
   std::span<const int> r = attributesOf(j);
   start.clear();
   if (zList.size() < r.size()) {
@@ -574,6 +571,15 @@ void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
       if (inZ.has(a)) start.push_back(a);
     }
   }
+}
+
+// extendBy for a component too large for masks. A start that comes up again has
+// its cut closure remembered, and one that is remembered decides the test at
+// once when what it adds holds the rest of Y.
+template <bool kTraced>
+void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
+  std::span<const int> r = attributesOf(j);
+  cutZTo(j);
   int missing = derivableIn[j];
   for (int a : start) missing -= derivable[a];
   const std::uint64_t hash =
@@ -636,8 +642,14 @@ void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
 }
 
 // Whether the closure of x under the dependencies that lie inside one
-// component reaches y within its budget.
-bool PreservationTest::tryInside(std::span<const int> x) {
+// component reaches y within its budget. A traced test puts what it derives
+// into Z, each attribute as a gain of the component that holds the
+// dependency deriving it; derivations in one component one after another
+// make one step, from what Z held in it when the step began. Each such step
+// gains part of what the closure of its start, cut to the component, holds.
+template <bool kTraced>
+bool PreservationTest::tryInside(std::span<const int> x,
+                                 PreservationTrace* trace) {
   // Cut closures of small components are remembered, and are cheap then;
   // a large one is worth trying this first.
   bool large = false;
@@ -645,8 +657,10 @@ bool PreservationTest::tryInside(std::span<const int> x) {
   if (!large) return false;
   if (!inside) {
     std::vector<char> keep(index.size(), 0);
+    insideComponentOf.assign(index.size(), -1);
     for (int i = 0; i < index.size(); ++i) {
-      keep[i] = insideOneComponent(index.left(i), index.right(i)) != -1;
+      insideComponentOf[i] = insideOneComponent(index.left(i), index.right(i));
+      keep[i] = insideComponentOf[i] != -1;
     }
     inside = std::make_unique<DependencyIndex>(*dependencySet, ids, keep);
     insideEngine = std::make_unique<ClosureEngine>(*inside, ids.size());
@@ -656,15 +670,37 @@ bool PreservationTest::tryInside(std::span<const int> x) {
     budget += kInsideBudgetFactor * static_cast<long>(inside->uses(a).size());
   }
   // Z holds X and what follows from nothing; missingY counts Y beyond it.
-  int left = missingY;
-  insideEngine->close(
-      zList,
-      [&](int a) {
-        if (inY.has(a)) --left;
-        return left > 0;
-      },
-      budget);
-  return left == 0;
+  if constexpr (!kTraced) {
+    int left = missingY;
+    insideEngine->close(
+        zList,
+        [&](int a) {
+          if (inY.has(a)) --left;
+          return left > 0;
+        },
+        budget);
+    return left == 0;
+  } else {
+    int open = -1;
+    PreservationTrace::Opened opened{};
+    sortedStart.assign(zList.begin(), zList.end());
+    insideEngine->close(
+        sortedStart,
+        [&](int a, int i) {
+          const int j = insideComponentOf[i];
+          if (j != open) {
+            if (open != -1) closeStep<kTraced>(open, opened, trace);
+            open = j;
+            cutZTo(j);
+            opened = openStep<kTraced>(j, trace);
+          }
+          enterZ<kTraced>(a, trace);
+          return missingY > 0;
+        },
+        budget);
+    if (open != -1) closeStep<kTraced>(open, opened, trace);
+    return missingY == 0;
+  }
 }
 
 template <bool kTraced>
@@ -712,19 +748,18 @@ bool PreservationTest::test(std::span<const int> x, std::span<const int> y,
     if constexpr (kTraced) trace->insideComponent = j;
     return true;
   }
-  if constexpr (!kTraced) {
-    if (tryInside(x)) return true;
-  }
+  if (tryInside<kTraced>(x, trace)) return true;
 
-  for (std::span<const int> from : {x, std::span<const int>(alwaysDerived)}) {
-    for (int a : from) {
-      for (int j : componentsOf[a]) {
+  // Z holds X, what follows from nothing and what a traced test derived
+  // inside components, in that order; every component that holds some of
+  // it waits to be taken up.
+  for (int a : zList) {
+    for (int j : componentsOf[a]) {
+      if (queued.add(j)) queue.push_back(j);
+    }
+    if (!addedOf.empty() && !quick) {
+      for (int j : addedOf[a]) {
         if (queued.add(j)) queue.push_back(j);
-      }
-      if (!addedOf.empty() && !quick) {
-        for (int j : addedOf[a]) {
-          if (queued.add(j)) queue.push_back(j);
-        }
       }
     }
   }

@@ -198,6 +198,7 @@ class PreservationTest {
   void extendBy(int j, PreservationTrace* trace);
   template <bool kTraced>
   void extendByLarge(int j, PreservationTrace* trace);
+  void cutZTo(int j);
   std::uint64_t coveredBySingles(std::span<const int> r, std::uint64_t from,
                                  int lowest);
 
@@ -264,9 +265,12 @@ class PreservationTest {
   // that the test would reach, whatever components are added. The test first
   // tries that closure, for as many steps as the uses of X take a few times
   // over; made the first time it is needed.
-  bool tryInside(std::span<const int> x);
-  std::vector<char> inLarge;  // attribute to whether a large component
-                              // read holds it
+  template <bool kTraced>
+  bool tryInside(std::span<const int> x, PreservationTrace* trace);
+  std::vector<char> inLarge;           // attribute to whether a large component
+                                       // read holds it
+  std::vector<int> insideComponentOf;  // dependency to the first
+                                       // component read that holds it, or -1
   std::unique_ptr<DependencyIndex> inside;
   std::unique_ptr<ClosureEngine> insideEngine;
   static constexpr long kInsideBudgetFactor = 4;

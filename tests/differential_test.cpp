@@ -15,7 +15,9 @@
 #include "analysis/enclosing.h"
 #include "analysis/preservation_test.h"
 #include "analysis/preserve.h"
+#include "explain/explain.h"
 #include "run.h"
+#include "tests/certificate.h"
 #include "tests/random_inputs.h"
 #include "tests/reference.h"
 
@@ -164,8 +166,9 @@ TEST(DifferentialTest, LargeComponentsAgreeWithThePlainReading) {
 // (whose cut closures come up again and are remembered), and a wide table
 // of three large overlapping components, where the closure under the
 // dependencies inside components is tried first. Verdicts are compared
-// with the plain reading, and every dependency's answer with that of the
-// traced test, which takes none of the shortcuts.
+// with the plain reading, every dependency's answer with that of the
+// traced test, and the JSON explanation, whose derivations take steps of
+// those shortcuts too, must pass the checker of certificates.
 struct Shape {
   std::vector<Set<std::string>> components;
   std::vector<std::string> dependencies;
@@ -184,8 +187,8 @@ Shape hubShape(std::mt19937& rng, bool lost) {
   Shape s;
   const int n = 65 + below(4);
   for (int i = 1; i <= n; ++i) {
-    s.components.push_back(Dependency::convert(
-        "id," + named("x", i) + "," + named("x", i + 1)));
+    s.components.push_back(
+        Dependency::convert("id," + named("x", i) + "," + named("x", i + 1)));
   }
   s.components.push_back(Dependency::convert("id,y"));
   // A stretch of the chain, and dependencies that it implies, some with
@@ -338,6 +341,19 @@ TEST(DifferentialTest, HubAndLargeComponentShapesAgreeWithThePlainReading) {
       for (int i = 0; i < f.getSize(); ++i) {
         ASSERT_EQ(test.holds(i), test.holds(i, trace))
             << names[kind] << " case " << n << ", dependency " << i;
+      }
+
+      std::string input = block + "\n";
+      for (const std::string& line : shape.dependencies) input += line + "\n";
+      for (bool all : {false, true}) {
+        std::istringstream explainIn(input);
+        std::ostringstream explanation;
+        ExplainOptions options;
+        options.json = true;
+        options.all = all;
+        explain(explainIn, explanation, options);
+        ASSERT_EQ(certificate::check(input, explanation.str()), "")
+            << names[kind] << " case " << n << (all ? ", every step" : "");
       }
     }
     EXPECT_GT(verdicts[0], 0) << names[kind];
