@@ -21,25 +21,26 @@ std::uint32_t hashName(std::string_view name) {
 }
 
 struct Table {
-  Table() : slots(256, Slot{0, -1, {}}) {}
+  Table() : slots(256, Slot{0, -1}) {}
 
   long holders = 0;  // dependencies alive
 
-  // A deque, so that a name stays where it is as more are added.
+  // A deque, so that a name that name() handed out stays where it is as
+  // more are added.
   std::deque<std::string> names;
 
   // Open addressing by hash, a power of two in size and at most a quarter
-  // full, so that a lookup rarely probes twice.
+  // full, so that a lookup rarely probes twice. A slot holds only the
+  // number of its name, which names keeps, so that the table stays small.
   struct Slot {
     std::uint32_t hash;
-    int id;                 // -1 for an empty slot
-    std::string_view name;  // into names
+    int id;  // -1 for an empty slot
   };
   std::vector<Slot> slots;
 
   void grow() {
     std::vector<Slot> old = std::move(slots);
-    slots.assign(2 * old.size(), Slot{0, -1, {}});
+    slots.assign(2 * old.size(), Slot{0, -1});
     const std::size_t mask = slots.size() - 1;
     for (const Slot& slot : old) {
       if (slot.id == -1) continue;
@@ -71,13 +72,13 @@ int AttributeNames::intern(std::string_view name) {
   const std::size_t mask = t.slots.size() - 1;
   std::size_t s = h & mask;
   for (; t.slots[s].id != -1; s = (s + 1) & mask) {
-    if (t.slots[s].hash == h && t.slots[s].name == name) {
+    if (t.slots[s].hash == h && t.names[t.slots[s].id] == name) {
       return t.slots[s].id;
     }
   }
   const int id = static_cast<int>(t.names.size());
   t.names.emplace_back(name);
-  t.slots[s] = {h, id, t.names.back()};
+  t.slots[s] = {h, id};
   if (4 * t.names.size() > t.slots.size()) t.grow();
   return id;
 }
