@@ -27,7 +27,6 @@ Explanation::Explanation(const Decomposition& d, const Set<Dependency>& f)
   inZ = Marks(n);
   inX = Marks(n);
   needed = Marks(n);
-  wanted = Marks(n);
   componentSeen = Marks(test.componentCount());
 }
 
@@ -66,17 +65,15 @@ void Explanation::sortByPosition(std::vector<int>& attributes) const {
             [&](int a, int b) { return positionOf[a] < positionOf[b]; });
 }
 
-// Marks X and Y, then looks through the components of the attribute that
-// lies in the fewest of them, in input order, for one that holds them all.
+// Looks through the components of the attribute of X and Y that lies in
+// the fewest of them, in input order, for one that holds them all; each
+// attribute's components are in ascending order, so that whether one holds
+// it is a binary search, however large the component.
 int Explanation::firstComponentHolding(std::span<const int> x,
                                        std::span<const int> y) {
-  wanted.clear();
   int rarest = -1;
-  int distinct = 0;
   for (std::span<const int> side : {x, y}) {
     for (int a : side) {
-      if (!wanted.add(a)) continue;
-      ++distinct;
       if (rarest == -1 || test.componentsHolding(a).size() <
                               test.componentsHolding(rarest).size()) {
         rarest = a;
@@ -84,10 +81,14 @@ int Explanation::firstComponentHolding(std::span<const int> x,
     }
   }
   if (rarest == -1) return test.componentCount() > 0 ? 0 : -1;
+  auto holds = [&](int j, std::span<const int> side) {
+    return std::all_of(side.begin(), side.end(), [&](int a) {
+      std::span<const int> holding = test.componentsHolding(a);
+      return std::binary_search(holding.begin(), holding.end(), j);
+    });
+  };
   for (int j : test.componentsHolding(rarest)) {
-    int held = 0;
-    for (int a : test.attributesOf(j)) held += wanted.has(a);
-    if (held == distinct) return j;
+    if (holds(j, x) && holds(j, y)) return j;
   }
   return -1;
 }

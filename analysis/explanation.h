@@ -125,7 +125,6 @@ class Explanation {
   Marks inZ;
   Marks inX;
   Marks needed;
-  Marks wanted;
   Marks componentSeen;
   std::vector<char> keep;  // by step of the trace: part of the derivation
   std::vector<std::pair<int, int>> nothing;  // first component, attribute
