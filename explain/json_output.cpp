@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "explain/names.h"
+#include "io/chunked_writer.h"
 
 namespace {
 
 // Writes lists of attribute names, each name converted once.
 class NameLists {
  public:
-  NameLists(const Explanation& e, std::ostream& out) : out(out) {
+  NameLists(const Explanation& e, ChunkedWriter& out) : out(out) {
     names.resize(e.universe().size());
     for (int a : e.universe()) names[a] = jsonName(e.name(a));
   }
@@ -28,16 +29,17 @@ class NameLists {
   }
 
  private:
-  std::ostream& out;
+  ChunkedWriter& out;
   std::vector<std::string> names;  // by attribute id
 };
 
 }  // namespace
 
 bool writeJson(Explanation& e, std::span<const int> lines, bool all,
-               std::ostream& out,
+               std::ostream& stream,
                const std::function<void(std::ostream&)>& more) {
   assert(static_cast<int>(lines.size()) == e.dependencyCount());
+  ChunkedWriter out(stream);
   NameLists json(e, out);
   out << "{\n\"format\": 1,\n\"attributes\": ";
   json.write(e.universe());
@@ -105,7 +107,7 @@ bool writeJson(Explanation& e, std::span<const int> lines, bool all,
   // before more runs, which may add components to the explanation's test.
   const bool preserving = lost == 0;
   assert(preserving == e.verdict());
-  if (more) more(out);
+  if (more) more(out.stream());
   out << ",\n\"verdict\": \"" << (preserving ? "preserving" : "not preserving")
       << "\"\n}\n";
   return preserving;

@@ -8,6 +8,7 @@
 
 #include "explain/names.h"
 #include "explain/wording.h"
+#include "io/chunked_writer.h"
 #include "io/repaired_input.h"
 
 namespace {
@@ -27,7 +28,9 @@ JoinAndRepair::JoinAndRepair(PreservationTest& test, std::span<const int> lost)
   repair = planRepair(test, lost, chase->lossless());
 }
 
-void JoinAndRepair::writeText(std::span<const int> lines, std::ostream& out) {
+void JoinAndRepair::writeText(std::span<const int> lines,
+                              std::ostream& stream) {
+  ChunkedWriter out(stream);
   const AttributeIds& ids = test.attributeIds();
   auto list = [&](std::span<const int> attributes) {
     const char* separator = "";
@@ -169,7 +172,8 @@ void JoinAndRepair::writeText(std::span<const int> lines, std::ostream& out) {
 }
 
 void JoinAndRepair::writeJson(const Explanation& e, std::span<const int> lines,
-                              std::ostream& out) {
+                              std::ostream& stream) {
+  ChunkedWriter out(stream);
   const AttributeIds& ids = test.attributeIds();
   auto list = [&](std::span<const int> attributes) {
     out << '[';

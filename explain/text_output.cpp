@@ -7,6 +7,7 @@
 
 #include "explain/names.h"
 #include "explain/wording.h"
+#include "io/chunked_writer.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr int kMostColumns = 24;
 
 class TextWriter {
  public:
-  TextWriter(Explanation& e, std::ostream& out) : e(e), out(out) {
+  TextWriter(Explanation& e, ChunkedWriter& out) : e(e), out(out) {
     names.resize(e.universe().size());
     for (int a : e.universe()) names[a] = shownName(e.name(a));
     marks.assign(e.universe().size(), 0);
@@ -235,7 +236,7 @@ class TextWriter {
   }
 
   Explanation& e;
-  std::ostream& out;
+  ChunkedWriter& out;
   std::vector<std::string> names;  // by attribute id, as shown
   std::vector<char> marks;         // by attribute id: 1 in the dependency,
                                    // 2 missing from Z
@@ -247,8 +248,9 @@ class TextWriter {
 }  // namespace
 
 bool writeText(Explanation& e, std::span<const int> lines, bool all,
-               std::ostream& out) {
+               std::ostream& stream) {
   assert(static_cast<int>(lines.size()) == e.dependencyCount());
+  ChunkedWriter out(stream);
   TextWriter text(e, out);
   text.components();
   out << "\nDependencies:";

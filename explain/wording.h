@@ -13,8 +13,9 @@ inline int widthOf(const std::string& utf8) {
   return width;
 }
 
-// Writes "1 thing" or "n things".
-inline void count(std::ostream& out, int n, const char* one, const char* many) {
+// Writes "1 thing" or "n things" to a stream or a writer like one.
+template <typename Out>
+void count(Out& out, int n, const char* one, const char* many) {
   out << n << ' ' << (n == 1 ? one : many);
 }
 
