@@ -573,12 +573,11 @@ void PreservationTest::cutZTo(int j) {
   }
 }
 
-// extendBy for a component too large for masks. A start that comes up again has
-// its cut closure remembered, and one that is remembered decides the test at
-// once when what it adds holds the rest of Y.
+// extendBy for a component too large for masks. A start that comes up again
+// has its cut closure remembered, and one that is remembered decides the
+// test at once when what it adds holds the rest of Y.
 template <bool kTraced>
 void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
-  std::span<const int> r = attributesOf(j);
   cutZTo(j);
   int missing = derivableIn[j];
   for (int a : start) missing -= derivable[a];
