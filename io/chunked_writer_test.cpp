@@ -32,7 +32,8 @@ TEST(ChunkedWriterTest, WritesWhatAStreamWouldInOrder) {
           direct << ',';
           break;
         case 2: {
-          const int n = static_cast<int>(random()) - INT_MAX / 2;
+          const int n =
+              std::uniform_int_distribution<int>(INT_MIN, INT_MAX)(random);
           out << n;
           direct << n;
           break;
