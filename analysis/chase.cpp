@@ -49,7 +49,7 @@ Chase::Chase(PreservationTest& test, std::size_t mostDenseCells)
   columnNodes.resize(n);
   wholeCount.assign(rows, 0);
   // A small tableau keeps a node number for every cell; a large one keeps
-  // only the cells that have nodes, in a hash table.
+  // only the cells that have nodes, in a hash table of each row.
   if (static_cast<std::size_t>(rows) * n <= mostDenseCells) {
     dense.assign(static_cast<std::size_t>(rows) * n, -1);
   } else {

@@ -33,7 +33,7 @@ class Chase {
   // Chases the tableau of the components that take part in test (one row
   // each, in their order) under test's F. A tableau of at most
   // mostDenseCells cells keeps them all in an array, a larger one only those
-  // that hold shared symbols, in a hash table.
+  // that hold shared symbols, in a small hash table for each row.
   explicit Chase(PreservationTest& test,
                  std::size_t mostDenseCells = std::size_t{1} << 21);
 

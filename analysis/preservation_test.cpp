@@ -457,7 +457,7 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
   {
     bool exact = false;
     const std::uint64_t known = remembered.implied(j, from, exact);
-    if (!exact && known != all) {
+    if (!exact) {
       exact = true;
       for (std::uint64_t rest = all & ~known; rest != 0 && exact;
            rest &= rest - 1) {
@@ -682,9 +682,9 @@ bool PreservationTest::tryInside(std::span<const int> x,
   } else {
     int open = -1;
     PreservationTrace::Opened opened{};
-    sortedStart.assign(zList.begin(), zList.end());
+    insideStart.assign(zList.begin(), zList.end());
     insideEngine->close(
-        sortedStart,
+        insideStart,
         [&](int a, int i) {
           const int j = insideComponentOf[i];
           if (j != open) {

@@ -34,8 +34,10 @@ class PreservationTrace {
   }
 
   // Every extension of Z that gained something, in the order taken: the
-  // component, Z cut to it when the step began, and what the closure of
-  // that under F, cut to the component, added to Z.
+  // component, Z cut to it when the step began, and what the step added to
+  // Z, all of it in the closure of that under F cut to the component; a
+  // step may add only part of that closure, as one that ends once Y is in
+  // or one that follows dependencies inside the component.
   int stepCount() const { return static_cast<int>(steps.size()); }
   int component(int s) const { return steps[s].component; }
   std::span<const int> from(int s) const {
@@ -270,7 +272,9 @@ class PreservationTest {
   std::vector<char> inLarge;           // attribute to whether a large component
                                        // read holds it
   std::vector<int> insideComponentOf;  // dependency to the first
-                                       // component read that holds it, or -1
+                                       // component read found to hold it,
+                                       // or -1 (see insideOneComponent)
+  std::vector<int> insideStart;  // Z when a traced test tries that closure
   std::unique_ptr<DependencyIndex> inside;
   std::unique_ptr<ClosureEngine> insideEngine;
   static constexpr long kInsideBudgetFactor = 4;

@@ -22,6 +22,9 @@ class ChunkedWriter {
   ChunkedWriter(const ChunkedWriter&) = delete;
   ChunkedWriter& operator=(const ChunkedWriter&) = delete;
 
+  // Each writes its piece after all written before: bytes as they stand, a
+  // character, or a number in decimal, as a stream with default flags
+  // writes it.
   ChunkedWriter& operator<<(std::string_view piece) {
     text.append(piece);
     if (text.size() >= kChunk) flush();
@@ -31,7 +34,6 @@ class ChunkedWriter {
     text.push_back(c);
     return *this;
   }
-  // A number in decimal.
   ChunkedWriter& operator<<(long number) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
