@@ -4,20 +4,14 @@ ClosureEngine::ClosureEngine(const DependencyIndex& f, int attributeCount)
     : f(&f), closed(attributeCount), pending(attributeCount) {}
 
 void ClosureEngine::makeCounts() {
-  counts.resize(f->size());
-  for (int i = 0; i < f->size(); ++i) {
-    counts[i] = {f->leftCount(i), f->leftCount(i), 0};
-  }
+  for (int i = 0; i < f->size(); ++i) counts.push(f->leftCount(i));
+  countsMade = true;
 }
 
 void ClosureEngine::reset() {
-  if (counts.empty()) makeCounts();
+  if (!countsMade) makeCounts();
   closed.clear();
-  if (++generation == 0) {
-    // After 2^32 closures the stamps wrap: forget every old one.
-    for (Count& c : counts) c.stamp = 0;
-    generation = 1;
-  }
+  counts.startRound();
   pendingEnd = 0;
 }
 

@@ -1,12 +1,12 @@
 #ifndef FDPRESERVE_ANALYSIS_CLOSURE_ENGINE_H_
 #define FDPRESERVE_ANALYSIS_CLOSURE_ENGINE_H_
 
-#include <cstdint>
 #include <span>
 #include <type_traits>
 #include <vector>
 
 #include "analysis/dependency_index.h"
+#include "analysis/lazy_counts.h"
 #include "analysis/marks.h"
 
 // Computes attribute closures under an indexed dependency set in time linear
@@ -57,6 +57,7 @@ class ClosureEngine {
  private:
   // Sets up the counts, the first time a closure runs.
   void makeCounts();
+  bool countsMade = false;
 
   // Puts a into the closure and queues it; false if it was in already.
   bool take(int a) {
@@ -76,18 +77,9 @@ class ClosureEngine {
   std::size_t openNext = 0;  // the open closure's first attribute not yet
                              // counted down
 
-  // Dependency i still lacks counts[i].unmet left-side attributes in this
-  // closure, of counts[i].left in all, when counts[i].stamp is the current
-  // closure's generation; otherwise it lacks all of them. So nothing is set
-  // back between closures; made by the first closure. The numbers lie side
-  // by side, so that a count costs one memory access.
-  struct Count {
-    int unmet;
-    int left;
-    std::uint32_t stamp;
-  };
-  std::vector<Count> counts;
-  std::uint32_t generation = 0;
+  // How many left-side attributes each dependency still lacks in this
+  // closure; set back by every closure in one step, made by the first one.
+  LazyCounts counts;
 
   // closeDerivedFirst: the attributes of start, each once, in its order.
   std::vector<int> startOnce;
@@ -151,12 +143,7 @@ bool ClosureEngine::takeUnconditional(OnDerived& onDerived) {
 template <typename OnDerived>
 bool ClosureEngine::countDown(int a, OnDerived& onDerived) {
   for (int i : f->uses(a)) {
-    Count& c = counts[i];
-    if (c.stamp != generation) {
-      c.stamp = generation;
-      c.unmet = c.left;
-    }
-    if (--c.unmet != 0) continue;
+    if (!counts.countDown(i)) continue;
     for (int b : f->right(i)) {
       if (take(b) && !report(onDerived, b, i)) return false;
     }

@@ -107,12 +107,12 @@ int PreservationTest::addComponent(std::span<const int> attributes,
   // The quick test takes the component up only once Z holds what
   // determines it.
   if (determinersOf.empty()) determinersOf.resize(ids.size());
-  rules.push_back({-1, 0, 0});
   determiningParts.emplace_back();
   if (whole != kUnknownWhole) {
-    rules.back().count = static_cast<int>(determining.size());
     determiningParts.back().assign(determining.begin(), determining.end());
   }
+  rules.push(whole != kUnknownWhole ? static_cast<int>(determining.size())
+                                    : -1);
   componentStart.push_back(static_cast<int>(componentAttributes.size()));
   derivableIn.push_back(derivableCount);
   addedIncluded.push_back(0);
@@ -157,10 +157,7 @@ bool PreservationTest::derivesQuickly(std::span<const int> x,
                                       std::span<const int> y,
                                       PreservationTrace& trace) {
   quick = true;
-  if (++ruleGeneration == 0) {
-    for (Rule& rule : rules) rule.stamp = 0;
-    ruleGeneration = 1;
-  }
+  rules.startRound();
   const bool held = derives(x, y, trace);
   quick = false;
   return held;
@@ -194,21 +191,15 @@ void PreservationTest::enterZ(int a, PreservationTrace* trace) {
 void PreservationTest::queueDetermined(int a) {
   if (determinersOf.empty()) return;
   for (int j : determinersOf[a]) {
-    Rule& rule = rules[j - firstAdded];
-    if (rule.stamp != ruleGeneration) {
-      rule.stamp = ruleGeneration;
-      rule.left = rule.count;
-    }
-    if (--rule.left == 0 && j != current && queued.add(j)) {
+    if (rules.countDown(j - firstAdded) && j != current && queued.add(j)) {
       (supplying.has(j) ? urgent : queue).push_back(j);
     }
   }
 }
 
-// Puts a into Z and queues the other components that hold it.
-template <bool kTraced>
-void PreservationTest::gain(int a, PreservationTrace* trace) {
-  enterZ<kTraced>(a, trace);
+// Queues the components that hold a but the one being taken up; a quick
+// test queues the added ones its own way.
+inline void PreservationTest::queueHolders(int a) {
   for (int j : componentsOf[a]) {
     if (j != current && queued.add(j)) queue.push_back(j);
   }
@@ -217,6 +208,13 @@ void PreservationTest::gain(int a, PreservationTrace* trace) {
       if (j != current && queued.add(j)) queue.push_back(j);
     }
   }
+}
+
+// Puts a into Z and queues the other components that hold it.
+template <bool kTraced>
+void PreservationTest::gain(int a, PreservationTrace* trace) {
+  enterZ<kTraced>(a, trace);
+  queueHolders(a);
 }
 
 // The first component that holds both x and y, or -1 when there is none or
@@ -428,7 +426,7 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
   }
   // A component added with its determining part keeps that part, which the
   // quick test relies on; others keep the smallest start met.
-  const bool keepsPart = j >= firstAdded && rules[j - firstAdded].count >= 0;
+  const bool keepsPart = j >= firstAdded && rules.full(j - firstAdded) >= 0;
   auto learn = [&](std::uint64_t reached) {
     if (reached == all && !keepsPart &&
         std::popcount(from) < std::popcount(whole)) {
@@ -752,16 +750,8 @@ bool PreservationTest::test(std::span<const int> x, std::span<const int> y,
   // Z holds X, what follows from nothing and what a traced test derived
   // inside components, in that order; every component that holds some of
   // it waits to be taken up.
-  for (int a : zList) {
-    for (int j : componentsOf[a]) {
-      if (queued.add(j)) queue.push_back(j);
-    }
-    if (!addedOf.empty() && !quick) {
-      for (int j : addedOf[a]) {
-        if (queued.add(j)) queue.push_back(j);
-      }
-    }
-  }
+  assert(current == -1);
+  for (int a : zList) queueHolders(a);
   // A later gain in a component queues it again. A quick test leaves the
   // added components that it does not take up whole until nothing else
   // waits, and then queues those of the attributes of Z one attribute at a

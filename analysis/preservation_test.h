@@ -13,6 +13,7 @@
 #include "analysis/closure_engine.h"
 #include "analysis/cut_closure_memo.h"
 #include "analysis/dependency_index.h"
+#include "analysis/lazy_counts.h"
 #include "analysis/marks.h"
 #include "model/decomposition.h"
 #include "model/dependency.h"
@@ -191,6 +192,7 @@ class PreservationTest {
   template <bool kTraced>
   void gain(int a, PreservationTrace* trace);
   void queueDetermined(int a);
+  void queueHolders(int a);
   template <bool kTraced>
   PreservationTrace::Opened openStep(int j, PreservationTrace* trace);
   template <bool kTraced>
@@ -313,19 +315,12 @@ class PreservationTest {
 
   // The quick test: whether the current test is one; for each attribute,
   // the included added components whose determining part holds it; for
-  // each added component, that part, its size (-1 without one) and how
-  // many of its attributes the current test's Z still lacks, valid when the
-  // stamp is the test's generation.
+  // each added component, that part, and how many of its attributes the
+  // current test's Z still lacks, of its size (-1 without one).
   bool quick = false;
   std::vector<std::vector<int>> determinersOf;
   std::vector<std::vector<int>> determiningParts;
-  struct Rule {
-    int count;
-    int left;
-    std::uint32_t stamp;
-  };
-  std::vector<Rule> rules;
-  std::uint32_t ruleGeneration = 0;
+  LazyCounts rules;
 
   // Cut closures of large components, keyed by a hash of the component and
   // the start: the start, sorted, and what the closure added to it, sorted.

@@ -55,9 +55,9 @@ class Planner {
     std::vector<int> through;
     std::vector<int> partial;
   };
-  void usedBy(std::span<const int> x, std::span<const int> y,
-              const PreservationTrace& t, Uses& uses);
-  void usedBy(int i, const PreservationTrace& t, Uses& uses);
+  Uses usedBy(std::span<const int> x, std::span<const int> y,
+              const PreservationTrace& t);
+  Uses usedBy(int i, const PreservationTrace& t);
   void remember(int d, Uses uses);
   bool tryDrop(int p);
   bool dropRound();
@@ -133,12 +133,11 @@ std::vector<int> Planner::reduce(std::span<const int> x,
 // derived from nothing where no original component does. Those of them
 // that it does not take up from their whole determining part also go into
 // partial.
-void Planner::usedBy(std::span<const int> x, std::span<const int> y,
-                     const PreservationTrace& t, Uses& uses) {
+Planner::Uses Planner::usedBy(std::span<const int> x, std::span<const int> y,
+                              const PreservationTrace& t) {
+  Uses uses;
   std::vector<int>& out = uses.through;
   std::vector<int>& partial = uses.partial;
-  out.clear();
-  partial.clear();
   given.clear();
   for (int a : x) given.set(a);
   t.keepNeeded(given, y, asked, keep);
@@ -167,10 +166,11 @@ void Planner::usedBy(std::span<const int> x, std::span<const int> y,
   }
   sortUnique(out);
   sortUnique(partial);
+  return uses;
 }
 
-void Planner::usedBy(int i, const PreservationTrace& t, Uses& uses) {
-  usedBy(f.left(i), f.right(i), t, uses);
+Planner::Uses Planner::usedBy(int i, const PreservationTrace& t) {
+  return usedBy(f.left(i), f.right(i), t);
 }
 
 void Planner::remember(int d, Uses uses) {
@@ -220,7 +220,7 @@ bool Planner::tryDrop(int p) {
     if (!owner && !askedOthers && !part.empty()) {
       askedOthers = true;
       others = test.derivesQuickly(part, planned[p].attributes, trace);
-      if (others) usedBy(part, planned[p].attributes, trace, instead);
+      if (others) instead = usedBy(part, planned[p].attributes, trace);
     }
     if (!owner && others &&
         !std::binary_search(used[d].partial.begin(), used[d].partial.end(),
@@ -237,7 +237,7 @@ bool Planner::tryDrop(int p) {
       continue;
     }
     if (!test.holdsQuickly(lost[d], trace)) return keepIt();
-    usedBy(lost[d], trace, again[u]);
+    again[u] = usedBy(lost[d], trace);
   }
   usersOf[p].clear();
   for (std::size_t u = 0; u < users.size(); ++u) {
@@ -370,10 +370,8 @@ Repair Planner::plan() {
   for (int d = 0; d < static_cast<int>(lost.size()); ++d) {
     const int i = lost[d];
     if (test.holdsQuickly(i, trace)) {
-      Uses through;
-      usedBy(i, trace, through);
       usersOf.resize(planned.size());
-      remember(d, std::move(through));
+      remember(d, usedBy(i, trace));
       continue;
     }
     mark.clear();
@@ -417,9 +415,7 @@ Repair Planner::plan() {
 
     [[maybe_unused]] const bool mended = test.holdsQuickly(i, trace);
     assert(mended);
-    Uses through;
-    usedBy(i, trace, through);
-    remember(d, std::move(through));
+    remember(d, usedBy(i, trace));
   }
   usersOf.resize(planned.size());
 
