@@ -152,7 +152,12 @@ int main(int argc, char** argv) {
   try {
     return runMain(argc, argv);
   } catch (const std::bad_alloc&) {
-    return fail("out of memory");
+    // Written without the streams, which may be what could not be made, and
+    // without allocating.
+    const char kMessage[] = "fdpreserve: out of memory\n";
+    const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    static_cast<void>(written);
+    return 1;
   } catch (const std::exception& e) {
     return fail(e.what());
   }

@@ -1,13 +1,11 @@
 #include "run.h"
 
-#include <string>
+#include <string_view>
 
 #include "analysis/preserve.h"
-#include "io/input.h"
 #include "io/line.h"
-#include "model/decomposition.h"
-#include "model/dependency.h"
-#include "model/set.h"
+#include "io/reader.h"
+#include "model/input.h"
 
 namespace {
 
@@ -18,15 +16,18 @@ const char kNotPreserving[] = "nem f\xFCgg\xF5s\xE9g\xF5rz\xF5";
 
 }  // namespace
 
+std::string_view verdictLine(bool preserving) {
+  return preserving ? kPreserving : kNotPreserving;
+}
+
 bool run(std::istream& input, std::ostream& report, std::ostream& out) {
-  Decomposition decomposition(input, report);
-  writeLine(report, "");
-  Set<Dependency> dependencies;
-  readDependencies(input, report, dependencies);
+  const Input read =
+      readInput(input, [&](std::string_view line) { writeLine(report, line); });
   if (input.bad() || !report) return false;
 
-  bool verdict = preserve(decomposition, dependencies, out);
-  writeLine(report, verdict ? kPreserving : kNotPreserving);
+  const bool verdict = preserves(read);
+  if (verdict) out << "ejj" << std::flush;
+  writeLine(report, verdictLine(verdict));
   writeLine(report, " ");
   return verdict;
 }

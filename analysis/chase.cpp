@@ -29,7 +29,7 @@ std::size_t slotOf(int a, int shift) {
 
 Chase::Chase(PreservationTest& test, std::size_t mostDenseCells)
     : f(test.dependencies()) {
-  const int n = test.attributeIds().size();
+  const int n = test.attributeCount();
   for (int j = 0; j < test.componentCount(); ++j) {
     if (test.isIncluded(j)) rowComponent.push_back(j);
   }

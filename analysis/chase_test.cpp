@@ -13,10 +13,10 @@ namespace {
 
 // Chases the components of test under its F.
 struct Chased {
-  explicit Chased(const Schema& s) : test(s.d, s.f), chase(test) {}
+  explicit Chased(const Schema& s) : test(s.input), chase(test) {}
   int id(const std::string& name) {
-    for (int a = 0; a < test.attributeIds().size(); ++a) {
-      if (test.attributeIds().name(a) == name) return a;
+    for (int a = 0; a < test.names().size(); ++a) {
+      if (test.names().name(a) == name) return a;
     }
     return -1;
   }

@@ -10,8 +10,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "analysis/attribute_ids.h"
 #include "model/dependency.h"
+#include "model/input.h"
 #include "tests/plain_closure.h"
 
 namespace {
@@ -26,10 +26,10 @@ TEST(ClosureEngineTest, DerivesInWavesAndStopsWhenAsked) {
   for (const char* line : {"A->B", "B->C", "->D", "C,D->E"}) {
     f.push(Dependency(line));
   }
-  AttributeIds ids;
-  DependencyIndex index(f, ids);
-  const std::string a = "A";
-  const int start = ids.intern(a);
+  Input input = inputOf(Decomposition(), f);
+  const NameTable& ids = input.names();
+  DependencyIndex index(input);
+  const int start = input.names().find("A");
   ClosureEngine engine(index, ids.size());
 
   std::vector<std::string> derived;
@@ -61,8 +61,9 @@ TEST(ClosureEngineTest, DerivesInWavesAndStopsWhenAsked) {
 struct RandomEngine {
   explicit RandomEngine(std::mt19937& random)
       : n(2 + static_cast<int>(random() % 12)),
-        f(dependencies(random, n)),
-        index(f, named(ids, n)),
+        input(named(n, dependencies(random, n))),
+        ids(input.names()),
+        index(input),
         engine(index, ids.size()) {}
 
   static Set<Dependency> dependencies(std::mt19937& random, int n) {
@@ -79,14 +80,16 @@ struct RandomEngine {
     }
     return f;
   }
-  static AttributeIds& named(AttributeIds& ids, int n) {
-    for (int a = 0; a < n; ++a) ids.intern(std::string(1, 'A' + a));
-    return ids;
+  // The input of f with all n names numbered.
+  static Input named(int n, const Set<Dependency>& f) {
+    Input input = inputOf(Decomposition(), f);
+    for (int a = 0; a < n; ++a) input.names().intern(std::string(1, 'A' + a));
+    return input;
   }
 
   const int n;
-  const Set<Dependency> f;
-  AttributeIds ids;
+  Input input;
+  NameTable& ids;
   DependencyIndex index;
   ClosureEngine engine;
 };

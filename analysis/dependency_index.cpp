@@ -1,15 +1,15 @@
 #include "analysis/dependency_index.h"
 
-DependencyIndex::DependencyIndex(const Set<Dependency>& f, AttributeIds& ids)
-    : f(&f), attributeCount(ids.size()) {
+DependencyIndex::DependencyIndex(const Input& input)
+    : f(&input), attributeCount(input.names().size()) {
   for (int i = 0; i < size(); ++i) {
     if (left(i).empty()) unconditionalList.push_back(i);
   }
 }
 
-DependencyIndex::DependencyIndex(const Set<Dependency>& f, AttributeIds& ids,
+DependencyIndex::DependencyIndex(const Input& input,
                                  const std::vector<char>& keep)
-    : f(&f), attributeCount(ids.size()), keep(keep) {
+    : f(&input), attributeCount(input.names().size()), keep(keep) {
   for (int i = 0; i < size(); ++i) {
     if (keep[i] && left(i).empty()) unconditionalList.push_back(i);
   }

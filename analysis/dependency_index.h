@@ -5,31 +5,28 @@
 #include <vector>
 
 #include "analysis/adjacency.h"
-#include "analysis/attribute_ids.h"
-#include "model/dependency.h"
-#include "model/set.h"
+#include "model/input.h"
 
 // A dependency set in the form the closure works on: both sides of every
 // dependency as attribute ids, and for every attribute the dependencies
 // that have it on their left side. Built once, then only read.
 class DependencyIndex {
  public:
-  // Indexes f, whose dependencies already hold their names as the numbers
-  // of ids. f must outlive the index and stay as it is. Attributes numbered
-  // later occur in no dependency of the index.
-  DependencyIndex(const Set<Dependency>& f, AttributeIds& ids);
+  // Indexes the dependencies of input, which must outlive the index.
+  // Attributes numbered later than the index was made occur in none of its
+  // dependencies.
+  explicit DependencyIndex(const Input& input);
 
-  // The same for only those dependencies i of f that keep[i] is true for:
-  // the others are on no attribute's list of uses and never apply.
-  DependencyIndex(const Set<Dependency>& f, AttributeIds& ids,
-                  const std::vector<char>& keep);
+  // The same for only those dependencies i that keep[i] is true for: the
+  // others are on no attribute's list of uses and never apply.
+  DependencyIndex(const Input& input, const std::vector<char>& keep);
 
   // Number of dependencies.
-  int size() const { return f->getSize(); }
+  int size() const { return f->dependencyCount(); }
 
   // The sides of dependency i, which must lie in 0 to size() - 1.
-  std::span<const int> left(int i) const { return (*f)[i].leftIds(); }
-  std::span<const int> right(int i) const { return (*f)[i].rightIds(); }
+  std::span<const int> left(int i) const { return f->left(i); }
+  std::span<const int> right(int i) const { return f->right(i); }
   int leftCount(int i) const { return static_cast<int>(left(i).size()); }
 
   // The dependencies with attribute a on their left side. The lists are
@@ -46,7 +43,7 @@ class DependencyIndex {
  private:
   void makeUses() const;
 
-  const Set<Dependency>* f;  // not owned
+  const Input* f;  // not owned
   int attributeCount;
   std::vector<char> keep;  // empty when every dependency is kept
 

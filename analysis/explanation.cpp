@@ -4,12 +4,13 @@
 #include <cassert>
 #include <utility>
 
-Explanation::Explanation(const Decomposition& d, const Set<Dependency>& f)
-    : test(d, f),
-      count(f.getSize()),
-      components(d.getSize()),
+Explanation::Explanation(const Input& input)
+    : input(input),
+      test(input),
+      count(input.dependencyCount()),
+      components(input.componentCount()),
       foundLost(count, 0) {
-  const int n = test.attributeIds().size();
+  const int n = test.attributeCount();
   positionOf.assign(n, -1);
   order.reserve(n);
   auto place = [&](int a) {
@@ -32,7 +33,7 @@ Explanation::Explanation(const Decomposition& d, const Set<Dependency>& f)
 
 const std::string& Explanation::name(int a) const {
   assert(a >= 0 && a < static_cast<int>(order.size()));
-  return test.attributeIds().name(a);
+  return input.names().name(a);
 }
 
 std::span<const int> Explanation::left(int i) const {
@@ -45,17 +46,10 @@ std::span<const int> Explanation::right(int i) const {
   return test.dependencies().right(i);
 }
 
-bool Explanation::verdict() {
-  for (int i = 0; i < count; ++i) {
-    if (!test.holds(i)) return false;
-  }
-  return true;
-}
-
 std::vector<int> Explanation::lost() const {
   std::vector<int> out;
   for (int i = 0; i < count; ++i) {
-    if (foundLost[i]) out.push_back(i);
+    if (foundLost[i] == kLost) out.push_back(i);
   }
   return out;
 }
@@ -103,7 +97,12 @@ const DependencyExplanation& Explanation::explain(int i, bool allSteps) {
   std::span<const int> x = left(i);
   std::span<const int> y = right(i);
   result.holds = test.holds(i, trace);
-  foundLost[i] = !result.holds;
+  char& found = foundLost[i];
+  if (found == kUnexplained) {
+    ++explained;
+    lostFound += !result.holds;
+  }
+  found = result.holds ? kHolds : kLost;
 
   inZ.clear();
   for (int a : trace.reached()) inZ.set(a);

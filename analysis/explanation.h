@@ -2,6 +2,7 @@
 #define FDPRESERVE_ANALYSIS_EXPLANATION_H_
 
 #include <cassert>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <utility>
@@ -9,9 +10,7 @@
 
 #include "analysis/marks.h"
 #include "analysis/preservation_test.h"
-#include "model/decomposition.h"
-#include "model/dependency.h"
-#include "model/set.h"
+#include "model/input.h"
 
 // One step of a derivation: the closure under F of from, cut to the
 // component, gave gains, which Z did not hold yet. A step with an empty from
@@ -46,10 +45,10 @@ struct DependencyExplanation {
 // Explains, dependency by dependency, what the preservation test decides:
 // the derivation of a kept dependency, and for a lost one the attributes
 // that the components derive from its left side and two rows that tell it
-// is lost. Keeps references into d and f, which must outlive it.
+// is lost. Keeps references into the input, which must outlive it.
 class Explanation {
  public:
-  Explanation(const Decomposition& d, const Set<Dependency>& f);
+  explicit Explanation(const Input& input);
 
   // The explanation holds the test, which may not be copied.
   Explanation(const Explanation&) = delete;
@@ -76,20 +75,28 @@ class Explanation {
     return test.componentsHolding(a);
   }
 
-  // Number of dependencies, and both sides of dependency i of F, in their
-  // input order.
+  // Number of dependencies, both sides of dependency i of F in their input
+  // order, and the input line it was read from.
   int dependencyCount() const { return count; }
   std::span<const int> left(int i) const;
   std::span<const int> right(int i) const;
+  std::size_t line(int i) const { return input.dependencyLine(i).number; }
 
-  // Whether d preserves f: the verdict of preserve, without its output.
-  bool verdict();
+  // Whether the decomposition preserves the dependencies: that none of
+  // them was found lost. Every dependency must have been explained.
+  bool verdict() const {
+    assert(explained == count);
+    return lostFound == 0;
+  }
 
   // Explains dependency i of F. With allSteps, steps holds every step that
   // the test took, each marked needed or not, and a dependency that holds
   // inside a component gets the one step that it gives there. The result
   // stays valid until the next call.
   const DependencyExplanation& explain(int i, bool allSteps);
+
+  // How many dependencies explain has found lost so far.
+  int lostCount() const { return lostFound; }
 
   // The dependencies that explain has found lost so far, as positions in
   // F, ascending: after every one is explained, all that the components
@@ -113,10 +120,15 @@ class Explanation {
   int firstComponentHolding(std::span<const int> x, std::span<const int> y);
   void sortByPosition(std::vector<int>& attributes) const;
 
+  const Input& input;
   PreservationTest test;
   int count;
-  int components;               // as read
-  std::vector<char> foundLost;  // by dependency
+  int explained = 0;  // dependencies explained, each counted once
+  int lostFound = 0;
+  int components;  // as read
+  // By dependency: whether it is explained yet, and what was found.
+  static constexpr char kUnexplained = 0, kHolds = 1, kLost = 2;
+  std::vector<char> foundLost;
   std::vector<int> order;       // the universe
   std::vector<int> positionOf;  // attribute to its position in order
 

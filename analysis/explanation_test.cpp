@@ -33,7 +33,7 @@ Names steps(const Explanation& e, const DependencyExplanation& d) {
 
 TEST(ExplanationTest, NumbersComponentAttributesFirstThenTheRest) {
   Schema s("B,C\nA,B\n", {"D->A", "C->E"});
-  Explanation e(s.d, s.f);
+  Explanation e(s.input);
   EXPECT_EQ(names(e, e.universe()), (Names{"B", "C", "A", "D", "E"}));
   for (int p = 0; p < static_cast<int>(e.universe().size()); ++p) {
     EXPECT_EQ(e.position(e.universe()[p]), p);
@@ -45,7 +45,7 @@ TEST(ExplanationTest, NumbersComponentAttributesFirstThenTheRest) {
 TEST(ExplanationTest, PrunesStepsThatDoNotLeadToTheRightSide) {
   // A -> D goes A -> B in R1, then B -> D in R3; A -> C in R2 is a detour.
   Schema s("A,B\nA,C\nB,D\n", {"A->B", "A->C", "B->D", "A->D"});
-  Explanation e(s.d, s.f);
+  Explanation e(s.input);
   const DependencyExplanation& pruned = e.explain(3, false);
   ASSERT_TRUE(pruned.holds);
   EXPECT_EQ(pruned.inside, -1);
@@ -62,7 +62,7 @@ TEST(ExplanationTest, PrunesStepsThatDoNotLeadToTheRightSide) {
 // are not in Y themselves.
 TEST(ExplanationTest, KeepsTheStepsThatAKeptStepStartsFrom) {
   Schema s("A,B\nB,C\nC,D\n", {"A->B", "B->C", "C->D", "A->D"});
-  Explanation e(s.d, s.f);
+  Explanation e(s.input);
   const DependencyExplanation& d = e.explain(3, false);
   ASSERT_TRUE(d.holds);
   EXPECT_EQ(steps(e, d), (Names{"R1: A -> B", "R2: B -> C", "R3: C -> D"}));
@@ -71,7 +71,7 @@ TEST(ExplanationTest, KeepsTheStepsThatAKeptStepStartsFrom) {
 
 TEST(ExplanationTest, TellsTheClosureOfNothingAsAStepFromNothing) {
   Schema s("A,B,C\nC,D\n", {"->B", "A,B->C", "C->D", "A->D", "C->B"});
-  Explanation e(s.d, s.f);
+  Explanation e(s.input);
   const DependencyExplanation& d = e.explain(3, false);
   ASSERT_TRUE(d.holds);
   EXPECT_EQ(steps(e, d), (Names{"R1: -> B", "R1: A B -> C", "R2: C -> D"}));
@@ -82,7 +82,7 @@ TEST(ExplanationTest, TellsTheClosureOfNothingAsAStepFromNothing) {
 
 TEST(ExplanationTest, NamesTheFirstComponentHoldingBothSides) {
   Schema s("A,C\nA,B\nA,B,C\n", {"A,B->A", "A->B", "B->B", "E->E", "->"});
-  Explanation e(s.d, s.f);
+  Explanation e(s.input);
   // A right side inside the left one still names its component.
   EXPECT_EQ(e.explain(0, false).inside, 1);
   EXPECT_EQ(e.explain(1, false).inside, 1);
@@ -99,7 +99,7 @@ TEST(ExplanationTest, NamesTheFirstComponentHoldingBothSides) {
 
 TEST(ExplanationTest, GivesTheInsideStepWhenEveryStepIsAsked) {
   Schema s("A,B,C\n", {"A->B,A"});
-  Explanation e(s.d, s.f);
+  Explanation e(s.input);
   EXPECT_TRUE(e.explain(0, false).steps.empty());
   EXPECT_EQ(steps(e, e.explain(0, true)), Names{"R1: A -> B"});
 }
@@ -108,9 +108,7 @@ TEST(ExplanationTest, GivesTheInsideStepWhenEveryStepIsAsked) {
 // rows agree exactly on the closed Z.
 TEST(ExplanationTest, ExplainsEveryLostDependency) {
   Schema s("A,B\nA,C\nC,D\n", {"B->C", "A->B", "C->D", "B,D->C,E"});
-  Explanation e(s.d, s.f);
-  EXPECT_FALSE(e.verdict());
-
+  Explanation e(s.input);
   const DependencyExplanation& first = e.explain(0, false);
   ASSERT_FALSE(first.holds);
   EXPECT_EQ(names(e, first.reached), Names{"B"});
@@ -129,11 +127,14 @@ TEST(ExplanationTest, ExplainsEveryLostDependency) {
   for (int a : e.universe()) {
     EXPECT_EQ(e.agrees(a), e.name(a) == "B" || e.name(a) == "D");
   }
+  EXPECT_FALSE(e.verdict());
+  EXPECT_EQ(e.lostCount(), 2);
+  EXPECT_EQ(e.lost(), (std::vector<int>{0, 3}));
 }
 
 TEST(ExplanationTest, VerdictIsPreservingWithoutDependencies) {
   Schema s("A,B\n", {});
-  Explanation e(s.d, s.f);
+  Explanation e(s.input);
   EXPECT_TRUE(e.verdict());
   EXPECT_EQ(e.dependencyCount(), 0);
 }

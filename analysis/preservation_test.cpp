@@ -7,17 +7,20 @@
 
 #include "model/hash.h"
 
-PreservationTest::PreservationTest(const Decomposition& d,
-                                   const Set<Dependency>& f)
-    : dependencySet(&f), index(f, ids), engine(index, 0) {
+PreservationTest::PreservationTest(const Input& input)
+    : input(&input),
+      nameCount(input.names().size()),
+      index(input),
+      engine(index, 0) {
+  const int components = input.componentCount();
   componentStart.push_back(0);
-  for (int j = 0; j < d.getSize(); ++j) {
-    for (int a : ids.intern(d[j])) componentAttributes.push_back(a);
+  for (int j = 0; j < components; ++j) {
+    for (int a : input.component(j)) componentAttributes.push_back(a);
     componentStart.push_back(static_cast<int>(componentAttributes.size()));
   }
-  const int n = ids.size();
+  const int n = nameCount;
   componentsOf = Adjacency(n, [&](auto&& emit) {
-    for (int j = 0; j < d.getSize(); ++j) {
+    for (int j = 0; j < components; ++j) {
       for (int a : attributesOf(j)) emit(a, j);
     }
   });
@@ -32,19 +35,19 @@ PreservationTest::PreservationTest(const Decomposition& d,
     });
   }
   findAlwaysDerived();
-  firstAdded = d.getSize();
+  firstAdded = components;
   derivable.assign(n, 0);
   for (int i = 0; i < index.size(); ++i) {
     for (int b : index.right(i)) derivable[b] = 1;
   }
   inLarge.assign(n, 0);
-  for (int j = 0; j < d.getSize(); ++j) {
+  for (int j = 0; j < components; ++j) {
     if (attributesOf(j).size() <= kMaskBits) continue;
     for (int a : attributesOf(j)) inLarge[a] = 1;
   }
-  wholeFrom.assign(d.getSize(), kUnknownWhole);
-  derivableIn.assign(d.getSize(), 0);
-  for (int j = 0; j < d.getSize(); ++j) {
+  wholeFrom.assign(components, kUnknownWhole);
+  derivableIn.assign(components, 0);
+  for (int j = 0; j < components; ++j) {
     for (int a : attributesOf(j)) derivableIn[j] += derivable[a];
   }
   seenOnce.assign(kSeenSlots, 0);
@@ -54,9 +57,9 @@ PreservationTest::PreservationTest(const Decomposition& d,
   wanted = Marks(n);
   local = Marks(n);
   localPosition.assign(n, 0);
-  queued = Marks(d.getSize());
-  lateQueued = Marks(d.getSize());
-  supplying = Marks(d.getSize());
+  queued = Marks(components);
+  lateQueued = Marks(components);
+  supplying = Marks(components);
 }
 
 void PreservationTrace::keepNeeded(const Marks& given, std::span<const int> y,
@@ -90,7 +93,7 @@ int PreservationTest::addComponent(std::span<const int> attributes,
   const int j = componentCount();
   int derivableCount = 0;
   for (int a : attributes) {
-    assert(a >= 0 && a < ids.size());
+    assert(a >= 0 && a < nameCount);
     componentAttributes.push_back(a);
     derivableCount += derivable[a];
   }
@@ -106,7 +109,7 @@ int PreservationTest::addComponent(std::span<const int> attributes,
   wholeFrom.push_back(whole);
   // The quick test takes the component up only once Z holds what
   // determines it.
-  if (determinersOf.empty()) determinersOf.resize(ids.size());
+  if (determinersOf.empty()) determinersOf.resize(nameCount);
   determiningParts.emplace_back();
   if (whole != kUnknownWhole) {
     determiningParts.back().assign(determining.begin(), determining.end());
@@ -128,7 +131,7 @@ void PreservationTest::includeAdded(int j, bool included) {
   char& flag = addedIncluded[j - firstAdded];
   if (flag == included) return;
   flag = included;
-  if (addedOf.empty()) addedOf.resize(ids.size());
+  if (addedOf.empty()) addedOf.resize(nameCount);
   auto update = [&](std::vector<int>& holding) {
     if (included) {
       holding.push_back(j);
@@ -659,8 +662,8 @@ bool PreservationTest::tryInside(std::span<const int> x,
       insideComponentOf[i] = insideOneComponent(index.left(i), index.right(i));
       keep[i] = insideComponentOf[i] != -1;
     }
-    inside = std::make_unique<DependencyIndex>(*dependencySet, ids, keep);
-    insideEngine = std::make_unique<ClosureEngine>(*inside, ids.size());
+    inside = std::make_unique<DependencyIndex>(*input, keep);
+    insideEngine = std::make_unique<ClosureEngine>(*inside, nameCount);
   }
   long budget = kInsideBudgetFloor;
   for (int a : x) {

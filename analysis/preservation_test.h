@@ -9,15 +9,13 @@
 #include <vector>
 
 #include "analysis/adjacency.h"
-#include "analysis/attribute_ids.h"
 #include "analysis/closure_engine.h"
 #include "analysis/cut_closure_memo.h"
 #include "analysis/dependency_index.h"
 #include "analysis/lazy_counts.h"
 #include "analysis/marks.h"
-#include "model/decomposition.h"
-#include "model/dependency.h"
-#include "model/set.h"
+#include "model/input.h"
+#include "model/name_table.h"
 
 // What one traced test of a dependency X -> Y did, in attribute ids of the
 // test that filled it. Z is the set that the test grows from X.
@@ -99,12 +97,11 @@ class PreservationTrace {
 // closures of small components are remembered across dependencies, and the
 // test of a dependency ends as soon as Z holds its right side.
 //
-// Dependency i is the one at position i of F; component j the one at
-// position j of the decomposition. Both, and every name in them, must
-// outlive the test, which keeps references into them.
+// Dependency i is dependency i of the input, component j its component j.
+// The input must outlive the test, which keeps references into it.
 class PreservationTest {
  public:
-  PreservationTest(const Decomposition& d, const Set<Dependency>& f);
+  explicit PreservationTest(const Input& input);
 
   // The test points into its own index: a copy would dangle.
   PreservationTest(const PreservationTest&) = delete;
@@ -136,8 +133,9 @@ class PreservationTest {
   bool derives(std::span<const int> x, std::span<const int> y,
                PreservationTrace& trace);
 
-  // The names and dependencies as numbered by the test.
-  const AttributeIds& attributeIds() const { return ids; }
+  // The names of the input, and its dependencies as the test indexes them.
+  const NameTable& names() const { return input->names(); }
+  int attributeCount() const { return nameCount; }
   const DependencyIndex& dependencies() const { return index; }
 
   // Number of components; the attribute ids of component j, in its order;
@@ -223,8 +221,8 @@ class PreservationTest {
   }
   void findAlwaysDerived();
 
-  const Set<Dependency>* dependencySet;  // not owned
-  AttributeIds ids;
+  const Input* input;  // not owned
+  int nameCount;       // names numbered when the test was made
   DependencyIndex index;
 
   // Component j holds componentAttributes[componentStart[j] ..

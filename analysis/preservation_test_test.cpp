@@ -18,7 +18,7 @@ using Names = std::vector<std::string>;
 
 Names names(const PreservationTest& t, std::span<const int> ids) {
   Names out;
-  for (int a : ids) out.push_back(t.attributeIds().name(a));
+  for (int a : ids) out.push_back(t.names().name(a));
   return out;
 }
 
@@ -26,7 +26,7 @@ Names names(const PreservationTest& t, std::span<const int> ids) {
 // from what the step before it gained.
 TEST(PreservationTraceTest, TellsEveryStepOfADerivation) {
   Schema s("A,B\nB,C\n", {"A->B", "B->C", "A->C"});
-  PreservationTest test(s.d, s.f);
+  PreservationTest test(s.input);
   PreservationTrace trace;
   ASSERT_TRUE(test.holds(2, trace));
   ASSERT_EQ(trace.stepCount(), 2);
@@ -50,7 +50,7 @@ TEST(PreservationTraceTest, TellsEveryStepOfADerivation) {
 // plain test gives up on at once.
 TEST(PreservationTraceTest, FollowsALostDependencyToItsClosedZ) {
   Schema s("A,B\nB,C\nC,D\n", {"A->B", "B->C", "C->D", "A->B,E", "D->A"});
-  PreservationTest test(s.d, s.f);
+  PreservationTest test(s.input);
   PreservationTrace trace;
   EXPECT_FALSE(test.holds(3));
   ASSERT_FALSE(test.holds(3, trace));
@@ -63,7 +63,7 @@ TEST(PreservationTraceTest, FollowsALostDependencyToItsClosedZ) {
 
   // B -> C is lost: {A,B} adds nothing to B, and {A,C} does not hold B.
   Schema lost("A,B\nA,C\n", {"A->B", "B->C"});
-  PreservationTest other(lost.d, lost.f);
+  PreservationTest other(lost.input);
   ASSERT_FALSE(other.holds(1, trace));
   EXPECT_EQ(names(other, trace.reached()), Names{"B"});
   EXPECT_EQ(trace.stepCount(), 0);
@@ -73,7 +73,7 @@ TEST(PreservationTraceTest, FollowsALostDependencyToItsClosedZ) {
 // the trace tells it apart from X.
 TEST(PreservationTraceTest, KeepsWhatFollowsFromNothingApart) {
   Schema s("A,B,C\nC,D\n", {"->B", "A,B->C", "C->D", "A->D"});
-  PreservationTest test(s.d, s.f);
+  PreservationTest test(s.input);
   PreservationTrace trace;
   ASSERT_TRUE(test.holds(3, trace));
   EXPECT_EQ(names(test, trace.fromNothing()), Names{"B"});
@@ -88,7 +88,7 @@ TEST(PreservationTraceTest, KeepsWhatFollowsFromNothingApart) {
 // A remembered cut closure is told as a step just like a computed one.
 TEST(PreservationTraceTest, TellsRememberedClosuresAsSteps) {
   Schema s("A,B,C\nC,D\n", {"A->B", "B->C", "C->D", "A->D", "A,C->D"});
-  PreservationTest test(s.d, s.f);
+  PreservationTest test(s.input);
   PreservationTrace first, again;
   ASSERT_TRUE(test.holds(3, first));
   ASSERT_TRUE(test.holds(3, again));
@@ -106,12 +106,12 @@ TEST(PreservationTraceTest, TellsRememberedClosuresAsSteps) {
 // and stop counting once left out.
 TEST(PreservationTestTest, CountsAddedComponentsWhileIncluded) {
   Schema s("A,B\nC,D\n", {"A->C", "->E", "C->E", "B->C"});
-  PreservationTest test(s.d, s.f);
+  PreservationTest test(s.input);
   EXPECT_FALSE(test.holds(0));
   EXPECT_FALSE(test.holds(1));
   auto id = [&](const std::string& name) {
-    for (int a = 0; a < test.attributeIds().size(); ++a) {
-      if (test.attributeIds().name(a) == name) return a;
+    for (int a = 0; a < test.names().size(); ++a) {
+      if (test.names().name(a) == name) return a;
     }
     return -1;
   };
@@ -147,11 +147,11 @@ TEST(PreservationTestTest, CountsALargeAddedComponent) {
   }
   chain.push_back("A0->A69");
   Schema s("A0\nA69\n", chain);
-  PreservationTest test(s.d, s.f);
+  PreservationTest test(s.input);
   const int last = static_cast<int>(chain.size()) - 1;
   EXPECT_FALSE(test.holds(last));
-  std::vector<int> all(test.attributeIds().size());
-  for (int a = 0; a < test.attributeIds().size(); ++a) all[a] = a;
+  std::vector<int> all(test.names().size());
+  for (int a = 0; a < test.names().size(); ++a) all[a] = a;
   const int j = test.addComponent(all);
   for (int round = 0; round < 3; ++round) {
     EXPECT_TRUE(test.holds(last)) << round;
@@ -192,8 +192,8 @@ TEST(PreservationTestTest, QuickTestAgreesAndTakesOnlyClosureSteps) {
       lines.push_back(list(pick(3)) + "->" + list(1 + pick(2)));
     }
     Schema s(components, lines);
-    PreservationTest test(s.d, s.f);
-    const int universe = test.attributeIds().size();
+    PreservationTest test(s.input);
+    const int universe = test.names().size();
     std::vector<int> added;
     for (int k = pick(4); k > 0; --k) {
       std::set<int> part;

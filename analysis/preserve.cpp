@@ -2,14 +2,16 @@
 
 #include "analysis/preservation_test.h"
 
-bool preserve(const Decomposition& d, const Set<Dependency>& f,
-              std::ostream& out) {
-  if (f.getSize() > 0) {
-    PreservationTest test(d, f);
-    for (int i = 0; i < f.getSize(); ++i) {
-      if (!test.holds(i)) return false;
-    }
+bool preserves(const Input& input) {
+  // Without dependencies there is nothing to lose, and no test to set up.
+  if (input.dependencyCount() == 0) return true;
+  PreservationTest test(input);
+  for (int i = 0; i < input.dependencyCount(); ++i) {
+    if (!test.holds(i)) return false;
   }
-  out << "ejj" << std::flush;
   return true;
+}
+
+bool preserve(const Decomposition& d, const Set<Dependency>& f) {
+  return preserves(inputOf(d, f));
 }

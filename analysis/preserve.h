@@ -1,18 +1,18 @@
 #ifndef FDPRESERVE_ANALYSIS_PRESERVE_H_
 #define FDPRESERVE_ANALYSIS_PRESERVE_H_
 
-#include <iostream>
-#include <ostream>
-
 #include "model/decomposition.h"
 #include "model/dependency.h"
+#include "model/input.h"
 #include "model/set.h"
 
-// True when d preserves f: every dependency X -> Y of f has Y inside the
-// attributes that the components of d derive from X, each through closures
-// under f cut to that component. Writes "ejj" to out (standard output unless
-// given), without a line end, and flushes it when the result is true.
-bool preserve(const Decomposition& d, const Set<Dependency>& f,
-              std::ostream& out = std::cout);
+// True when the decomposition of input preserves its dependencies: every
+// dependency X -> Y has Y inside the attributes that the components derive
+// from X, each through closures under all the dependencies cut to that
+// component.
+bool preserves(const Input& input);
+
+// The same verdict for the decomposition d and the dependencies f.
+bool preserve(const Decomposition& d, const Set<Dependency>& f);
 
 #endif  // FDPRESERVE_ANALYSIS_PRESERVE_H_

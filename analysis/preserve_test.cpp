@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/preservation_test.h"
+#include "io/reader.h"
+
 namespace {
 
 struct PreserveCase {
@@ -16,19 +19,42 @@ struct PreserveCase {
 
 class PreserveTest : public testing::TestWithParam<PreserveCase> {};
 
-TEST_P(PreserveTest, GivesTheVerdictAndSaysEjjOnlyWhenItHolds) {
+// The model's values and the same lines read as an input file give the
+// same verdict.
+TEST_P(PreserveTest, GivesTheVerdictForTheModelAndForTheInputRead) {
   const PreserveCase& c = GetParam();
   std::istringstream in(c.decomposition);
   std::ostringstream echo;
   Decomposition d(in, echo);
   Set<Dependency> f;
-  for (const std::string& line : c.f) f.push(Dependency(line));
+  std::string file = c.decomposition + "\n";
+  for (const std::string& line : c.f) {
+    f.push(Dependency(line));
+    file += line + "\n";
+  }
+  EXPECT_EQ(preserve(d, f), c.preserves);
+  std::istringstream whole(file);
+  EXPECT_EQ(preserves(readInput(whole)), c.preserves);
+}
 
-  testing::internal::CaptureStdout();
-  bool verdict = preserve(d, f);
-  std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(verdict, c.preserves);
-  EXPECT_EQ(out, c.preserves ? "ejj" : "");
+// Each input has its own names and its own test: two analyses can run side
+// by side in one process, each answering as it would alone.
+TEST(PreserveTest, TwoAnalysesRunSideBySide) {
+  std::istringstream first("A,B\nA,C\n\nA->B\nB->C\nA->C\n");
+  std::istringstream second("C,B\nB,A\n\nC->B\nB->A\nC->A\n");
+  const Input one = readInput(first);
+  const Input two = readInput(second);
+  EXPECT_EQ(one.names().name(0), "A");
+  EXPECT_EQ(two.names().name(0), "C");
+  PreservationTest a(one);
+  PreservationTest b(two);
+  const bool expected[3][2] = {{true, true}, {false, true}, {true, true}};
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(a.holds(i), expected[i][0]) << i;
+      EXPECT_EQ(b.holds(i), expected[i][1]) << i;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,28 +97,20 @@ TEST(PreserveTest, ChainInsideALargeComponent) {
          {"a1->a2", "a2->a3", "a3->a4", "a4->a5", "b,a1->a5"}) {
       f.push(Dependency(line));
     }
-    testing::internal::CaptureStdout();
     EXPECT_TRUE(preserve(d, f)) << width;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ejj");
     f.push(Dependency("b,a1->a9"));  // a9 follows from nothing
-    testing::internal::CaptureStdout();
     EXPECT_FALSE(preserve(d, f)) << width;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   }
 }
 
-// Reads a decomposition from component lines and tests f against it, with
-// "ejj" caught and checked against the verdict.
+// Reads a decomposition from component lines and tests f against it.
 bool preserves(const std::string& block, const std::vector<std::string>& f) {
   std::istringstream in(block);
   std::ostringstream echo;
   Decomposition d(in, echo);
   Set<Dependency> dependencies;
   for (const std::string& line : f) dependencies.push(Dependency(line));
-  std::ostringstream out;
-  bool verdict = preserve(d, dependencies, out);
-  EXPECT_EQ(out.str(), verdict ? "ejj" : "");
-  return verdict;
+  return preserve(d, dependencies);
 }
 
 std::string names(const std::string& stem, int count) {

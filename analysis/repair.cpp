@@ -34,7 +34,7 @@ class Planner {
   Planner(PreservationTest& test, std::vector<int> lost, bool originalLossless)
       : test(test),
         f(test.dependencies()),
-        n(test.attributeIds().size()),
+        n(test.attributeCount()),
         original(test.componentCount()),
         engine(f, n),
         mark(n),

@@ -22,12 +22,12 @@ struct Planned {
 };
 
 Planned plan(const Schema& s) {
-  PreservationTest test(s.d, s.f);
+  PreservationTest test(s.input);
   Repair r = planRepair(test);
   Planned out{{}, {}, r.keyAdded, {}, r.originalLossless, r.lossless};
   auto names = [&](const std::vector<int>& ids) {
     Names n;
-    for (int a : ids) n.push_back(test.attributeIds().name(a));
+    for (int a : ids) n.push_back(test.names().name(a));
     return n;
   };
   for (const AddedComponent& c : r.added) {

@@ -15,35 +15,31 @@
 #include "analysis/preservation_test.h"
 #include "analysis/repair.h"
 #include "bench/workloads.h"
-#include "io/input.h"
-#include "model/decomposition.h"
-#include "model/dependency.h"
-#include "model/set.h"
+#include "io/reader.h"
+#include "model/input.h"
 
 namespace {
 
 // A workload read as the tool reads it.
 struct ReadWorkload {
-  explicit ReadWorkload(const std::string& text) : in(text), d(in, echo) {
-    readDependencies(in, echo, f);
+  explicit ReadWorkload(const std::string& text) {
+    std::istringstream in(text);
+    input = readInput(in);
   }
-  std::istringstream in;
-  std::ostringstream echo;
-  Decomposition d;
-  Set<Dependency> f;
+  Input input;
 };
 
 void chaseRuns(benchmark::State& state, const std::string& text) {
   ReadWorkload w(text);
   bool lossless = false;
   for (auto _ : state) {
-    PreservationTest test(w.d, w.f);
+    PreservationTest test(w.input);
     Chase chase(test);
     lossless = chase.lossless();
     benchmark::DoNotOptimize(lossless);
   }
-  state.counters["components"] = w.d.getSize();
-  state.counters["dependencies"] = w.f.getSize();
+  state.counters["components"] = w.input.componentCount();
+  state.counters["dependencies"] = w.input.dependencyCount();
   state.counters["lossless"] = lossless;
 }
 
@@ -51,13 +47,13 @@ void repairRuns(benchmark::State& state, const std::string& text) {
   ReadWorkload w(text);
   std::size_t added = 0, lost = 0;
   for (auto _ : state) {
-    PreservationTest test(w.d, w.f);
+    PreservationTest test(w.input);
     Repair repair = planRepair(test);
     added = repair.added.size();
     benchmark::DoNotOptimize(added);
   }
-  PreservationTest test(w.d, w.f);
-  for (int i = 0; i < w.f.getSize(); ++i) lost += !test.holds(i);
+  PreservationTest test(w.input);
+  for (int i = 0; i < w.input.dependencyCount(); ++i) lost += !test.holds(i);
   state.counters["lost"] = static_cast<double>(lost);
   state.counters["added"] = static_cast<double>(added);
 }

@@ -35,11 +35,9 @@
 
 #include "bench/workloads.h"
 #include "explain/explain.h"
-#include "io/input.h"
 #include "io/line.h"
-#include "model/decomposition.h"
-#include "model/dependency.h"
-#include "model/set.h"
+#include "io/reader.h"
+#include "model/input.h"
 
 int fdpreserve_main(int argc, char** argv);  // main.cpp, renamed
 
@@ -88,21 +86,14 @@ void fullOnce(const Workload& w) {
   if (status != 0) std::abort();
 }
 
-// The run without the analysis: the input read into the decomposition and
-// the dependency set, and the whole report written, with a fixed verdict.
+// The run without the analysis: the input read as the tool reads it, with
+// its echo, and the whole report written, with a fixed verdict.
 void floorOnce(const Workload& w) {
   std::ifstream input(w.path, std::ios::binary);
   std::ofstream out(w.path + ".floor", std::ios::binary | std::ios::trunc);
-  Decomposition decomposition(input, out);
-  writeLine(out, "");
-  Set<Dependency> dependencies;
-  std::string line;
-  while (readLine(input, line)) {
-    if (line.empty()) continue;
-    writeLine(out, line);
-    dependencies.push(Dependency(line));
-  }
-  benchmark::DoNotOptimize(decomposition.getSize() + dependencies.getSize());
+  const Input read =
+      readInput(input, [&](std::string_view line) { writeLine(out, line); });
+  benchmark::DoNotOptimize(read.componentCount() + read.dependencyCount());
   writeLine(out, "nem f\xFCgg\xF5s\xE9g\xF5rz\xF5");
   writeLine(out, " ");
 }
@@ -138,9 +129,8 @@ void explainOnce(const Workload& w, bool repair) {
 void explainFloorOnce(const Workload& w, const std::string& json) {
   std::ifstream input(w.path, std::ios::binary);
   std::ofstream out(w.path + ".json", std::ios::binary | std::ios::trunc);
-  const QuietInput read(input);
-  benchmark::DoNotOptimize(read.decomposition.getSize() +
-                           read.dependencies.getSize());
+  const Input read = readInput(input);
+  benchmark::DoNotOptimize(read.componentCount() + read.dependencyCount());
   out.write(json.data(), static_cast<std::streamsize>(json.size()));
 }
 

@@ -35,10 +35,7 @@ class NameLists {
 
 }  // namespace
 
-bool writeJson(Explanation& e, std::span<const int> lines, bool all,
-               std::ostream& stream,
-               const std::function<void(std::ostream&)>& more) {
-  assert(static_cast<int>(lines.size()) == e.dependencyCount());
+void writeJson(Explanation& e, bool all, std::ostream& stream) {
   ChunkedWriter out(stream);
   NameLists json(e, out);
   out << "{\n\"format\": 1,\n\"attributes\": ";
@@ -53,11 +50,10 @@ bool writeJson(Explanation& e, std::span<const int> lines, bool all,
   out << "\n],\n\"dependencies\": [";
 
   std::string row;
-  int lost = 0;
-  int firstLost = -1;
+  std::size_t firstLost = 0;  // none
   for (int i = 0; i < e.dependencyCount(); ++i) {
     const DependencyExplanation& d = e.explain(i, all);
-    out << (i == 0 ? "\n" : ",\n") << "{\"line\": " << lines[i]
+    out << (i == 0 ? "\n" : ",\n") << "{\"line\": " << e.line(i)
         << ", \"left\": ";
     json.write(e.left(i));
     out << ", \"right\": ";
@@ -79,8 +75,7 @@ bool writeJson(Explanation& e, std::span<const int> lines, bool all,
       }
       out << ']';
     } else {
-      ++lost;
-      if (firstLost == -1) firstLost = lines[i];
+      if (firstLost == 0) firstLost = e.line(i);
       out << ", \"reached\": ";
       json.write(d.reached);
       out << ", \"missing\": ";
@@ -94,21 +89,18 @@ bool writeJson(Explanation& e, std::span<const int> lines, bool all,
     }
     out << '}';
   }
+  const int lost = e.lostCount();
   out << "\n],\n\"counts\": {\"dependencies\": " << e.dependencyCount()
       << ", \"hold\": " << e.dependencyCount() - lost << ", \"lost\": " << lost
       << "},\n\"first_lost_line\": ";
-  if (firstLost == -1) {
+  if (firstLost == 0) {
     out << "null";
   } else {
     out << firstLost;
   }
-  // The verdict comes last, so that every dependency is tested once: it
-  // follows from the tests that the document has just listed. It is checked
-  // before more runs, which may add components to the explanation's test.
-  const bool preserving = lost == 0;
-  assert(preserving == e.verdict());
-  if (more) more(out.stream());
-  out << ",\n\"verdict\": \"" << (preserving ? "preserving" : "not preserving")
+}
+
+void writeJsonEnd(const Explanation& e, std::ostream& out) {
+  out << ",\n\"verdict\": \"" << (e.verdict() ? "preserving" : "not preserving")
       << "\"\n}\n";
-  return preserving;
 }

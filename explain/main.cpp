@@ -114,11 +114,17 @@ int runMain(int argc, char** argv) {
 int main(int argc, char** argv) {
   // A reader that goes away ends the run with one line, not with a signal.
   if (!prepareStandardDescriptors()) return trouble("cannot open /dev/null");
-  std::ios::sync_with_stdio(false);
   try {
+    // Inside the try: even this may allocate, and fail.
+    std::ios::sync_with_stdio(false);
     return runMain(argc, argv);
   } catch (const std::bad_alloc&) {
-    return trouble("out of memory");
+    // Written without the streams, which may be what could not be made, and
+    // without allocating.
+    const char kMessage[] = "fdpreserve-explain: out of memory\n";
+    const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    static_cast<void>(written);
+    return 2;
   } catch (const std::exception& e) {
     return trouble(e.what());
   }

@@ -22,16 +22,16 @@ constexpr int kMostAdded = 20;
 
 }  // namespace
 
-JoinAndRepair::JoinAndRepair(PreservationTest& test, std::span<const int> lost)
-    : test(test) {
+JoinAndRepair::JoinAndRepair(const Input& input, PreservationTest& test,
+                             std::span<const int> lost)
+    : input(input), test(test) {
   chase = std::make_unique<Chase>(test);
   repair = planRepair(test, lost, chase->lossless());
 }
 
-void JoinAndRepair::writeText(std::span<const int> lines,
-                              std::ostream& stream) {
+void JoinAndRepair::writeText(std::ostream& stream) {
   ChunkedWriter out(stream);
-  const AttributeIds& ids = test.attributeIds();
+  const NameTable& ids = input.names();
   auto list = [&](std::span<const int> attributes) {
     const char* separator = "";
     for (int a : attributes) {
@@ -142,7 +142,7 @@ void JoinAndRepair::writeText(std::span<const int> lines,
       if (c.mends.size() > 1) out << 's';
       const char* separator = " ";
       for (int i : c.mends) {
-        out << separator << lines[i];
+        out << separator << input.dependencyLine(i).number;
         separator = ", ";
       }
       out << ')';
@@ -171,10 +171,9 @@ void JoinAndRepair::writeText(std::span<const int> lines,
          "input file.\n";
 }
 
-void JoinAndRepair::writeJson(const Explanation& e, std::span<const int> lines,
-                              std::ostream& stream) {
+void JoinAndRepair::writeJson(const Explanation& e, std::ostream& stream) {
   ChunkedWriter out(stream);
-  const AttributeIds& ids = test.attributeIds();
+  const NameTable& ids = input.names();
   auto list = [&](std::span<const int> attributes) {
     out << '[';
     const char* separator = "";
@@ -226,7 +225,7 @@ void JoinAndRepair::writeJson(const Explanation& e, std::span<const int> lines,
     out << ", \"mends\": [";
     const char* comma = "";
     for (int i : c.mends) {
-      out << comma << lines[i];
+      out << comma << input.dependencyLine(i).number;
       comma = ", ";
     }
     out << "]}";
@@ -241,14 +240,14 @@ void JoinAndRepair::writeJson(const Explanation& e, std::span<const int> lines,
   out << '}';
 }
 
-void JoinAndRepair::writeRepairedInput(std::string_view input,
+void JoinAndRepair::writeRepairedInput(std::string_view bytes,
                                        std::ostream& out) {
-  const AttributeIds& ids = test.attributeIds();
+  const NameTable& ids = input.names();
   std::vector<std::vector<std::string>> added;
   for (const AddedComponent& c : repair.added) {
     std::vector<std::string> names;
     for (int a : c.attributes) names.push_back(ids.name(a));
     added.push_back(std::move(names));
   }
-  ::writeRepairedInput(input, added, out);
+  ::writeRepairedInput(bytes, input, added, out);
 }

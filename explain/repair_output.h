@@ -10,43 +10,41 @@
 #include "analysis/explanation.h"
 #include "analysis/preservation_test.h"
 #include "analysis/repair.h"
-#include "model/decomposition.h"
-#include "model/dependency.h"
-#include "model/set.h"
+#include "model/input.h"
 
 // The lossless-join test and the repair of a decomposition, as the explain
-// command tells them. Keeps a reference to the preservation test, which must
-// outlive it.
+// command tells them. Keeps references to the input and the preservation
+// test, which must outlive it.
 class JoinAndRepair {
  public:
-  // Chases the join of the components of test, which has none added yet,
-  // and plans the repair, adding its components to test. lost holds the
-  // positions in F of the dependencies that the components lose,
-  // ascending.
-  JoinAndRepair(PreservationTest& test, std::span<const int> lost);
+  // Chases the join of the components of test, the test of input, which
+  // has none added yet, and plans the repair, adding its components to
+  // test. lost holds the positions in F of the dependencies that the
+  // components lose, ascending.
+  JoinAndRepair(const Input& input, PreservationTest& test,
+                std::span<const int> lost);
 
   JoinAndRepair(const JoinAndRepair&) = delete;
   JoinAndRepair& operator=(const JoinAndRepair&) = delete;
 
   // The "join:" line, with the counterexample tables when it is lossy, and
-  // the "repair:" paragraph, in UTF-8 with LF line ends. Dependency i of f
-  // stands on input line lines[i].
-  void writeText(std::span<const int> lines, std::ostream& out);
+  // the "repair:" paragraph, in UTF-8 with LF line ends.
+  void writeText(std::ostream& out);
 
   // The members "lossless", "witness_component" or "join_counterexample",
   // and "repair" of the JSON document, each on a line of its own and each
   // preceded by a comma; attributes are listed in e's universe order.
-  void writeJson(const Explanation& e, std::span<const int> lines,
-                 std::ostream& out);
+  void writeJson(const Explanation& e, std::ostream& out);
 
   // Whether the original components preserve every dependency.
   bool originalPreserving() const { return repair.originalPreserving; }
 
-  // The repaired input file: the bytes of the input with the added
-  // components after the original ones.
-  void writeRepairedInput(std::string_view input, std::ostream& out);
+  // The repaired input file: bytes, the input file that was read, with the
+  // added components after the original ones.
+  void writeRepairedInput(std::string_view bytes, std::ostream& out);
 
  private:
+  const Input& input;
   PreservationTest& test;
   std::unique_ptr<Chase> chase;  // of the original components
   Repair repair;

@@ -38,7 +38,7 @@ class TextWriter {
   }
 
   // One dependency and its explanation; returns whether it holds.
-  bool dependency(int i, int line, bool all) {
+  bool dependency(int i, std::size_t line, bool all) {
     const DependencyExplanation& d = e.explain(i, all);
     out << "  line " << line << ": ";
     sides(i);
@@ -247,23 +247,18 @@ class TextWriter {
 
 }  // namespace
 
-bool writeText(Explanation& e, std::span<const int> lines, bool all,
-               std::ostream& stream) {
-  assert(static_cast<int>(lines.size()) == e.dependencyCount());
+void writeText(Explanation& e, bool all, std::ostream& stream) {
   ChunkedWriter out(stream);
   TextWriter text(e, out);
   text.components();
   out << "\nDependencies:";
   if (e.dependencyCount() == 0) out << " none";
   out << '\n';
-  int lost = 0;
   int firstLost = -1;
   for (int i = 0; i < e.dependencyCount(); ++i) {
-    if (!text.dependency(i, lines[i], all)) {
-      ++lost;
-      if (firstLost == -1) firstLost = i;
-    }
+    if (!text.dependency(i, e.line(i), all) && firstLost == -1) firstLost = i;
   }
+  const int lost = e.lostCount();
 
   const int total = e.dependencyCount();
   out << "\nSummary: " << total - lost << " of ";
@@ -273,9 +268,8 @@ bool writeText(Explanation& e, std::span<const int> lines, bool all,
     out << ", none is lost: preserving.\n";
   } else {
     out << " and " << lost << (lost == 1 ? " is" : " are")
-        << " lost, the first on line " << lines[firstLost] << " (";
+        << " lost, the first on line " << e.line(firstLost) << " (";
     text.sides(firstLost);
     out << "): not preserving.\n";
   }
-  return lost == 0;
 }

@@ -42,6 +42,14 @@ class ChunkedWriter {
   ChunkedWriter& operator<<(int number) {
     return *this << static_cast<long>(number);
   }
+  ChunkedWriter& operator<<(unsigned long long number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    return *this << std::string_view(digits, end - digits);
+  }
+  ChunkedWriter& operator<<(unsigned long number) {
+    return *this << static_cast<unsigned long long>(number);
+  }
 
   // Passes on what is gathered, and gives the stream itself, for writers
   // that take one.

@@ -1,27 +1,23 @@
 #include "io/line.h"
 
-namespace {
-
-const char kEndOfInput = '\x1A';  // Ctrl-Z
-
-}  // namespace
-
-bool readLine(std::istream& input, std::string& line) {
+bool readLine(std::istream& input, std::string& line, std::size_t* consumed) {
   if (!std::getline(input, line)) return false;
-  std::string::size_type stop = line.find(kEndOfInput);
+  const std::string::size_type stop = line.find(kEndOfInput);
   if (stop != std::string::npos) {
     // The line ends at the 0x1A, and so does the input; a CR in front of it
     // is an ordinary byte of the line.
     input.setstate(std::ios::eofbit);
+    if (consumed != nullptr) *consumed = stop;
     if (stop == 0) return false;
     line.resize(stop);
     return true;
   }
-  bool endedByLf = !input.eof();
+  const bool endedByLf = !input.eof();
+  if (consumed != nullptr) *consumed = line.size() + (endedByLf ? 1 : 0);
   if (endedByLf && !line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
 
-void writeLine(std::ostream& report, const std::string& line) {
+void writeLine(std::ostream& report, std::string_view line) {
   report << line << "\r\n" << std::flush;
 }

@@ -1,15 +1,6 @@
 #include "io/repaired_input.h"
 
 #include <cassert>
-#include <sstream>
-
-#include "io/line.h"
-
-namespace {
-
-const char kEndOfInput = '\x1A';  // Ctrl-Z
-
-}  // namespace
 
 std::string attributeListText(const std::vector<std::string>& names) {
   assert(!names.empty());
@@ -24,38 +15,22 @@ std::string attributeListText(const std::vector<std::string>& names) {
   return text;
 }
 
-void writeRepairedInput(std::string_view original,
+void writeRepairedInput(std::string_view original, const Input& input,
                         const std::vector<std::vector<std::string>>& added,
                         std::ostream& out) {
-  // What the reader reads ends at the first 0x1A; the rest is kept as it
-  // stands, after everything written, where it is not read either.
-  const std::string_view read = original.substr(0, original.find(kEndOfInput));
-  const std::string_view ignored = original.substr(read.size());
-
-  // The lines of the component block, as the line reader finds them, each
-  // with its own line end.
-  std::istringstream input{std::string(read)};
-  std::string line;
-  std::vector<std::string_view> componentLines;
-  std::size_t start = 0;
-  std::size_t dependenciesStart = read.size();
-  while (readLine(input, line)) {
-    const std::size_t end =
-        input.eof() ? read.size() : static_cast<std::size_t>(input.tellg());
-    if (line.empty()) {
-      dependenciesStart = end;
-      break;
-    }
-    componentLines.push_back(read.substr(start, end - start));
-    start = end;
-  }
-
+  assert(input.bytesRead() <= original.size());
+  // The line end of the first line that has one: the first LF, with the CR
+  // before it if there is one.
+  const std::string_view read = original.substr(0, input.bytesRead());
   const std::size_t firstEnd = read.find('\n');
   const char* eol = firstEnd != std::string_view::npos && firstEnd > 0 &&
                             read[firstEnd - 1] == '\r'
                         ? "\r\n"
                         : "\n";
-  for (std::string_view raw : componentLines) {
+  for (int j = 0; j < input.componentCount(); ++j) {
+    const SourceLine& line = input.componentLine(j);
+    const std::string_view raw =
+        original.substr(line.begin, line.next - line.begin);
     out << raw;
     // A last line without its LF gets one; CR LF keeps a CR that ends it.
     if (raw.back() != '\n') out << (raw.back() == '\r' ? "\r\n" : eol);
@@ -63,5 +38,5 @@ void writeRepairedInput(std::string_view original,
   for (const std::vector<std::string>& names : added) {
     out << attributeListText(names) << eol;
   }
-  out << eol << read.substr(dependenciesStart) << ignored;
+  out << eol << original.substr(input.dependenciesBegin());
 }

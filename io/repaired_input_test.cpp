@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "io/input.h"
+#include "io/reader.h"
 #include "model/decomposition.h"
 #include "model/dependency.h"
 
@@ -81,22 +81,34 @@ TEST(WriteRepairedInputTest, KeepsEveryOriginalLineAndAddsTheComponents) {
   };
   for (const Case& c : cases) {
     std::ostringstream out;
-    writeRepairedInput(c.original, c.added, out);
+    std::istringstream in(c.original);
+    writeRepairedInput(c.original, readInput(in), c.added, out);
     EXPECT_EQ(out.str(), c.repaired) << c.what;
 
     // It reads as the original components, then the added ones, and the
     // same dependencies.
     std::istringstream original(c.original), repaired(out.str());
-    std::ostringstream echo;
-    Decomposition d(original, echo), e(repaired, echo);
-    Set<Dependency> f, g;
-    readDependencies(original, echo, f);
-    readDependencies(repaired, echo, g);
-    ASSERT_EQ(e.getSize(), d.getSize() + static_cast<int>(c.added.size()))
+    const Input d = readInput(original), e = readInput(repaired);
+    auto names = [](const Input& in, std::span<const int> ids) {
+      Names out;
+      for (int a : ids) out.push_back(in.names().name(a));
+      return out;
+    };
+    ASSERT_EQ(e.componentCount(),
+              d.componentCount() + static_cast<int>(c.added.size()))
         << c.what;
-    for (int j = 0; j < d.getSize(); ++j) EXPECT_TRUE(e[j] == d[j]) << c.what;
-    ASSERT_EQ(f.getSize(), g.getSize()) << c.what;
-    for (int i = 0; i < f.getSize(); ++i) EXPECT_TRUE(f[i] == g[i]) << c.what;
+    for (int j = 0; j < d.componentCount(); ++j) {
+      EXPECT_EQ(names(e, e.component(j)), names(d, d.component(j))) << c.what;
+    }
+    for (std::size_t k = 0; k < c.added.size(); ++k) {
+      EXPECT_EQ(names(e, e.component(d.componentCount() + k)), c.added[k])
+          << c.what;
+    }
+    ASSERT_EQ(d.dependencyCount(), e.dependencyCount()) << c.what;
+    for (int i = 0; i < d.dependencyCount(); ++i) {
+      EXPECT_EQ(names(e, e.left(i)), names(d, d.left(i))) << c.what;
+      EXPECT_EQ(names(e, e.right(i)), names(d, d.right(i))) << c.what;
+    }
   }
 }
 

@@ -12,6 +12,9 @@
 // the input, in input order. Equal components are all kept.
 class Decomposition {
  public:
+  // No components.
+  Decomposition() = default;
+
   // Reads component lines from input up to the first empty line (which is
   // consumed) or the end of the input, and writes each line, as read, to
   // report. The state of neither stream is tested.

@@ -2,19 +2,15 @@
 #define FDPRESERVE_MODEL_DEPENDENCY_H_
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <functional>
-#include <span>
 #include <string>
+#include <string_view>
 
-#include "model/hash.h"
 #include "model/set.h"
 
-// A functional dependency X -> Y between two attribute sets. The names are
-// held as their AttributeNames numbers, three of them within the object and
-// more in one block of their own, so that millions of dependencies stay
-// small.
+// A functional dependency X -> Y between two attribute sets, as a value of
+// its own. The tools read their input into an Input, which numbers the
+// names; a Dependency is the form in which a program states one by hand.
 class Dependency {
  public:
   // Reads a dependency line: the attribute list before the first "->" is the
@@ -22,52 +18,24 @@ class Dependency {
   // is all left side, with an empty right side.
   explicit Dependency(const std::string& line);
 
-  Dependency(const Dependency& other);
-  Dependency(Dependency&& other) noexcept;
-  Dependency& operator=(Dependency other) noexcept;
-  ~Dependency();
-
   // Reads an attribute list: names separated by commas, nothing trimmed; an
   // empty item before a comma is the empty name, a trailing comma adds
   // nothing, and a repeated name counts once.
   static Set<std::string> convert(const std::string& text);
 
   // The left side X, in the order of its names on the line.
-  Set<std::string> getFirst() const;
+  const Set<std::string>& getFirst() const { return first; }
   // The right side Y.
-  Set<std::string> getSecond() const;
-
-  // The sides as AttributeNames numbers, in the same orders.
-  std::span<const int> leftIds() const {
-    if (head != kOnHeap) return {ids, head & 3};
-    const int* b = block();
-    return {b + 2, static_cast<std::size_t>(b[0])};
-  }
-  std::span<const int> rightIds() const {
-    if (head != kOnHeap) return {ids + (head & 3), (head >> 2) - (head & 3)};
-    const int* b = block();
-    return {b + 2 + b[0], static_cast<std::size_t>(b[1] - b[0])};
-  }
+  const Set<std::string>& getSecond() const { return second; }
 
   // True when both sides are equal as sets.
-  bool operator==(const Dependency& other) const;
+  bool operator==(Dependency other) const {
+    return first == other.first && second == other.second;
+  }
 
  private:
-  // Up to kInline numbers in all stand in ids, and head holds the left
-  // side's count and the total, each below 4. Otherwise head is kOnHeap and
-  // ids holds a pointer to a block: the left count, the total, the numbers.
-  static constexpr int kInline = 3;
-  static constexpr std::uint32_t kOnHeap = 0xFFFFFFFFu;
-
-  const int* block() const {
-    const int* b = nullptr;
-    std::memcpy(&b, ids, sizeof b);
-    return b;
-  }
-  void release();
-
-  std::uint32_t head = 0;
-  int ids[kInline] = {0, 0, 0};
+  Set<std::string> first;
+  Set<std::string> second;
 };
 
 // Hashes a dependency consistently with its ==: the order of the names within
@@ -75,9 +43,8 @@ class Dependency {
 template <>
 struct std::hash<Dependency> {
   std::size_t operator()(const Dependency& d) const {
-    return static_cast<std::size_t>(hashOfIds(d.leftIds()) *
-                                        0x9E3779B97F4A7C15ull +
-                                    hashOfIds(d.rightIds()));
+    return d.getFirst().hashValue() * 0x9E3779B97F4A7C15ull +
+           d.getSecond().hashValue();
   }
 };
 

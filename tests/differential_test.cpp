@@ -328,15 +328,13 @@ TEST(DifferentialTest, HubAndLargeComponentShapesAgreeWithThePlainReading) {
       for (const std::string& line : shape.dependencies) {
         f.push(Dependency(line));
       }
-      std::ostringstream out;
-      std::streambuf* standardOutput = std::cout.rdbuf(out.rdbuf());
       bool fast = preserve(d, f);
       bool plain = reference::preserve(d, f);
-      std::cout.rdbuf(standardOutput);
       ASSERT_EQ(fast, plain) << names[kind] << " case " << n;
       ++verdicts[fast];
 
-      PreservationTest test(d, f);
+      const Input read = inputOf(d, f);
+      PreservationTest test(read);
       PreservationTrace trace;
       for (int i = 0; i < f.getSize(); ++i) {
         ASSERT_EQ(test.holds(i), test.holds(i, trace))

@@ -26,14 +26,13 @@ unsigned seed() {
 // The chase of a read input's components under its dependencies.
 struct Chased {
   explicit Chased(const ReadInput& input, std::size_t mostDenseCells = 1 << 21)
-      : test(input.decomposition(), input.dependencies()),
-        chase(test, mostDenseCells) {}
+      : test(input.read()), chase(test, mostDenseCells) {}
   // The tableau as a relation over every name.
   Relation relation() const {
     Relation out(chase.rowCount());
     for (int r = 0; r < chase.rowCount(); ++r) {
-      for (int a = 0; a < test.attributeIds().size(); ++a) {
-        out[r][test.attributeIds().name(a)] = chase.value(r, a);
+      for (int a = 0; a < test.names().size(); ++a) {
+        out[r][test.names().name(a)] = chase.value(r, a);
       }
     }
     return out;

@@ -11,10 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/preserve.h"
-#include "io/line.h"
-#include "model/decomposition.h"
-#include "model/dependency.h"
+#include "run.h"
 #include "tests/oracle.h"
 #include "tests/random_inputs.h"
 
@@ -40,20 +37,10 @@ TEST(PropertyTest, PreserveAgreesWithTheDefinition) {
     Case c = randomCase(rng);
     const std::string text = inputText(c);
 
-    // Read the case the way the tool reads an input file.
+    // The tool's whole run on the input file.
     std::istringstream in(text);
-    std::ostringstream echo;
-    Decomposition d(in, echo);
-    Set<Dependency> f;
-    std::string line;
-    while (readLine(in, line)) {
-      if (!line.empty()) f.push(Dependency(line));
-    }
-
-    std::ostringstream captured;
-    std::streambuf* standardOutput = std::cout.rdbuf(captured.rdbuf());
-    bool verdict = preserve(d, f);
-    std::cout.rdbuf(standardOutput);
+    std::ostringstream report, captured;
+    const bool verdict = run(in, report, captured);
     const std::string out = captured.str();
     std::optional<bool> expected =
         preservesByDefinition(c.components, c.dependencies);
@@ -64,7 +51,7 @@ TEST(PropertyTest, PreserveAgreesWithTheDefinition) {
                          std::to_string(seed) + "_" + std::to_string(n) +
                          ".txt";
       std::ofstream(path, std::ios::binary) << text;
-      ADD_FAILURE() << "case " << n << " of seed " << seed << ": preserve says "
+      ADD_FAILURE() << "case " << n << " of seed " << seed << ": the run says "
                     << verdict << ", the definition says " << *expected
                     << "; input saved as " << path << ":\n"
                     << shown(text);

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "io/input.h"
+#include "io/line.h"
+#include "io/reader.h"
 #include "tests/random_inputs.h"
 
 std::string randomInput(std::mt19937& rng, const RandomInputShape& shape) {
@@ -47,7 +48,13 @@ std::string randomInput(std::mt19937& rng, const RandomInputShape& shape) {
 }
 
 ReadInput::ReadInput(const std::string& text) : in(text), d(in, echo) {
-  readDependencies(in, echo, f);
+  // The model's own reading, line by line, beside the tools' reader.
+  std::string line;
+  while (readLine(in, line)) {
+    if (!line.empty()) f.push(Dependency(line));
+  }
+  std::istringstream again(text);
+  whole = readInput(again);
 }
 
 Names namesOf(const Set<std::string>& s) {

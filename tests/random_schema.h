@@ -8,6 +8,7 @@
 
 #include "model/decomposition.h"
 #include "model/dependency.h"
+#include "model/input.h"
 #include "model/set.h"
 #include "tests/oracle.h"
 
@@ -36,6 +37,8 @@ class ReadInput {
 
   const Decomposition& decomposition() const { return d; }
   const Set<Dependency>& dependencies() const { return f; }
+  // The same, read by the tools' reader, as the analyses take it.
+  const Input& read() const { return whole; }
 
   // The same as names, for the checkers written from the definitions.
   std::vector<Names> components() const;
@@ -46,6 +49,7 @@ class ReadInput {
   std::ostringstream echo;
   Decomposition d;
   Set<Dependency> f;
+  Input whole;
 };
 
 Names namesOf(const Set<std::string>& s);

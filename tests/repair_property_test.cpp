@@ -18,6 +18,7 @@
 #include "analysis/chase.h"
 #include "analysis/preserve.h"
 #include "analysis/repair.h"
+#include "io/reader.h"
 #include "io/repaired_input.h"
 #include "tests/random_schema.h"
 
@@ -31,13 +32,13 @@ unsigned seed() {
 bool preserves(const ReadInput& input) {
   std::ostringstream captured;
   std::streambuf* standardOutput = std::cout.rdbuf(captured.rdbuf());
-  const bool verdict = preserve(input.decomposition(), input.dependencies());
+  const bool verdict = preserves(input.read());
   std::cout.rdbuf(standardOutput);
   return verdict;
 }
 
 bool lossless(const ReadInput& input) {
-  PreservationTest test(input.decomposition(), input.dependencies());
+  PreservationTest test(input.read());
   return Chase(test).lossless();
 }
 
@@ -70,7 +71,8 @@ Block blockOf(const std::string& text) {
 std::string withComponents(const std::string& text,
                            const std::vector<std::vector<std::string>>& add) {
   std::ostringstream out;
-  writeRepairedInput(text, add, out);
+  std::istringstream in(text);
+  writeRepairedInput(text, readInput(in), add, out);
   return out.str();
 }
 
@@ -84,12 +86,12 @@ TEST(RepairPropertyTest, RepairedFilesPreserveJoinLosslesslyAndKeepTheInput) {
     const std::string text = randomInput(rng, shape);
     SCOPED_TRACE("case " + std::to_string(n) + ":\n" + text);
     ReadInput input(text);
-    PreservationTest test(input.decomposition(), input.dependencies());
+    PreservationTest test(input.read());
     const Repair repair = planRepair(test);
     std::vector<std::vector<std::string>> added;
     for (const AddedComponent& c : repair.added) {
       std::vector<std::string> names;
-      for (int a : c.attributes) names.push_back(test.attributeIds().name(a));
+      for (int a : c.attributes) names.push_back(test.names().name(a));
       added.push_back(names);
     }
     repaired += !added.empty();
@@ -128,7 +130,7 @@ TEST(RepairPropertyTest, RepairedFilesPreserveJoinLosslesslyAndKeepTheInput) {
     // Each added component mends only dependencies that the original
     // components lose, and each lost one holds with the original
     // components and those that say they mend it.
-    PreservationTest original(input.decomposition(), input.dependencies());
+    PreservationTest original(input.read());
     for (int i = 0; i < input.dependencies().getSize(); ++i) {
       std::vector<std::vector<std::string>> naming;
       for (std::size_t k = 0; k < repair.added.size(); ++k) {
@@ -143,7 +145,7 @@ TEST(RepairPropertyTest, RepairedFilesPreserveJoinLosslesslyAndKeepTheInput) {
       }
       ASSERT_FALSE(naming.empty()) << "dependency " << i << " of " << out;
       ReadInput with(withComponents(text, naming));
-      PreservationTest mended(with.decomposition(), with.dependencies());
+      PreservationTest mended(with.read());
       EXPECT_TRUE(mended.holds(i)) << "dependency " << i << " of " << out;
     }
 

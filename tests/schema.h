@@ -7,6 +7,7 @@
 
 #include "model/decomposition.h"
 #include "model/dependency.h"
+#include "model/input.h"
 #include "model/set.h"
 
 // A decomposition and its dependencies for a test, read from the component
@@ -15,6 +16,7 @@ struct Schema {
   Schema(const std::string& components, const std::vector<std::string>& fds)
       : in(components), d(in, echo) {
     for (const std::string& line : fds) f.push(Dependency(line));
+    input = inputOf(d, f);
   }
   Schema(const Schema&) = delete;
   Schema& operator=(const Schema&) = delete;
@@ -23,6 +25,7 @@ struct Schema {
   std::ostringstream echo;
   Decomposition d;
   Set<Dependency> f;
+  Input input;  // d and f, as the analyses take them
 };
 
 #endif  // FDPRESERVE_TESTS_SCHEMA_H_

@@ -1,0 +1,210 @@
+#include "io/reader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "io/line.h"
+#include "model/attribute_list.h"
+#include "model/hash.h"
+
+namespace {
+
+// Reads lines into an Input: numbers the names, drops repeated names from
+// a side, and keeps each distinct dependency once.
+class Reader {
+ public:
+  Reader(std::istream& in, const EchoSink& echo) : in(in), echo(echo) {}
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  Input read();
+
+ private:
+  bool next(std::string& line, SourceLine& where);
+  // Appends the distinct numbers of the names of an attribute list to out.
+  void numbers(std::string_view text, std::vector<int>& out);
+  // Whether dependency i of the input has these sides, as sets.
+  bool same(int i, std::span<const int> left, std::span<const int> right);
+  bool sameSet(std::span<const int> a, std::span<const int> b);
+  // Marks the start of a new pass over a scratch marking of attributes.
+  void newStamp();
+  void addDependency(std::span<const int> left, std::span<const int> right,
+                     const SourceLine& where);
+  void growTable();
+
+  std::istream& in;
+  const EchoSink& echo;
+  Input input;
+
+  // Where the next line begins, and its number.
+  std::size_t offset = 0;
+  std::size_t number = 1;
+
+  // The sides of the line being read.
+  std::vector<int> left;
+  std::vector<int> right;
+
+  // Attributes marked with the current stamp: those of the side being read,
+  // or of the side being compared.
+  std::vector<std::uint32_t> stamps;
+  std::uint32_t stamp = 0;
+
+  // The distinct dependencies by a hash of their sides that does not depend
+  // on the order of names: open addressing, a power of two in size, at most
+  // half full. A slot holds a dependency's number, or -1.
+  struct Slot {
+    std::uint64_t hash;
+    int dependency;
+  };
+  std::vector<Slot> table = std::vector<Slot>(64, Slot{0, -1});
+};
+
+bool Reader::next(std::string& line, SourceLine& where) {
+  std::size_t consumed = 0;
+  if (!readLine(in, line, &consumed)) return false;
+  where = SourceLine{number, offset, offset + line.size(), offset + consumed};
+  offset += consumed;
+  ++number;
+  return true;
+}
+
+void Reader::newStamp() {
+  if (stamps.size() < static_cast<std::size_t>(input.names().size())) {
+    stamps.resize(2 * static_cast<std::size_t>(input.names().size()), 0);
+  }
+  if (++stamp == 0) {
+    std::fill(stamps.begin(), stamps.end(), 0);
+    stamp = 1;
+  }
+}
+
+void Reader::numbers(std::string_view text, std::vector<int>& out) {
+  out.clear();
+  // A short list is kept distinct by a scan, a long one by stamps.
+  constexpr std::size_t kScanned = 16;
+  bool stamped = false;
+  forEachName(text, [&](std::string_view name) {
+    const int id = input.names().intern(name);
+    if (!stamped && out.size() < kScanned) {
+      if (std::find(out.begin(), out.end(), id) == out.end()) {
+        out.push_back(id);
+      }
+      return;
+    }
+    if (!stamped) {
+      stamped = true;
+      newStamp();
+      for (int a : out) stamps[a] = stamp;
+    }
+    if (static_cast<std::size_t>(id) >= stamps.size()) {
+      stamps.resize(2 * static_cast<std::size_t>(id) + 2, 0);
+    }
+    if (stamps[id] != stamp) {
+      stamps[id] = stamp;
+      out.push_back(id);
+    }
+  });
+}
+
+bool Reader::sameSet(std::span<const int> a, std::span<const int> b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() <= 16) {
+    for (int x : a) {
+      if (std::find(b.begin(), b.end(), x) == b.end()) return false;
+    }
+    return true;
+  }
+  newStamp();
+  for (int x : a) stamps[x] = stamp;
+  for (int x : b) {
+    if (stamps[x] != stamp) return false;
+  }
+  return true;
+}
+
+bool Reader::same(int i, std::span<const int> l, std::span<const int> r) {
+  return sameSet(input.left(i), l) && sameSet(input.right(i), r);
+}
+
+void Reader::growTable() {
+  std::vector<Slot> old = std::move(table);
+  table.assign(2 * old.size(), Slot{0, -1});
+  const std::size_t mask = table.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.dependency == -1) continue;
+    std::size_t s = slot.hash & mask;
+    while (table[s].dependency != -1) s = (s + 1) & mask;
+    table[s] = slot;
+  }
+}
+
+void Reader::addDependency(std::span<const int> l, std::span<const int> r,
+                           const SourceLine& where) {
+  const std::uint64_t h = hashOfIds(l) * 0x9E3779B97F4A7C15ull + hashOfIds(r);
+  const std::size_t mask = table.size() - 1;
+  std::size_t s = h & mask;
+  for (; table[s].dependency != -1; s = (s + 1) & mask) {
+    if (table[s].hash == h && same(table[s].dependency, l, r)) return;
+  }
+  table[s] = Slot{h, input.dependencyCount()};
+  input.addDependency(l, r, where);
+  if (2 * static_cast<std::size_t>(input.dependencyCount()) > table.size()) {
+    growTable();
+  }
+}
+
+Input Reader::read() {
+  std::string line;
+  SourceLine where;
+  bool more = next(line, where);
+  for (; more && !line.empty(); more = next(line, where)) {
+    if (echo) echo(line);
+    numbers(line, left);
+    input.addComponent(left, where);
+  }
+  // The empty line that ends the components, or the end of the input.
+  const std::size_t dependencies = offset;
+  if (echo) echo("");
+  while (next(line, where)) {
+    if (line.empty()) continue;
+    if (echo) echo(line);
+    const std::string_view text = line;
+    const std::string_view::size_type arrow = arrowOf(text);
+    if (arrow == std::string_view::npos) {
+      numbers(text, left);
+      right.clear();
+    } else {
+      numbers(text.substr(0, arrow), left);
+      numbers(text.substr(arrow + 2), right);
+    }
+    addDependency(left, right, where);
+  }
+  input.setBlocks(dependencies, offset);
+  return std::move(input);
+}
+
+}  // namespace
+
+Input readInput(std::istream& input, const EchoSink& echo) {
+  // A stream takes what is thrown inside a read (running out of memory,
+  // say) for a failure of its own and ends as if at the end of its input,
+  // unless it is told to throw it: an input may be cut short, never taken
+  // as shorter than it is.
+  struct Throwing {
+    std::istream& stream;
+    const std::ios::iostate mask;
+    ~Throwing() {
+      if (stream.exceptions() == mask) return;
+      try {
+        stream.exceptions(mask);
+      } catch (...) {
+        // The stream has failed; it stays so, and what failed is on its way.
+      }
+    }
+  } throwing{input, input.exceptions()};
+  input.exceptions(throwing.mask | std::ios::badbit);
+  Reader reader(input, echo);
+  return reader.read();
+}
