@@ -150,8 +150,13 @@ test('orders: the lost dependency with its counterexample', async () => {
   assert.deepEqual(shown.lost, ['Street, City → Zip']);
   const card = page.locator('#lost article').first();
   assert.match(await card.locator('dl').textContent(), /derive\{Street, City\}Missing\{Zip\}/);
-  // One table per component and the two full rows, which differ on Zip.
-  assert.equal(await card.locator('table').count(), 5 + 1);
+  // The tables of the two components that hold attributes of the
+  // dependency, as the command line shows them (the other three are
+  // counted), and the two full rows, which differ on Zip.
+  assert.deepEqual(await card.locator('table caption').allTextContents(),
+                   ['R4 (line 4)', 'R5 (line 5)', 'The two rows in the join']);
+  assert.match(await card.textContent(),
+               /Not shown: 3 components that hold no attribute of the dependency\./);
   const rows = await card.locator('table').last().evaluate((table) => {
     const heads = [...table.querySelectorAll('th')].map((th) => th.textContent);
     const cells = [...table.querySelectorAll('tbody tr')].map((tr) =>
