@@ -65,6 +65,13 @@ void appendUtf8(std::string& out, char32_t c) {
 // C0 and C1 control characters and DEL.
 bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
+// The blanks: the space and Unicode's other space separators, such as the
+// no-break space, which look like it.
+bool isBlank(char32_t c) {
+  return c == ' ' || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+         c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
 void appendHex(std::string& out, char32_t c, int digits) {
   static const char kDigits[] = "0123456789abcdef";
   for (int k = digits - 1; k >= 0; --k) out += kDigits[(c >> (4 * k)) & 0xF];
@@ -84,7 +91,8 @@ void forEachCharacter(std::string_view utf8, Visit visit) {
 
 // utf8 in double quotes, with the quote, the backslash and the control
 // characters escaped; JSON has no \x escape, so there every other control
-// character is written as \u.
+// character is written as \u. Outside JSON the blanks other than the space
+// are written as \u too, so that a quoted name shows which blank it holds.
 std::string quote(const std::string& utf8, bool json) {
   std::string out = "\"";
   forEachCharacter(utf8, [&](char32_t c, std::string_view bytes) {
@@ -100,7 +108,7 @@ std::string quote(const std::string& utf8, bool json) {
     } else if (isControl(c) && c < 0x80 && !json) {
       out += "\\x";
       appendHex(out, c, 2);
-    } else if (isControl(c)) {
+    } else if (isControl(c) || (isBlank(c) && c != ' ' && !json)) {
       out += "\\u";
       appendHex(out, c, 4);
     } else {
@@ -135,12 +143,15 @@ std::string toUtf8(std::string_view name) {
 
 std::string shownName(std::string_view name) {
   const std::string utf8 = toUtf8(name);
-  bool quoted = utf8.empty() || utf8.front() == ' ' || utf8.back() == ' ' ||
-                utf8.front() == '"';
+  bool quoted = utf8.empty() || utf8.front() == '"';
+  bool first = true;
+  bool lastBlank = false;
   forEachCharacter(utf8, [&](char32_t c, std::string_view) {
-    quoted = quoted || isControl(c);
+    quoted = quoted || isControl(c) || (first && isBlank(c));
+    first = false;
+    lastBlank = isBlank(c);
   });
-  return quoted ? quote(utf8, false) : utf8;
+  return quoted || lastBlank ? quote(utf8, false) : utf8;
 }
 
 std::string jsonName(std::string_view name) {

@@ -16,9 +16,11 @@ bool isUtf8(std::string_view bytes);
 std::string toUtf8(std::string_view name);
 
 // The name as the text output shows it: in UTF-8, and in double quotes with
-// backslash escapes when it is empty, begins or ends with a blank, begins
-// with a double quote, or holds control characters, so that every name can
-// be told apart from its neighbours.
+// backslash escapes when it is empty, begins or ends with a blank (the
+// space or another Unicode space separator, such as the no-break space),
+// begins with a double quote, or holds control characters (C0, DEL, C1), so
+// that every name can be told apart from its neighbours. Inside the quotes
+// a blank other than the space is escaped as \u, like a C1 control.
 std::string shownName(std::string_view name);
 
 // The name as a JSON string, quotes included: in UTF-8, with the quote, the

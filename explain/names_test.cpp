@@ -44,7 +44,16 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"\xA1\xFF", "\xC4\x84\xCB\x99", "\"\xC4\x84\xCB\x99\""},
         // A C1 control character, in either reading, is escaped.
         NameCase{"\x85", "\"\\u0085\"", "\"\\u0085\""},
-        NameCase{"\xC2\x85", "\"\\u0085\"", "\"\\u0085\""}));
+        NameCase{"\xC2\x85", "\"\\u0085\"", "\"\\u0085\""},
+        NameCase{"x\xC2\x85", "\"x\\u0085\"", "\"x\\u0085\""},
+        // The no-break space and the other Unicode blanks are blanks too:
+        // at either end they quote the name, and in quotes they are
+        // escaped, so that the name differs from one with a space there.
+        NameCase{"\xC2\xA0Z", "\"\\u00a0Z\"", "\"\xC2\xA0Z\""},
+        NameCase{"\xA0Z", "\"\\u00a0Z\"", "\"\xC2\xA0Z\""},
+        NameCase{"Z\xE3\x80\x80", "\"Z\\u3000\"", "\"Z\xE3\x80\x80\""},
+        NameCase{"x\xC2\xA0y", "x\xC2\xA0y", "\"x\xC2\xA0y\""},
+        NameCase{"\"B", "\"\\\"B\"", "\"\\\"B\""}));
 
 TEST(Utf8Test, RejectsWhatIsNotUtf8) {
   EXPECT_TRUE(isUtf8(""));

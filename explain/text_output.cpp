@@ -5,18 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "explain/limits.h"
 #include "explain/names.h"
 #include "explain/wording.h"
 #include "io/chunked_writer.h"
 
 namespace {
-
-// Counterexample tables shown for one lost dependency at most; the other
-// components are counted.
-constexpr int kMostTables = 6;
-// The full rows are drawn as a table up to this many attributes, and
-// described beyond it.
-constexpr int kMostColumns = 24;
 
 class TextWriter {
  public:
@@ -161,8 +155,7 @@ class TextWriter {
     for (int j = 0; j < e.componentCount(); ++j) byKind[kindOf(j)].push_back(j);
     const int missing = static_cast<int>(byKind[kMissing].size());
     const int other = static_cast<int>(byKind[kOther].size());
-    const int missingShown =
-        std::min(missing, std::max(kMostTables / 2, kMostTables - other));
+    const int missingShown = missingTablesShown(missing, other);
     const int otherShown = std::min(other, kMostTables - missingShown);
     chosen.assign(byKind[kMissing].begin(),
                   byKind[kMissing].begin() + missingShown);

@@ -1,7 +1,8 @@
 // The core as the web page calls it, through embind: every function takes
-// the input file's bytes and returns bytes (a new Uint8Array), so that CR
-// LF, 0x1A and names that are not UTF-8 are read exactly as the
-// command-line tools read them.
+// bytes (a Uint8Array; a string is taken as its UTF-8), so that CR LF, 0x1A
+// and names that are not UTF-8 are read exactly as the command-line tools
+// read them. What the page shows as the tools show it comes from here too:
+// the verdict, the shown form of a name and the counterexample's limits.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -10,6 +11,8 @@
 #include <string>
 
 #include "explain/explain.h"
+#include "explain/limits.h"
+#include "explain/names.h"
 #include "run.h"
 
 namespace {
@@ -28,6 +31,40 @@ emscripten::val report(const std::string& input) {
   run(in, report, out);
   return toBytes(report.str());
 }
+
+// The verdict line of a report that run has written: the line before the
+// closing line " ". Empty when the report does not end so.
+std::string verdictLine(const std::string& report) {
+  const std::string closing = "\r\n \r\n";
+  if (report.size() < closing.size() ||
+      report.compare(report.size() - closing.size(), closing.size(), closing) !=
+          0) {
+    return "";
+  }
+  const std::size_t end = report.size() - closing.size();
+  const std::size_t before =
+      end == 0 ? std::string::npos : report.rfind("\r\n", end - 1);
+  const std::size_t start = before == std::string::npos ? 0 : before + 2;
+  return report.substr(start, end - start);
+}
+
+// The whole run of fdpreserve on the input: {report, the report's bytes;
+// preserving, the verdict run returns; verdict, the report's verdict line
+// in UTF-8}.
+emscripten::val runAll(const std::string& input) {
+  std::istringstream in(input);
+  std::ostringstream report;
+  std::ostringstream out;
+  const bool preserving = run(in, report, out);
+  emscripten::val result = emscripten::val::object();
+  result.set("report", toBytes(report.str()));
+  result.set("preserving", preserving);
+  result.set("verdict", toUtf8(verdictLine(report.str())));
+  return result;
+}
+
+// The name, given as its bytes, as the text output shows it (UTF-8).
+std::string shown(const std::string& name) { return shownName(name); }
 
 // What fdpreserve-explain writes for the input with the given options.
 emscripten::val explained(const std::string& input,
@@ -57,6 +94,11 @@ emscripten::val repairedInput(const std::string& input) {
 
 EMSCRIPTEN_BINDINGS(fdpreserve) {
   emscripten::function("report", &report);
+  emscripten::function("run", &runAll);
+  emscripten::function("shownName", &shown);
+  emscripten::function("missingTablesShown", &missingTablesShown);
+  emscripten::constant("mostTables", kMostTables);
+  emscripten::constant("mostColumns", kMostColumns);
   emscripten::function("explainJson", &explainJson);
   emscripten::function("repairedInput", &repairedInput);
 }

@@ -14,8 +14,6 @@
 
   const PAGE = 50;  // components shown before "Show more"
   const NAMES = 40;  // names shown of a long set
-  const TABLES = 8;  // counterexample tables shown per lost dependency
-  const COLUMNS = 24;  // attributes shown in the two full rows
   // A larger input is shown a window of lines at a time, read-only, since
   // laying out a megabyte in a text area holds the page up for a second.
   const LARGE = 256 * 1024;
@@ -45,11 +43,11 @@
     return node;
   }
 
-  // A name as it can be told apart: quoted with escapes when it is empty,
-  // has a blank at either end or holds control characters.
+  // The names of the answer shown, each as the core shows it: quoted with
+  // escapes where it could not be told apart from its neighbours.
+  let shownNames = new Map();
   function nameText(name) {
-    return name === '' || /^\s|\s$|[\u0000-\u001f\u007f]/.test(name)
-      ? JSON.stringify(name) : name;
+    return shownNames.get(name);
   }
   function nameNode(name, kind) {
     return el('code', { class: 'name' + (kind ? ' ' + kind : '') },
@@ -304,14 +302,14 @@
     const explanation = result.explanation;
     const counts = explanation.counts;
     status.textContent =
-      (explanation.verdict === 'preserving' ? 'Preserving' : 'Not preserving') +
+      (result.verdict.preserving ? 'Preserving' : 'Not preserving') +
       `: ${counts.lost.toLocaleString('en')} of ${counts.dependencies.toLocaleString('en')} ` +
       `dependencies lost. Answered in ${Math.round(result.ms).toLocaleString('en')} ms.`;
     const more = (group) => (from) => new Promise((resolve) => {
       waiting.set(`${result.id}/${group}/${from}`, resolve);
       worker.postMessage({ type: 'more', id: result.id, group, from });
     });
-    render(explanation, result.groups, more, new Uint8Array(result.report));
+    render(explanation, result, more);
   };
   worker.onerror = (event) => {
     busy = false;
@@ -321,11 +319,6 @@
   };
 
   // ---- the answer ----
-  function reportVerdict(report) {
-    const lines = new TextDecoder('iso-8859-2').decode(report).split('\r\n');
-    return lines.length >= 3 ? lines[lines.length - 3] : '';
-  }
-
   function download(data, name) {
     const url = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
     const link = el('a', { href: url, download: name });
@@ -397,16 +390,26 @@
              row[index.get(name)])))))));
   }
 
-  function renderLost(d, data, index) {
+  // What the tables of a counterexample leave out, by why.
+  function notShown({ more, apart, agreeing }) {
+    const parts = [];
+    if (more > 0) parts.push(`${more.toLocaleString('en')} more like these`);
+    if (apart > 0) {
+      parts.push(`${apart.toLocaleString('en')} that hold${apart === 1 ? 's' : ''} ` +
+                 'no attribute of the dependency');
+    }
+    if (agreeing > 0) parts.push(`${agreeing.toLocaleString('en')} on which the rows agree`);
+    if (parts.length === 0) return null;
+    const total = more + apart + agreeing;
+    const components = `${total.toLocaleString('en')} component${total === 1 ? '' : 's'}`;
+    return el('p', { class: 'muted' }, 'Not shown: ' + (parts.length === 1
+      ? components + parts[0].slice(parts[0].indexOf(' ')) : `${components}: ${parts.join(', ')}`) +
+      '.');
+  }
+
+  function renderLost(d, data, index, columnLimit) {
     const rows = d.counterexample.rows;
-    const touched = new Set([...d.left, ...d.right]);
-    const relevant = [];
-    const others = [];
-    data.components.forEach((c, k) => {
-      (c.attributes.some((a) => touched.has(a)) ? relevant : others).push(k);
-    });
-    const chosen = relevant.concat(others).slice(0, TABLES).sort((a, b) => a - b);
-    const tables = chosen.map((k) => {
+    const tables = d.tables.shown.map((k) => {
       const c = data.components[k];
       const projected = rows.map((row) =>
         c.attributes.map((a) => row[index.get(a)]).join('\u0000'));
@@ -414,13 +417,12 @@
       return rowTable(`${componentName(k + 1)} (line ${c.line})`,
                       c.attributes, distinct, index);
     });
-    const hiddenTables = data.components.length - chosen.length;
     let columns = data.attributes;
-    if (columns.length > COLUMNS) {
+    if (columns.length > columnLimit) {
       const keep = new Set([...d.left, ...d.right]);
       columns = data.attributes.filter((a) => keep.has(a));
       for (const a of data.attributes) {
-        if (columns.length >= COLUMNS) break;
+        if (columns.length >= columnLimit) break;
         if (!keep.has(a)) columns.push(a);
       }
     }
@@ -435,8 +437,7 @@
          'and differ on ', setNode(d.missing, 'missing'), ', so ',
          el('span', { class: 'mono' }, dependencyTitle(d)), ' fails in the join.'),
       el('div', { class: 'tables' }, tables),
-      hiddenTables > 0 ? el('p', { class: 'muted' },
-        `${hiddenTables.toLocaleString('en')} more components not shown.`) : null,
+      notShown(d.tables),
       el('div', { class: 'tables' }, rowTable(
         'The two rows in the join' +
           (columns.length < data.attributes.length
@@ -506,11 +507,12 @@
       lineLink(d.line, dependencyTitle(d)));
   }
 
-  function render(data, groups, more, report) {
+  function render(data, result, more) {
     const index = new Map(data.attributes.map((a, i) => [a, i]));
-    const { lost, across, inside, trivial } = groups;
-    const preserving = data.verdict === 'preserving';
-    const hungarian = reportVerdict(report);
+    shownNames = new Map(data.attributes.map((a, i) => [a, data.shown[i]]));
+    const { lost, across, inside, trivial } = result.groups;
+    const report = new Uint8Array(result.report);
+    const { preserving, line: hungarian } = result.verdict;
     const counts = data.counts;
 
     const parts = [];
@@ -542,7 +544,7 @@
     if (data.repair) parts.push(renderRepair(data.repair));
 
     if (lost.total > 0) {
-      parts.push(paged(lost, more('lost'), (d) => renderLost(d, data, index),
+      parts.push(paged(lost, more('lost'), (d) => renderLost(d, data, index, result.limits.columns),
         el('section', { id: 'lost', 'aria-label': 'Lost dependencies' },
           el('h3', { class: 'group' }, `Lost dependencies (${lost.total.toLocaleString('en')})`))));
     }

@@ -3,11 +3,16 @@
 // keeps the explanation, handing the page only what it shows.
 //
 // {type: 'analyse', id, bytes: ArrayBuffer} is answered by {type: 'answer',
-// id, explanation, groups, report: ArrayBuffer, ms}: explanation is the JSON
-// document without its dependencies, groups holds for 'lost', 'across',
-// 'inside' (kept inside one component) and 'trivial' (a right side inside
-// the left, in no single component with it) the total, the page size and the
-// first page of dependencies. {type: 'more', id, group, from} is answered by
+// id, explanation, groups, report: ArrayBuffer, verdict, limits, ms}:
+// explanation is the JSON document without its dependencies, with shown
+// beside attributes: each name as the text output shows it; groups holds
+// for 'lost', 'across', 'inside' (kept inside one component) and 'trivial'
+// (a right side inside the left, in no single component with it) the total,
+// the page size and the first page of dependencies, a lost one with the
+// tables of its counterexample (see counterexampleTables); verdict is
+// {preserving, line}, the verdict of fdpreserve's run and its report's
+// verdict line; limits is {columns}, the most attributes the full rows are
+// drawn with. {type: 'more', id, group, from} is answered by
 // {type: 'more', id, group, from, items}. {type: 'repaired', id, bytes} is
 // answered by {type: 'repaired', id, repaired: ArrayBuffer}, the repaired
 // input. A failure is answered by {id, error}.
@@ -16,7 +21,7 @@
 // Dependencies a page; a lost one shows much more than a kept one.
 const PAGE = { lost: 20, across: 50, inside: 50, trivial: 50 };
 const corePromise = FdPreserveCore();
-let latest = { id: 0, groups: null };
+let latest = { id: 0, groups: null, tables: null };
 
 function grouped(dependencies) {
   const groups = { lost: [], across: [], inside: [], trivial: [] };
@@ -29,14 +34,57 @@ function grouped(dependencies) {
   return groups;
 }
 
+// A function that gives a lost dependency the components whose tables its
+// counterexample shows, as the text output chooses them: {shown: the
+// components' indices in input order, more: those of the same kinds left
+// out, apart: those that hold no attribute of the dependency, agreeing:
+// those on which the two rows agree}.
+function counterexampleTables(core, explanation) {
+  const index = new Map(explanation.attributes.map((a, i) => [a, i]));
+  const kinds = { missing: 2, dependency: 1 };
+  return (d) => {
+    const differs = d.counterexample.rows[1];
+    const marks = new Map();
+    for (const a of [...d.left, ...d.right]) marks.set(a, kinds.dependency);
+    for (const a of d.missing) marks.set(a, kinds.missing);
+    const byKind = { missing: [], other: [], apart: [], agreeing: [] };
+    explanation.components.forEach((c, k) => {
+      let differ = false;
+      let touches = 0;
+      for (const a of c.attributes) {
+        differ = differ || differs[index.get(a)] === '1';
+        touches = Math.max(touches, marks.get(a) || 0);
+      }
+      byKind[!differ ? 'agreeing' : touches === 0 ? 'apart'
+             : touches === kinds.missing ? 'missing' : 'other'].push(k);
+    });
+    const { missing, other } = byKind;
+    const missingShown = core.missingTablesShown(missing.length, other.length);
+    const otherShown = Math.min(other.length, core.mostTables - missingShown);
+    return {
+      shown: missing.slice(0, missingShown).concat(other.slice(0, otherShown))
+        .sort((a, b) => a - b),
+      more: missing.length - missingShown + other.length - otherShown,
+      apart: byKind.apart.length,
+      agreeing: byKind.agreeing.length,
+    };
+  };
+}
+
+// The items of a page of a group, a lost dependency with its tables.
+function pageOf(group, from) {
+  const items = latest.groups[group].slice(from, from + PAGE[group]);
+  return group === 'lost'
+    ? items.map((d) => ({ ...d, tables: latest.tables(d) })) : items;
+}
+
 self.onmessage = async (event) => {
   const message = event.data;
   const { id } = message;
   try {
     if (message.type === 'more') {
       if (id !== latest.id) return;
-      const items = latest.groups[message.group].slice(
-        message.from, message.from + PAGE[message.group]);
+      const items = pageOf(message.group, message.from);
       self.postMessage({ type: 'more', id, group: message.group,
                          from: message.from, items });
       return;
@@ -51,19 +99,23 @@ self.onmessage = async (event) => {
     const started = performance.now();
     const input = new Uint8Array(message.bytes);
     const json = core.explainJson(input);
-    const report = core.report(input);
+    const { report, preserving, verdict } = core.run(input);
     const explanation = JSON.parse(new TextDecoder('utf-8').decode(json));
+    // The names in the JSON are UTF-8, which the core shows as it shows the
+    // bytes they were read from.
+    explanation.shown = explanation.attributes.map((name) => core.shownName(name));
     const groups = grouped(explanation.dependencies);
     delete explanation.dependencies;
-    latest = { id, groups };
+    latest = { id, groups, tables: counterexampleTables(core, explanation) };
     const heads = {};
     for (const [name, list] of Object.entries(groups)) {
-      heads[name] = { total: list.length, page: PAGE[name],
-                      items: list.slice(0, PAGE[name]) };
+      heads[name] = { total: list.length, page: PAGE[name], items: pageOf(name, 0) };
     }
     const ms = performance.now() - started;
     self.postMessage({ type: 'answer', id, explanation, groups: heads,
-                       report: report.buffer, ms }, [report.buffer]);
+                       report: report.buffer, verdict: { preserving, line: verdict },
+                       limits: { columns: core.mostColumns }, ms },
+                     [report.buffer]);
   } catch (error) {
     self.postMessage({ id, error: String((error && error.message) || error) });
   }

@@ -5,6 +5,8 @@
 // FDPRESERVE_CLI:  the native tool (default ../../build/fdpreserve)
 // FDPRESERVE_EXPLAIN: the native explain command
 //                  (default ../../build/fdpreserve-explain)
+// FDPRESERVE_CORE: the WebAssembly build's script
+//                  (default ../../build-web/web/fdpreserve_core.js)
 // CHROMIUM:        the browser (default: chromium on PATH)
 'use strict';
 const test = require('node:test');
@@ -20,6 +22,7 @@ const { root, built } = require('../built_paths');
 const pagePath = built('FDPRESERVE_PAGE', 'build-web/web/fdpreserve.html');
 const cli = built('FDPRESERVE_CLI', 'build/fdpreserve');
 const explainCommand = built('FDPRESERVE_EXPLAIN', 'build/fdpreserve-explain');
+const corePath = built('FDPRESERVE_CORE', 'build-web/web/fdpreserve_core.js');
 const examplesDir = path.join(root, 'examples');
 const examples = fs.readdirSync(examplesDir).filter((f) => f.endsWith('.txt')).sort();
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'fdpreserve-page-'));
@@ -45,11 +48,23 @@ function cliExplanation(input) {
   }
 }
 
+// The native text explanation of input.
+function cliText(input) {
+  try {
+    return execFileSync(explainCommand, ['-'], { input }).toString('utf8');
+  } catch (error) {
+    if (error.status !== 1) throw error;  // 1: not preserving
+    return error.stdout.toString('utf8');
+  }
+}
+
 let browser;
 let page;
+let core;  // the WebAssembly core, as the page's worker runs it
 const requests = [];
 
 test.before(async () => {
+  core = await require(corePath)();
   browser = await chromium.launch({ executablePath: chromiumPath() });
   const context = await browser.newContext({ acceptDownloads: true });
   await context.setOffline(true);  // the page must need no network at all
@@ -84,6 +99,7 @@ async function shownVerdict() {
       steps: a.querySelectorAll('ol.steps li').length,
     })),
     counts: document.querySelector('#counts').textContent,
+    status: document.querySelector('#status').textContent,
   }));
 }
 
@@ -107,6 +123,11 @@ async function checkAgainstCli(input) {
   const shown = await shownVerdict();
   assert.equal(shown.hungarian, reportVerdict(expected.report));
   assert.match(shown.english, expected.preserving ? /^Preserving/ : /^Not preserving/);
+  // What the page shows is the verdict the core's run returns.
+  const ran = core.run(input);
+  assert.equal(ran.preserving, expected.preserving);
+  assert.equal(shown.hungarian, ran.verdict);
+  assert.match(shown.status, ran.preserving ? /^Preserving:/ : /^Not preserving:/);
   assert.deepEqual(await downloadReport(), expected.report);
   // The dependencies shown first are those of the native explanation.
   const explanation = cliExplanation(input);
@@ -150,8 +171,13 @@ test('orders: the lost dependency with its counterexample', async () => {
   assert.deepEqual(shown.lost, ['Street, City → Zip']);
   const card = page.locator('#lost article').first();
   assert.match(await card.locator('dl').textContent(), /derive\{Street, City\}Missing\{Zip\}/);
-  // One table per component and the two full rows, which differ on Zip.
-  assert.equal(await card.locator('table').count(), 5 + 1);
+  // The tables of the two components that hold attributes of the
+  // dependency, as the command line shows them (the other three are
+  // counted), and the two full rows, which differ on Zip.
+  assert.deepEqual(await card.locator('table caption').allTextContents(),
+                   ['R4 (line 4)', 'R5 (line 5)', 'The two rows in the join']);
+  assert.match(await card.textContent(),
+               /Not shown: 3 components that hold no attribute of the dependency\./);
   const rows = await card.locator('table').last().evaluate((table) => {
     const heads = [...table.querySelectorAll('th')].map((th) => th.textContent);
     const cells = [...table.querySelectorAll('tbody tr')].map((tr) =>
@@ -333,4 +359,110 @@ test('a 1 MB input with 50,000 dependencies answers while the page stays respons
   // and the keyboard goes on from the first of them.
   assert.equal(await page.evaluate((n) =>
     document.activeElement === document.querySelectorAll('#inside li')[n], first), true);
+});
+
+// The components and dependencies of a text explanation, with their names
+// as shown: {components: [[name, ...], ...], dependencies: {line: "X -> Y"}}.
+function cliShown(text) {
+  const components = [];
+  const dependencies = {};
+  for (const line of text.split('\n')) {
+    let m = /^  R\d+ \(line \d+\): (.*)$/.exec(line);
+    if (m) components.push(m[1].split(', '));
+    m = /^  line (\d+): (.*)$/.exec(line);
+    if (m) dependencies[m[1]] = m[2];
+  }
+  return { components, dependencies };
+}
+
+test('names are quoted on the page as on the command line', async () => {
+  // A leading double quote, a C1 control at the end, a leading and a
+  // trailing no-break space, a leading blank, an ideographic space at the
+  // end, a quote inside and a no-break space inside; then the same kinds in
+  // ISO-8859-2, where 0xA0 is the no-break space and 0x85 a C1 control.
+  const inputs = [
+    Buffer.from('"B,x\u0085,\u00a0A, A,Zip\nZip,a"b,B\u00a0,c\u00a0d,E\u3000\n\n' +
+                '"B->Zip\n\u00a0A,x\u0085->a"b\nZip->B\u00a0\nB\u00a0->E\u3000\n'),
+    Buffer.from('"N\xE9v,x\x85\n\xA0Z,Z\xA0,"N\xE9v\n\n\xA0Z->"N\xE9v\nx\x85->Z\xA0\n',
+                'latin1'),
+  ];
+  for (const input of inputs) {
+    await page.setInputFiles('#file', { name: 'names.txt', mimeType: 'text/plain',
+                                        buffer: input });
+    await page.waitForFunction(() =>
+      document.querySelector('#input-info').textContent.includes('names.txt'));
+    await checkAgainstCli(input);
+    const expected = cliShown(cliText(input));
+    const shown = await page.evaluate(() => ({
+      components: [...document.querySelectorAll('#components li')].map((li) =>
+        [...li.querySelectorAll('code.name')].map((code) => code.textContent)),
+      dependencies: Object.fromEntries([...document.querySelectorAll('#answer article h4, #answer li')]
+        .filter((e) => e.querySelector('.mono'))
+        .map((e) => [[...e.querySelectorAll('.line-link')].at(-1).dataset.line,
+                     e.querySelector('.mono').textContent])),
+    }));
+    assert.deepEqual(shown.components, expected.components);
+    const arrows = (text) => text.replace(' -> ', ' → ');
+    assert.deepEqual(shown.dependencies, Object.fromEntries(
+      Object.entries(expected.dependencies).map(([line, text]) => [line, arrows(text)])));
+  }
+});
+
+// The tables a text explanation shows for the lost dependency on line, by
+// their components' numbers, with how many components it leaves out and
+// whether it draws the full rows or describes them over all attributes.
+function cliTables(text, line) {
+  const lines = text.split('\n');
+  let at = lines.indexOf(lines.find((l) => l.startsWith(`  line ${line}: `))) + 1;
+  const tables = [];
+  let hidden = 0;
+  let over = null;
+  for (; at < lines.length && lines[at].startsWith('    '); ++at) {
+    let m = /^        R(\d+)  /.exec(lines[at]);
+    if (m) tables.push(Number(m[1]));
+    m = /^        \(not shown: (\d+) component/.exec(lines[at]);
+    if (m) hidden = Number(m[1]);
+    m = /over all (\d+) attributes/.exec(lines[at]);
+    if (m) over = Number(m[1]);
+  }
+  return { tables, hidden, over };
+}
+
+test('a lost dependency shows the tables the command line shows, no more', async () => {
+  const wide = (prefix, n) => Array.from({ length: n }, (_, i) => `${prefix}${i + 1}`);
+  const inputs = [
+    // Eight components that hold the missing M: the limit decides alone.
+    [...wide('M,P', 8).map((m, i) => `M,P${i + 1}`), 'A,X', '', 'A->X', 'A->M'],
+    // Five that hold M, five that hold only A, two wide ones that hold
+    // neither and one on which the rows agree, over 25 attributes.
+    [...wide('', 5).map((_, i) => `M,P${i + 1}`), ...wide('', 5).map((_, i) => `A,Q${i + 1}`),
+     wide('R', 6).join(','), wide('S', 6).join(','), 'A,X', '', 'A->X', 'A->M'],
+  ].map((lines) => Buffer.from(lines.join('\n') + '\n'));
+  const seen = [];
+  for (const input of inputs) {
+    await page.setInputFiles('#file', { name: 'tables.txt', mimeType: 'text/plain',
+                                        buffer: input });
+    await page.waitForFunction(() =>
+      document.querySelector('#input-info').textContent.includes('tables.txt'));
+    await checkAgainstCli(input);
+    const text = cliText(input);
+    const lostLine = Number(/^  line (\d+): A -> M$/m.exec(text)[1]);
+    const expected = cliTables(text, lostLine);
+    seen.push(expected);
+    const card = page.locator('#lost article').first();
+    const captions = await card.locator('table caption').allTextContents();
+    const tables = captions.filter((c) => /^R\d+ /.test(c)).map((c) => Number(/^R(\d+)/.exec(c)[1]));
+    assert.deepEqual(tables, expected.tables);
+    const note = /Not shown: (\d+) component/.exec(await card.textContent());
+    assert.equal(note ? Number(note[1]) : 0, expected.hidden);
+    if (expected.over === null) {
+      assert.equal(captions.at(-1), 'The two rows in the join');
+    } else {
+      assert.equal(await card.locator('table').last().locator('th').count(), core.mostColumns);
+      assert.match(captions.at(-1), new RegExp(`\\(${core.mostColumns} of ${expected.over} attributes\\)`));
+    }
+  }
+  // Both inputs reach the limit, the second with more columns than drawn.
+  assert.deepEqual(seen.map((e) => e.tables.length), [core.mostTables, core.mostTables]);
+  assert.deepEqual(seen.map((e) => e.over), [null, 25]);
 });

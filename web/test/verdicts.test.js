@@ -48,6 +48,11 @@ test('the WebAssembly core answers every random input byte for byte as the nativ
   for (const [n, c] of cases.entries()) {
     const what = `input ${n} of seed ${SEED}:\n${JSON.stringify(c.input.toString('latin1'))}`;
     assert.deepEqual(Buffer.from(core.report(c.input)), c.report, what);
+    // The run the page shows: its verdict, and the report's verdict line.
+    const ran = core.run(c.input);
+    assert.deepEqual(Buffer.from(ran.report), c.report, what);
+    assert.equal(ran.preserving, c.preserving, what);
+    assert.equal(ran.verdict, c.preserving ? 'függőségőrző' : 'nem függőségőrző', what);
     const json = Buffer.from(core.explainJson(c.input));
     assert.deepEqual(json, c.json, what);
     assert.equal(JSON.parse(json.toString('utf8')).verdict,

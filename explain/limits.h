@@ -1,0 +1,26 @@
+#ifndef FDPRESERVE_EXPLAIN_LIMITS_H_
+#define FDPRESERVE_EXPLAIN_LIMITS_H_
+
+#include <algorithm>
+
+// How much of a lost dependency's counterexample an explanation shows, in
+// the text output and on the web page alike.
+
+// Counterexample tables shown for one lost dependency at most; the other
+// components are counted.
+constexpr int kMostTables = 6;
+
+// The full rows are drawn as a table up to this many attributes, and
+// described beyond it.
+constexpr int kMostColumns = 24;
+
+// Of the tables shown, how many go to the components that hold a missing
+// attribute, when missing components hold one and other components hold
+// only the rest of the dependency: half of them, and more when there are
+// fewer of the other kind. The rest go to the other components, as far as
+// there are such; components of neither kind get no table.
+constexpr int missingTablesShown(int missing, int other) {
+  return std::min(missing, std::max(kMostTables / 2, kMostTables - other));
+}
+
+#endif  // FDPRESERVE_EXPLAIN_LIMITS_H_
