@@ -32,22 +32,6 @@ emscripten::val report(const std::string& input) {
   return toBytes(report.str());
 }
 
-// The verdict line of a report that run has written: the line before the
-// closing line " ". Empty when the report does not end so.
-std::string verdictLine(const std::string& report) {
-  const std::string closing = "\r\n \r\n";
-  if (report.size() < closing.size() ||
-      report.compare(report.size() - closing.size(), closing.size(), closing) !=
-          0) {
-    return "";
-  }
-  const std::size_t end = report.size() - closing.size();
-  const std::size_t before =
-      end == 0 ? std::string::npos : report.rfind("\r\n", end - 1);
-  const std::size_t start = before == std::string::npos ? 0 : before + 2;
-  return report.substr(start, end - start);
-}
-
 // The whole run of fdpreserve on the input: {report, the report's bytes;
 // preserving, the verdict run returns; verdict, the report's verdict line
 // in UTF-8}.
@@ -59,7 +43,7 @@ emscripten::val runAll(const std::string& input) {
   emscripten::val result = emscripten::val::object();
   result.set("report", toBytes(report.str()));
   result.set("preserving", preserving);
-  result.set("verdict", toUtf8(verdictLine(report.str())));
+  result.set("verdict", toUtf8(std::string(verdictLine(preserving))));
   return result;
 }
 
