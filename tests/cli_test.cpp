@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,13 @@ struct ReportCase {
   std::string report;
   bool preserves;
 };
+
+// A failing case shows its name and size rather than its bytes: an input
+// may be megabytes long.
+void PrintTo(const ReportCase& c, std::ostream* out) {
+  *out << c.name << " (" << c.input.size() << " bytes of input, "
+       << (c.preserves ? "preserving" : "not preserving") << ")";
+}
 
 std::string caseName(const testing::TestParamInfo<ReportCase>& info) {
   return info.param.name;
