@@ -18,14 +18,15 @@ const char kNotPreserving[] = "nem f\xFCgg\xF5s\xE9g\xF5rz\xF5";
 
 }  // namespace
 
-bool run(std::istream& input, std::ostream& report, std::ostream& out) {
+bool run(std::istream& input, std::ostream& report, std::ostream& out,
+         const PreservationOptions& options) {
   Decomposition decomposition(input, report);
   writeLine(report, "");
   Set<Dependency> dependencies;
   readDependencies(input, report, dependencies);
   if (input.bad() || !report) return false;
 
-  bool verdict = preserve(decomposition, dependencies, out);
+  bool verdict = preserve(decomposition, dependencies, out, options);
   writeLine(report, verdict ? kPreserving : kNotPreserving);
   writeLine(report, " ");
   return verdict;

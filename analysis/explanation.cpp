@@ -4,8 +4,9 @@
 #include <cassert>
 #include <utility>
 
-Explanation::Explanation(const Decomposition& d, const Set<Dependency>& f)
-    : test(d, f),
+Explanation::Explanation(const Decomposition& d, const Set<Dependency>& f,
+                         const PreservationOptions& options)
+    : test(d, f, options),
       count(f.getSize()),
       components(d.getSize()),
       foundLost(count, 0) {

@@ -49,7 +49,8 @@ struct DependencyExplanation {
 // is lost. Keeps references into d and f, which must outlive it.
 class Explanation {
  public:
-  Explanation(const Decomposition& d, const Set<Dependency>& f);
+  Explanation(const Decomposition& d, const Set<Dependency>& f,
+              const PreservationOptions& options = {});
 
   // The explanation holds the test, which may not be copied.
   Explanation(const Explanation&) = delete;

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <ostream>
 
+#include "analysis/preservation_options.h"
 #include "model/decomposition.h"
 #include "model/dependency.h"
 #include "model/set.h"
@@ -12,7 +13,9 @@
 // attributes that the components of d derive from X, each through closures
 // under f cut to that component. Writes "ejj" to out (standard output unless
 // given), without a line end, and flushes it when the result is true.
+// options sets when the test takes its shortcuts.
 bool preserve(const Decomposition& d, const Set<Dependency>& f,
-              std::ostream& out = std::cout);
+              std::ostream& out = std::cout,
+              const PreservationOptions& options = {});
 
 #endif  // FDPRESERVE_ANALYSIS_PRESERVE_H_

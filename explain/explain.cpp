@@ -17,7 +17,8 @@
 #include "model/set.h"
 
 int explain(std::istream& source, std::ostream& out,
-            const ExplainOptions& options) {
+            const ExplainOptions& options,
+            const PreservationOptions& preservation) {
   // The repaired file keeps the input's bytes, so the repair reads them
   // whole first.
   std::string bytes;
@@ -31,14 +32,14 @@ int explain(std::istream& source, std::ostream& out,
   const Set<Dependency>& dependencies = read.dependencies;
   const std::vector<int>& lines = read.lines;
   if (options.repair) {
-    PreservationTest test(decomposition, dependencies);
+    PreservationTest test(decomposition, dependencies, preservation);
     JoinAndRepair repair(test, lostDependencies(test));
     repair.writeRepairedInput(bytes, out);
     return repair.originalPreserving() ? 0 : 1;
   }
   // The join and the repair go on from the explanation's test once every
   // dependency is explained, and know from it which are lost.
-  Explanation explanation(decomposition, dependencies);
+  Explanation explanation(decomposition, dependencies, preservation);
   auto joinAndRepair = [&](std::ostream& more, bool json) {
     JoinAndRepair repair(explanation.preservationTest(), explanation.lost());
     if (json) {
