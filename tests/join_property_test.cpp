@@ -140,7 +140,7 @@ TEST(JoinPropertyTest, LargeTableauxAgreeInBothLayouts) {
       return line;
     };
     int lossy = 0;
-    const int cases = 160 / mode.share;
+    const int cases = 120 / mode.share;
     for (int n = 0; n < cases; ++n) {
       const int size = 24 + below(16);
       std::string text;

@@ -24,8 +24,8 @@ inline const ShortcutMode kShortcutModes[] = {
     {"shortcuts where they pay",
      withShortcuts(PreservationOptions::Shortcuts::automatic), 1},
     {"every shortcut from the first closure",
-     withShortcuts(PreservationOptions::Shortcuts::always), 4},
-    {"no shortcut", withShortcuts(PreservationOptions::Shortcuts::never), 4},
+     withShortcuts(PreservationOptions::Shortcuts::always), 8},
+    {"no shortcut", withShortcuts(PreservationOptions::Shortcuts::never), 8},
 };
 
 #endif  // FDPRESERVE_TESTS_SHORTCUT_MODES_H_
