@@ -20,12 +20,13 @@ std::string_view verdictLine(bool preserving) {
   return preserving ? kPreserving : kNotPreserving;
 }
 
-bool run(std::istream& input, std::ostream& report, std::ostream& out) {
+bool run(std::istream& input, std::ostream& report, std::ostream& out,
+         const PreservationOptions& options) {
   const Input read =
       readInput(input, [&](std::string_view line) { writeLine(report, line); });
   if (input.bad() || !report) return false;
 
-  const bool verdict = preserves(read);
+  const bool verdict = preserves(read, options);
   if (verdict) out << "ejj" << std::flush;
   writeLine(report, verdictLine(verdict));
   writeLine(report, " ");

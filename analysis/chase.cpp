@@ -106,7 +106,7 @@ bool Chase::rowBecomesWhole(PreservationTest& test) {
     tried[r] = 1;
     if (test.derives(test.attributesOf(rowComponent[r]), universe, trace)) {
       whole = r;
-      return true;
+      return true;  // and the tableau is not built
     }
     std::fill(inside.begin(), inside.end(), 0);
     for (int a : trace.reached()) {

@@ -2,7 +2,8 @@
 
 #include <cassert>
 
-CutClosureMemo::CutClosureMemo(std::size_t most) : most(most) {}
+CutClosureMemo::CutClosureMemo(std::size_t most, int mostImplying)
+    : mostImplying(mostImplying), most(most) {}
 
 // The top bits of the mask times the golden ratio, which every bit of the
 // mask moves, turned by the component's low bits: the components of one
@@ -43,7 +44,7 @@ std::uint64_t CutClosureMemo::implied(int j, std::uint64_t from,
   // What is known grows as remembered starts fall inside it; another pass
   // follows while the last one added something.
   std::uint64_t known = from;
-  int budget = kMostImplying;
+  int budget = mostImplying;
   for (bool grew = true; grew && budget > 0;) {
     grew = false;
     for (int e = newestOf[j]; e != -1 && budget > 0; e = olderOf[e], --budget) {

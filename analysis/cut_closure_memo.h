@@ -13,8 +13,9 @@
 // entries lie in one array in the order remembered.
 class CutClosureMemo {
  public:
-  // Remembers at most `most` closures; later ones are dropped.
-  explicit CutClosureMemo(std::size_t most);
+  // Remembers at most `most` closures; later ones are dropped. implied
+  // looks at most at mostImplying of them.
+  explicit CutClosureMemo(std::size_t most, int mostImplying = 512);
 
   // Each entry is a closure worth a full computation: never copied.
   CutClosureMemo(const CutClosureMemo&) = delete;
@@ -54,7 +55,7 @@ class CutClosureMemo {
   std::vector<int> newestOf;
   std::vector<int> olderOf;
   // Entries that implied looks at, at most.
-  static constexpr int kMostImplying = 512;
+  int mostImplying;
   // The first entry of each bucket, or -1; a power of two of them, never
   // fewer than the entries, of which shift tells the number as 64 - log2.
   std::vector<int> buckets;

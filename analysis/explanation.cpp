@@ -4,9 +4,9 @@
 #include <cassert>
 #include <utility>
 
-Explanation::Explanation(const Input& input)
+Explanation::Explanation(const Input& input, const PreservationOptions& options)
     : input(input),
-      test(input),
+      test(input, options),
       count(input.dependencyCount()),
       components(input.componentCount()),
       foundLost(count, 0) {

@@ -48,7 +48,8 @@ struct DependencyExplanation {
 // is lost. Keeps references into the input, which must outlive it.
 class Explanation {
  public:
-  explicit Explanation(const Input& input);
+  explicit Explanation(const Input& input,
+                       const PreservationOptions& options = {});
 
   // The explanation holds the test, which may not be copied.
   Explanation(const Explanation&) = delete;

@@ -7,8 +7,10 @@
 
 #include "model/hash.h"
 
-PreservationTest::PreservationTest(const Input& input)
-    : input(&input),
+PreservationTest::PreservationTest(const Input& input,
+                                   const PreservationOptions& options)
+    : options(options),
+      input(&input),
       nameCount(input.names().size()),
       index(input),
       engine(index, 0) {
@@ -50,7 +52,7 @@ PreservationTest::PreservationTest(const Input& input)
   for (int j = 0; j < components; ++j) {
     for (int a : attributesOf(j)) derivableIn[j] += derivable[a];
   }
-  seenOnce.assign(kSeenSlots, 0);
+  seenOnce.assign(options.seenSlots, 0);
 
   inZ = Marks(n);
   inY = Marks(n);
@@ -239,7 +241,8 @@ int PreservationTest::insideOneComponent(std::span<const int> x,
       }
     }
   }
-  if (rarest == -1 || componentsOf[rarest].size() > kMostCandidates) {
+  if (rarest == -1 || (!shortcutsForced() &&
+                       componentsOf[rarest].size() > options.mostCandidates)) {
     return -1;
   }
   for (int j : componentsOf[rarest]) {
@@ -387,7 +390,8 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
   }
   // The ranks pay for themselves only over many closures: a run that
   // ends after a few does without them.
-  if (rank.empty() && ++smallClosures > kClosuresBeforeRanking) {
+  const int rankAfter = shortcutsForced() ? 0 : options.closuresBeforeRanking;
+  if (rank.empty() && !shortcutsOff() && ++smallClosures > rankAfter) {
     rankAttributes();
   }
   const bool ranked = !rank.empty();
@@ -402,11 +406,14 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
     }
   }
   // Attributes of R not in Z that the closure could gain: derivable, and
-  // ranked no lower than the lowest of the start.
+  // ranked no lower than the lowest of the start; without shortcuts, every
+  // one not in Z.
   int missing = 0;
   for (int p = 0; p < size; ++p) {
     const int a = r[p];
-    missing += !inZ.has(a) && derivable[a] && (!ranked || rank[a] >= lowest);
+    missing +=
+        !inZ.has(a) &&
+        (shortcutsOff() || (derivable[a] && (!ranked || rank[a] >= lowest)));
   }
   if (missing == 0) return;
 
@@ -422,7 +429,7 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
   const std::uint64_t all =
       size == kMaskBits ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
   const std::uint64_t whole = wholeFrom[j];
-  if ((from & whole) == whole) {
+  if (!shortcutsOff() && (from & whole) == whole) {
     gainAll(all);
     endStep();
     return;
@@ -436,7 +443,8 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
       wholeFrom[j] = from;
     }
   };
-  if (const std::uint64_t* reached = remembered.find(j, from)) {
+  if (const std::uint64_t* reached =
+          shortcutsOff() ? nullptr : remembered.find(j, from)) {
     gainAll(*reached);
     endStep();
     return;
@@ -455,7 +463,7 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
   // Before a closure is run, the closures remembered from other starts of
   // the component may show the whole of this one: all of it, all it could gain,
   // or a closure that this start lies between the start and the end of.
-  {
+  if (!shortcutsOff()) {
     bool exact = false;
     const std::uint64_t known = remembered.implied(j, from, exact);
     if (!exact) {
@@ -508,11 +516,11 @@ std::uint64_t PreservationTest::coveredBySingles(std::span<const int> r,
                                                  int lowest) {
   const std::size_t n = derivable.size();
   const std::size_t words = (n + 63) / 64;
-  if (words * n * sizeof(std::uint64_t) > kMostSingleBytes) return 0;
+  if (words * n * sizeof(std::uint64_t) > options.mostSingleBytes) return 0;
   // They pay where most attributes reach one another, so that a closure
   // runs through nearly all of F; on a chain, say, each costs its length
   // and helps nothing.
-  if (rank.empty() || 2 * largestRanked < n) return 0;
+  if (rank.empty() || (!shortcutsForced() && 2 * largestRanked < n)) return 0;
   if (singles.empty()) {
     singles.assign(words * n, 0);
     singleMade.assign(n, 0);
@@ -582,6 +590,9 @@ void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
   cutZTo(j);
   int missing = derivableIn[j];
   for (int a : start) missing -= derivable[a];
+  if (shortcutsOff()) {
+    missing = static_cast<int>(attributesOf(j).size() - start.size());
+  }
   const std::uint64_t hash =
       static_cast<std::uint64_t>(j) * 0x9E3779B97F4A7C15ull + hashOfIds(start);
   if (missing == 0) return;
@@ -591,8 +602,8 @@ void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
   sortedStart.assign(start.begin(), start.end());
   std::sort(sortedStart.begin(), sortedStart.end());
   auto found = rememberedLarge.find(hash);
-  if (found != rememberedLarge.end() && found->second.component == j &&
-      found->second.from == sortedStart) {
+  if (!shortcutsOff() && found != rememberedLarge.end() &&
+      found->second.component == j && found->second.from == sortedStart) {
     const std::vector<int>& gains = found->second.gains;
     // The test ends when Y is in; what else the closure adds is not
     // needed then, and a trace tells the part of Y that it gains, as a
@@ -623,8 +634,10 @@ void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
 
   // A start seen before is followed to the end of its cut closure and
   // remembered; one seen for the first time stops as soon as Y is in.
-  std::uint64_t& seen = seenOnce[hash % kSeenSlots];
-  const bool remember = seen == hash && rememberedIds < kMostRememberedIds;
+  std::uint64_t& seen = seenOnce[hash % options.seenSlots];
+  const bool remember = !shortcutsOff() &&
+                        (shortcutsForced() || seen == hash) &&
+                        rememberedIds < options.mostRememberedIds;
   seen = hash;
   gained.clear();
   bool ranOut = engine.close(start, [&](int a) {
@@ -654,7 +667,7 @@ bool PreservationTest::tryInside(std::span<const int> x,
   // a large one is worth trying this first.
   bool large = false;
   for (int a : x) large = large || inLarge[a];
-  if (!large) return false;
+  if (!large && !shortcutsForced()) return false;
   if (!inside) {
     std::vector<char> keep(index.size(), 0);
     insideComponentOf.assign(index.size(), -1);
@@ -665,9 +678,10 @@ bool PreservationTest::tryInside(std::span<const int> x,
     inside = std::make_unique<DependencyIndex>(*input, keep);
     insideEngine = std::make_unique<ClosureEngine>(*inside, nameCount);
   }
-  long budget = kInsideBudgetFloor;
+  long budget = options.insideBudgetFloor;
   for (int a : x) {
-    budget += kInsideBudgetFactor * static_cast<long>(inside->uses(a).size());
+    budget +=
+        options.insideBudgetFactor * static_cast<long>(inside->uses(a).size());
   }
   // Z holds X and what follows from nothing; missingY counts Y beyond it.
   if constexpr (!kTraced) {
@@ -738,17 +752,20 @@ bool PreservationTest::test(std::span<const int> x, std::span<const int> y,
   }
   if (missingY == 0) return true;
   // Z only ever gains attributes of components. A traced test goes on, so
-  // that its Z is whole.
-  if constexpr (!kTraced) {
-    for (int b : y) {
-      if (!inZ.has(b) && !heldBySome(b)) return false;
+  // that its Z is whole. Without shortcuts, every test takes up the
+  // components.
+  if (!shortcutsOff()) {
+    if constexpr (!kTraced) {
+      for (int b : y) {
+        if (!inZ.has(b) && !heldBySome(b)) return false;
+      }
     }
+    if (int j = insideOneComponent(x, y); j != -1) {
+      if constexpr (kTraced) trace->insideComponent = j;
+      return true;
+    }
+    if (tryInside<kTraced>(x, trace)) return true;
   }
-  if (int j = insideOneComponent(x, y); j != -1) {
-    if constexpr (kTraced) trace->insideComponent = j;
-    return true;
-  }
-  if (tryInside<kTraced>(x, trace)) return true;
 
   // Z holds X, what follows from nothing and what a traced test derived
   // inside components, in that order; every component that holds some of

@@ -14,6 +14,7 @@
 #include "analysis/dependency_index.h"
 #include "analysis/lazy_counts.h"
 #include "analysis/marks.h"
+#include "analysis/preservation_options.h"
 #include "model/input.h"
 #include "model/name_table.h"
 
@@ -99,9 +100,12 @@ class PreservationTrace {
 //
 // Dependency i is dependency i of the input, component j its component j.
 // The input must outlive the test, which keeps references into it.
+// options sets when the shortcuts are taken; the answers are the same
+// whatever it says.
 class PreservationTest {
  public:
-  explicit PreservationTest(const Input& input);
+  explicit PreservationTest(const Input& input,
+                            const PreservationOptions& options = {});
 
   // The test points into its own index: a copy would dangle.
   PreservationTest(const PreservationTest&) = delete;
@@ -173,12 +177,16 @@ class PreservationTest {
   // Components of at most this many attributes have their cut closures
   // remembered, as bit masks over the component's positions.
   static constexpr int kMaskBits = 64;
-  // Cut closures remembered at most, to bound the memory they take.
-  static constexpr std::size_t kMostRemembered = 1 << 16;
-  // A dependency with X and Y inside one component holds at once; the
-  // components are searched for one when an attribute of X or Y lies in at
-  // most this many.
-  static constexpr std::size_t kMostCandidates = 64;
+
+  // The thresholds and budgets of the shortcuts, and whether every one is
+  // taken from the first closure on or none at all.
+  const PreservationOptions options;
+  bool shortcutsForced() const {
+    return options.shortcuts == PreservationOptions::Shortcuts::always;
+  }
+  bool shortcutsOff() const {
+    return options.shortcuts == PreservationOptions::Shortcuts::never;
+  }
 
   // The test itself; with kTraced it also fills *trace, and without it
   // costs nothing more than the plain test.
@@ -207,7 +215,6 @@ class PreservationTest {
   // The closures of single attributes, each a bit set over all attributes,
   // made when first needed; the closure of the empty set as such a bit set,
   // and the closures of the attributes of one start.
-  static constexpr std::size_t kMostSingleBytes = 4 << 20;
   std::vector<std::uint64_t> singles;
   std::vector<char> singleMade;
   std::vector<std::uint64_t> nothingBits;
@@ -258,7 +265,6 @@ class PreservationTest {
   int nothingRank = 0;
   std::size_t largestRanked = 0;  // attributes of the largest equal rank
   int smallClosures = 0;  // extensions of small components before ranking
-  static constexpr int kClosuresBeforeRanking = 1024;
 
   ClosureEngine engine;
 
@@ -277,8 +283,6 @@ class PreservationTest {
   std::vector<int> insideStart;  // Z when a traced test tries that closure
   std::unique_ptr<DependencyIndex> inside;
   std::unique_ptr<ClosureEngine> insideEngine;
-  static constexpr long kInsideBudgetFactor = 4;
-  static constexpr long kInsideBudgetFloor = 64;
 
   // The test of the current dependency: Z, in the order it grew, Y as a
   // set and as given, and the number of attributes of Y not yet in Z; the
@@ -307,7 +311,7 @@ class PreservationTest {
   // attributes the closure started from; and for each component, the mask
   // of a start known to reach all of it (the fewest attributes met), or
   // kUnknownWhole.
-  CutClosureMemo remembered{kMostRemembered};
+  CutClosureMemo remembered{options.mostRemembered, options.mostImplying};
   static constexpr std::uint64_t kUnknownWhole = ~std::uint64_t{0};
   std::vector<std::uint64_t> wholeFrom;
 
@@ -329,8 +333,6 @@ class PreservationTest {
     std::vector<int> from;
     std::vector<int> gains;
   };
-  static constexpr std::size_t kMostRememberedIds = 1 << 18;
-  static constexpr std::size_t kSeenSlots = 1 << 12;
   std::unordered_map<std::uint64_t, LargeClosure> rememberedLarge;
   std::size_t rememberedIds = 0;
   std::vector<std::uint64_t> seenOnce;

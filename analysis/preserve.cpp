@@ -2,16 +2,17 @@
 
 #include "analysis/preservation_test.h"
 
-bool preserves(const Input& input) {
+bool preserves(const Input& input, const PreservationOptions& options) {
   // Without dependencies there is nothing to lose, and no test to set up.
   if (input.dependencyCount() == 0) return true;
-  PreservationTest test(input);
+  PreservationTest test(input, options);
   for (int i = 0; i < input.dependencyCount(); ++i) {
     if (!test.holds(i)) return false;
   }
   return true;
 }
 
-bool preserve(const Decomposition& d, const Set<Dependency>& f) {
-  return preserves(inputOf(d, f));
+bool preserve(const Decomposition& d, const Set<Dependency>& f,
+              const PreservationOptions& options) {
+  return preserves(inputOf(d, f), options);
 }

@@ -14,14 +14,15 @@
 #include "model/input.h"
 
 int explain(std::istream& source, std::ostream& out,
-            const ExplainOptions& options) {
+            const ExplainOptions& options,
+            const PreservationOptions& preservation) {
   if (options.repair) {
     // The repaired file keeps the input's bytes, so the repair reads them
     // whole first.
     const std::string bytes(std::istreambuf_iterator<char>(source), {});
     std::istringstream kept(bytes);
     const Input read = readInput(kept);
-    PreservationTest test(read);
+    PreservationTest test(read, preservation);
     JoinAndRepair repair(read, test, lostDependencies(test));
     repair.writeRepairedInput(bytes, out);
     return repair.originalPreserving() ? 0 : 1;
@@ -30,7 +31,7 @@ int explain(std::istream& source, std::ostream& out,
   // Every dependency is explained as it is written; the join and the
   // repair go on from the explanation's test once all are, and know from it
   // which are lost.
-  Explanation explanation(read);
+  Explanation explanation(read, preservation);
   if (options.json) {
     writeJson(explanation, options.all, out);
   } else {

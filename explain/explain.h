@@ -4,6 +4,8 @@
 #include <istream>
 #include <ostream>
 
+#include "analysis/preservation_options.h"
+
 struct ExplainOptions {
   bool json = false;    // --json: one JSON document instead of text
   bool all = false;     // --all: every step of every dependency
@@ -15,8 +17,10 @@ struct ExplainOptions {
 // and the repair; or, with repair, the repaired input file. The whole input
 // is read before anything is written, so that an input that throws on a
 // failed read leaves out untouched. Returns 0 when the decomposition
-// preserves the dependencies, 1 when it does not.
+// preserves the dependencies, 1 when it does not. preservation sets when
+// the preservation test takes its shortcuts.
 int explain(std::istream& input, std::ostream& out,
-            const ExplainOptions& options);
+            const ExplainOptions& options,
+            const PreservationOptions& preservation = {});
 
 #endif  // FDPRESERVE_EXPLAIN_EXPLAIN_H_

@@ -1,7 +1,8 @@
 // Runs the tool's whole run on thousands of random small inputs, in memory,
 // and compares the report and standard output, byte for byte, with those of
-// the plain reading of the analysis. Compares the fast closure with the plain
-// one as well.
+// the plain reading of the analysis, with the preservation test's shortcuts
+// taken where they pay, all of them and none. Compares the fast closure with
+// the plain one as well.
 
 #include <gtest/gtest.h>
 
@@ -20,29 +21,33 @@
 #include "tests/certificate.h"
 #include "tests/random_inputs.h"
 #include "tests/reference.h"
+#include "tests/shortcut_modes.h"
 
 namespace {
 
 TEST(DifferentialTest, ToolAgreesWithThePlainReadingByteForByte) {
-  Draw draw(7);
-  int failures = 0;
-  for (int n = 0; n < 5000 && failures < 3; ++n) {
-    const std::string input = draw.input();
-    std::istringstream in(input);
-    std::ostringstream report;
-    std::ostringstream out;
-    bool verdict = run(in, report, out);
+  for (const ShortcutMode& mode : kShortcutModes) {
+    SCOPED_TRACE(mode.name);
+    Draw draw(7);
+    int failures = 0;
+    for (int n = 0; n < 5000 / mode.share && failures < 3; ++n) {
+      const std::string input = draw.input();
+      std::istringstream in(input);
+      std::ostringstream report;
+      std::ostringstream out;
+      bool verdict = run(in, report, out, mode.options);
 
-    reference::Outcome expected = reference::run(input);
-    if (report.str() != expected.report ||
-        out.str() != expected.standardOutput ||
-        verdict != (out.str() == "ejj")) {
-      ++failures;
-      ADD_FAILURE() << "case " << n << ": verdict " << verdict << "\ninput:\n"
-                    << testing::PrintToString(input) << "\nreport:\n"
-                    << testing::PrintToString(report.str())
-                    << "\nplain reading:\n"
-                    << testing::PrintToString(expected.report);
+      reference::Outcome expected = reference::run(input);
+      if (report.str() != expected.report ||
+          out.str() != expected.standardOutput ||
+          verdict != (out.str() == "ejj")) {
+        ++failures;
+        ADD_FAILURE() << "case " << n << ": verdict " << verdict << "\ninput:\n"
+                      << testing::PrintToString(input) << "\nreport:\n"
+                      << testing::PrintToString(report.str())
+                      << "\nplain reading:\n"
+                      << testing::PrintToString(expected.report);
+      }
     }
   }
 }
@@ -148,13 +153,13 @@ TEST(DifferentialTest, LargeComponentsAgreeWithThePlainReading) {
       }
       f.push(Dependency(joined(x) + "->" + joined(y)));
     }
-    std::ostringstream out;
-    std::streambuf* standardOutput = std::cout.rdbuf(out.rdbuf());
-    bool fast = preserve(d, f);
     bool plain = reference::preserve(d, f);
-    std::cout.rdbuf(standardOutput);
-    ASSERT_EQ(fast, plain) << "case " << n << ":\n" << block;
-    ++verdicts[fast];
+    for (const ShortcutMode& mode : kShortcutModes) {
+      ASSERT_EQ(preserve(d, f, mode.options), plain)
+          << mode.name << ", case " << n << ":\n"
+          << block;
+    }
+    ++verdicts[plain];
   }
   // Both verdicts must come up often, or the cases test little.
   EXPECT_GT(verdicts[0], 40);
@@ -168,7 +173,8 @@ TEST(DifferentialTest, LargeComponentsAgreeWithThePlainReading) {
 // dependencies inside components is tried first. Verdicts are compared
 // with the plain reading, every dependency's answer with that of the
 // traced test, and the JSON explanation, whose derivations take steps of
-// those shortcuts too, must pass the checker of certificates.
+// those shortcuts too, must pass the checker of certificates; with the
+// shortcuts where they pay, all of them and none.
 struct Shape {
   std::vector<Set<std::string>> components;
   std::vector<std::string> dependencies;
@@ -314,48 +320,51 @@ TEST(DifferentialTest, HubAndLargeComponentShapesAgreeWithThePlainReading) {
                                                   wideShape};
   const char* const names[] = {"hub", "two components", "wide"};
   for (int kind = 0; kind < 3; ++kind) {
-    int verdicts[2] = {0, 0};
-    for (int n = 0; n < 16; ++n) {
-      Shape shape = shapes[kind](rng, n % 2 == 1);
-      std::string block;
-      for (const Set<std::string>& c : shape.components) {
-        block += joined(c) + "\n";
-      }
-      std::istringstream in(block);
-      std::ostringstream echo;
-      Decomposition d(in, echo);
-      Set<Dependency> f;
-      for (const std::string& line : shape.dependencies) {
-        f.push(Dependency(line));
-      }
-      bool fast = preserve(d, f);
-      bool plain = reference::preserve(d, f);
-      ASSERT_EQ(fast, plain) << names[kind] << " case " << n;
-      ++verdicts[fast];
+    for (const ShortcutMode& mode : kShortcutModes) {
+      SCOPED_TRACE(mode.name);
+      int verdicts[2] = {0, 0};
+      for (int n = 0; n < 16 / mode.share; ++n) {
+        Shape shape = shapes[kind](rng, n % 2 == 1);
+        std::string block;
+        for (const Set<std::string>& c : shape.components) {
+          block += joined(c) + "\n";
+        }
+        std::istringstream in(block);
+        std::ostringstream echo;
+        Decomposition d(in, echo);
+        Set<Dependency> f;
+        for (const std::string& line : shape.dependencies) {
+          f.push(Dependency(line));
+        }
+        bool fast = preserve(d, f, mode.options);
+        bool plain = reference::preserve(d, f);
+        ASSERT_EQ(fast, plain) << names[kind] << " case " << n;
+        ++verdicts[fast];
 
-      const Input read = inputOf(d, f);
-      PreservationTest test(read);
-      PreservationTrace trace;
-      for (int i = 0; i < f.getSize(); ++i) {
-        ASSERT_EQ(test.holds(i), test.holds(i, trace))
-            << names[kind] << " case " << n << ", dependency " << i;
-      }
+        const Input read = inputOf(d, f);
+        PreservationTest test(read, mode.options);
+        PreservationTrace trace;
+        for (int i = 0; i < f.getSize(); ++i) {
+          ASSERT_EQ(test.holds(i), test.holds(i, trace))
+              << names[kind] << " case " << n << ", dependency " << i;
+        }
 
-      std::string input = block + "\n";
-      for (const std::string& line : shape.dependencies) input += line + "\n";
-      for (bool all : {false, true}) {
-        std::istringstream explainIn(input);
-        std::ostringstream explanation;
-        ExplainOptions options;
-        options.json = true;
-        options.all = all;
-        explain(explainIn, explanation, options);
-        ASSERT_EQ(certificate::check(input, explanation.str()), "")
-            << names[kind] << " case " << n << (all ? ", every step" : "");
+        std::string input = block + "\n";
+        for (const std::string& line : shape.dependencies) input += line + "\n";
+        for (bool all : {false, true}) {
+          std::istringstream explainIn(input);
+          std::ostringstream explanation;
+          ExplainOptions options;
+          options.json = true;
+          options.all = all;
+          explain(explainIn, explanation, options, mode.options);
+          ASSERT_EQ(certificate::check(input, explanation.str()), "")
+              << names[kind] << " case " << n << (all ? ", every step" : "");
+        }
       }
+      EXPECT_GT(verdicts[0], 0) << names[kind];
+      EXPECT_GT(verdicts[1], 0) << names[kind];
     }
-    EXPECT_GT(verdicts[0], 0) << names[kind];
-    EXPECT_GT(verdicts[1], 0) << names[kind];
   }
 }
 

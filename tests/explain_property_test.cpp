@@ -1,7 +1,9 @@
 // Explains many small random inputs as JSON and checks every explanation as
 // a certificate, with the checker that shares nothing with the analysis;
 // the verdict must be preserve's. Each explanation, corrupted in one claim
-// that the certificate rests on, must then be rejected.
+// that the certificate rests on, must then be rejected. The explanations are
+// made with the preservation test's shortcuts taken where they pay, all of
+// them and none; the verdict they are held to is always the plain run's.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include "run.h"
 #include "tests/certificate.h"
 #include "tests/random_inputs.h"
+#include "tests/shortcut_modes.h"
 
 namespace {
 
@@ -173,14 +176,15 @@ const Kind kCorruptions[] = {{"a gain dropped", dropGain},
 
 // Checks the explanation of one input; returns whether it passed. Counts
 // the corruptions applied by kind.
-bool checkOne(const std::string& input, bool all, std::mt19937& rng,
+bool checkOne(const std::string& input, bool all,
+              const PreservationOptions& preservation, std::mt19937& rng,
               std::map<std::string, int>& applied) {
   std::istringstream in(input);
   std::ostringstream out;
   ExplainOptions options;
   options.json = true;
   options.all = all;
-  const int status = explain(in, out, options);
+  const int status = explain(in, out, options, preservation);
   const bool verdict = preserves(input);
   EXPECT_EQ(status, verdict ? 0 : 1)
       << "explain's verdict is not preserve's on\n"
@@ -215,20 +219,24 @@ bool checkOne(const std::string& input, bool all, std::mt19937& rng,
 }
 
 TEST(ExplainPropertyTest, CertificatesHoldAndCorruptedOnesDoNot) {
-  std::mt19937 rng(20261221);
-  std::map<std::string, int> applied;
-  int failures = 0;
-  for (int n = 0; n < 20000 && failures < 3; ++n) {
-    const std::string input = inputText(randomCase(rng));
-    failures += !checkOne(input, n % 3 == 0, rng, applied);
-  }
-  Draw draw(17);
-  for (int n = 0; n < 5000 && failures < 3; ++n) {
-    failures += !checkOne(draw.input(), n % 3 == 0, rng, applied);
-  }
-  // Every kind of corruption must come up often, or it tests little.
-  for (const Kind& kind : kCorruptions) {
-    EXPECT_GT(applied[kind.what], 50) << kind.what;
+  for (const ShortcutMode& mode : kShortcutModes) {
+    SCOPED_TRACE(mode.name);
+    std::mt19937 rng(20261221);
+    std::map<std::string, int> applied;
+    int failures = 0;
+    for (int n = 0; n < 20000 / mode.share && failures < 3; ++n) {
+      const std::string input = inputText(randomCase(rng));
+      failures += !checkOne(input, n % 3 == 0, mode.options, rng, applied);
+    }
+    Draw draw(17);
+    for (int n = 0; n < 5000 / mode.share && failures < 3; ++n) {
+      failures +=
+          !checkOne(draw.input(), n % 3 == 0, mode.options, rng, applied);
+    }
+    // Every kind of corruption must come up often, or it tests little.
+    for (const Kind& kind : kCorruptions) {
+      EXPECT_GT(applied[kind.what], 50 / mode.share) << kind.what;
+    }
   }
 }
 

@@ -1,7 +1,10 @@
 // Draws many small random schemas and checks the chase against checkers
 // written from the definitions: the test for two components, and for any
 // number of components the counterexample of a lossy join, by actually
-// projecting the rows of the final tableau and joining them.
+// projecting the rows of the final tableau and joining them. The chase first
+// tries rows by the preservation test's closures, which run with their
+// shortcuts taken where they pay, all of them and none; its cells lie in one
+// array or in a table per row.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 #include "analysis/preservation_test.h"
 #include "tests/join_oracle.h"
 #include "tests/random_schema.h"
+#include "tests/shortcut_modes.h"
 
 namespace {
 
@@ -25,8 +29,9 @@ unsigned seed() {
 
 // The chase of a read input's components under its dependencies.
 struct Chased {
-  explicit Chased(const ReadInput& input, std::size_t mostDenseCells = 1 << 21)
-      : test(input.read()), chase(test, mostDenseCells) {}
+  explicit Chased(const ReadInput& input, std::size_t mostDenseCells = 1 << 21,
+                  const PreservationOptions& options = {})
+      : test(input.read(), options), chase(test, mostDenseCells) {}
   // The tableau as a relation over every name.
   Relation relation() const {
     Relation out(chase.rowCount());
@@ -52,23 +57,27 @@ Names universeOf(const std::vector<Names>& components) {
 }
 
 TEST(JoinPropertyTest, TwoComponentsAgreeWithTheDefinition) {
-  std::mt19937 rng(seed());
-  RandomInputShape shape;
-  shape.components = 2;
-  int lossless = 0;
-  for (int n = 0; n < 20000; ++n) {
-    const std::string text = randomInput(rng, shape);
-    ReadInput input(text);
-    Chased chased(input);
-    const std::vector<Names> r = input.components();
-    const bool expected = losslessByDefinition(r[0], r[1], input.fds());
-    lossless += expected;
-    ASSERT_EQ(chased.chase.lossless(), expected) << "case " << n << ":\n"
-                                                 << text;
+  for (const ShortcutMode& mode : kShortcutModes) {
+    SCOPED_TRACE(mode.name);
+    std::mt19937 rng(seed());
+    RandomInputShape shape;
+    shape.components = 2;
+    int lossless = 0;
+    const int cases = 20000 / mode.share;
+    for (int n = 0; n < cases; ++n) {
+      const std::string text = randomInput(rng, shape);
+      ReadInput input(text);
+      Chased chased(input, 1 << 21, mode.options);
+      const std::vector<Names> r = input.components();
+      const bool expected = losslessByDefinition(r[0], r[1], input.fds());
+      lossless += expected;
+      ASSERT_EQ(chased.chase.lossless(), expected) << "case " << n << ":\n"
+                                                   << text;
+    }
+    // Both answers are drawn often enough to mean something.
+    EXPECT_GT(lossless, cases / 10);
+    EXPECT_LT(lossless, cases - cases / 10);
   }
-  // Both answers are drawn often enough to mean something.
-  EXPECT_GT(lossless, 2000);
-  EXPECT_LT(lossless, 18000);
 }
 
 // On any number of components the chase agrees with the textbook's. A
@@ -76,65 +85,125 @@ TEST(JoinPropertyTest, TwoComponentsAgreeWithTheDefinition) {
 // projections join into the row that is 0 on every attribute of the
 // components, which the relation does not hold.
 TEST(JoinPropertyTest, AgreesWithThePlainChaseAndItsCounterexamplesAreReal) {
-  std::mt19937 rng(seed() + 1);
-  RandomInputShape shape;
-  int lossy = 0;
-  for (int n = 0; n < 5000; ++n) {
-    const std::string text = randomInput(rng, shape);
-    ReadInput input(text);
-    // Every other case keeps its cells in the hash table.
-    Chased chased(input, n % 2 == 0 ? 1 << 21 : 0);
-    const std::vector<Names> components = input.components();
-    ASSERT_EQ(chased.chase.lossless(), losslessByChase(components, input.fds()))
-        << "case " << n << ":\n"
-        << text;
-    if (chased.chase.lossless()) continue;
-    ++lossy;
-    const Names universe = universeOf(components);
-    Row zero;
-    for (const std::string& a : universe) zero[a] = 0;
-    const Relation r = chased.relation();
-    EXPECT_TRUE(satisfies(r, input.fds())) << text;
-    Relation joined{Row{}};
-    for (const Names& c : components) joined = join(joined, project(r, c));
-    EXPECT_NE(std::find(joined.begin(), joined.end(), zero), joined.end())
-        << text;
-    const Relation whole = project(r, universe);
-    EXPECT_EQ(std::find(whole.begin(), whole.end(), zero), whole.end()) << text;
+  for (const ShortcutMode& mode : kShortcutModes) {
+    SCOPED_TRACE(mode.name);
+    std::mt19937 rng(seed() + 1);
+    RandomInputShape shape;
+    int lossy = 0;
+    for (int n = 0; n < 5000 / mode.share; ++n) {
+      const std::string text = randomInput(rng, shape);
+      ReadInput input(text);
+      // Every other case keeps its cells in the hash table.
+      Chased chased(input, n % 2 == 0 ? 1 << 21 : 0, mode.options);
+      const std::vector<Names> components = input.components();
+      ASSERT_EQ(chased.chase.lossless(),
+                losslessByChase(components, input.fds()))
+          << "case " << n << ":\n"
+          << text;
+      if (chased.chase.lossless()) continue;
+      ++lossy;
+      const Names universe = universeOf(components);
+      Row zero;
+      for (const std::string& a : universe) zero[a] = 0;
+      const Relation r = chased.relation();
+      EXPECT_TRUE(satisfies(r, input.fds())) << text;
+      Relation joined{Row{}};
+      for (const Names& c : components) joined = join(joined, project(r, c));
+      EXPECT_NE(std::find(joined.begin(), joined.end(), zero), joined.end())
+          << text;
+      const Relation whole = project(r, universe);
+      EXPECT_EQ(std::find(whole.begin(), whole.end(), zero), whole.end())
+          << text;
+    }
+    EXPECT_GT(lossy, 1000 / mode.share);
   }
-  EXPECT_GT(lossy, 1000);
+}
+
+// Tableaux of many rows and columns, whose rows come to share many cells,
+// chased with the cells in one array and in a table per row: both agree
+// with the textbook's chase, and on a lossy join they end in the same
+// tableau, which satisfies every dependency.
+TEST(JoinPropertyTest, LargeTableauxAgreeInBothLayouts) {
+  for (const ShortcutMode& mode : kShortcutModes) {
+    SCOPED_TRACE(mode.name);
+    std::mt19937 rng(seed() + 3);
+    auto below = [&](int n) {
+      return std::uniform_int_distribution<int>(0, n - 1)(rng);
+    };
+    // Lines of count names drawn from c0 to c(size - 1).
+    auto names = [&](int size, int count) {
+      std::string line;
+      for (int k = 0; k < count; ++k) {
+        line += (k > 0 ? "," : "") + ("c" + std::to_string(below(size)));
+      }
+      return line;
+    };
+    int lossy = 0;
+    const int cases = 120 / mode.share;
+    for (int n = 0; n < cases; ++n) {
+      const int size = 24 + below(16);
+      std::string text;
+      for (int j = 8 + below(5); j > 0; --j) {
+        text += names(size, 4 + below(12)) + "\n";
+      }
+      text += "\n";
+      for (int i = 30 + below(30); i > 0; --i) {
+        text += names(size + 4, 1 + below(below(3) == 0 ? 2 : 1)) + "->" +
+                names(size + 4, 1 + below(3)) + "\n";
+      }
+      SCOPED_TRACE("case " + std::to_string(n) + ":\n" + text);
+      ReadInput input(text);
+      const bool expected = losslessByChase(input.components(), input.fds());
+      Chased dense(input, 1 << 21, mode.options);
+      Chased table(input, 0, mode.options);
+      ASSERT_EQ(dense.chase.lossless(), expected);
+      ASSERT_EQ(table.chase.lossless(), expected);
+      if (expected) continue;
+      ++lossy;
+      const Relation r = table.relation();
+      EXPECT_TRUE(r == dense.relation());
+      EXPECT_TRUE(satisfies(r, input.fds()));
+    }
+    // Both answers come up.
+    EXPECT_GT(lossy, cases / 8);
+    EXPECT_LT(lossy, cases - cases / 8);
+  }
 }
 
 // A component of attributes that the others already hold keeps a lossless
 // join lossless: the old witness row is still chased whole.
 TEST(JoinPropertyTest, AddingAComponentWithNoNewAttributeKeepsItLossless) {
-  std::mt19937 rng(seed() + 2);
-  RandomInputShape shape;
-  int tried = 0;
-  for (int n = 0; n < 20000 && tried < 3000; ++n) {
-    const std::string text = randomInput(rng, shape);
-    ReadInput input(text);
-    Chased before(input);
-    if (!before.chase.lossless()) continue;
-    ++tried;
-    const Names universe = universeOf(input.components());
-    Names added;
-    for (const std::string& a : universe) {
-      if (rng() % 2 == 0) added.push_back(a);
+  for (const ShortcutMode& mode : kShortcutModes) {
+    SCOPED_TRACE(mode.name);
+    std::mt19937 rng(seed() + 2);
+    RandomInputShape shape;
+    int tried = 0;
+    const int toTry = 3000 / mode.share;
+    for (int n = 0; n < 20000 && tried < toTry; ++n) {
+      const std::string text = randomInput(rng, shape);
+      ReadInput input(text);
+      Chased before(input, 1 << 21, mode.options);
+      if (!before.chase.lossless()) continue;
+      ++tried;
+      const Names universe = universeOf(input.components());
+      Names added;
+      for (const std::string& a : universe) {
+        if (rng() % 2 == 0) added.push_back(a);
+      }
+      if (added.empty()) added.push_back(universe[rng() % universe.size()]);
+      std::string line;
+      for (const std::string& a : added) line += a + ",";
+      // The added line goes right before the empty line that ends the block.
+      const std::size_t end = text.find("\n\n");
+      ASSERT_NE(end, std::string::npos);
+      const std::string more =
+          text.substr(0, end + 1) + line + "\n" + text.substr(end + 1);
+      ReadInput grown(more);
+      Chased after(grown, 1 << 21, mode.options);
+      EXPECT_TRUE(after.chase.lossless()) << more;
     }
-    if (added.empty()) added.push_back(universe[rng() % universe.size()]);
-    std::string line;
-    for (const std::string& a : added) line += a + ",";
-    // The added line goes right before the empty line that ends the block.
-    const std::size_t end = text.find("\n\n");
-    ASSERT_NE(end, std::string::npos);
-    const std::string more =
-        text.substr(0, end + 1) + line + "\n" + text.substr(end + 1);
-    ReadInput grown(more);
-    Chased after(grown);
-    EXPECT_TRUE(after.chase.lossless()) << more;
+    EXPECT_EQ(tried, toTry);
   }
-  EXPECT_EQ(tried, 3000);
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ class Interner {
 
 }  // namespace
 
-std::optional<bool> preservesByDefinition(const std::vector<Names>& components,
-                                          const std::vector<Fd>& dependencies) {
+std::optional<std::vector<bool>> preservedByDefinition(
+    const std::vector<Names>& components, const std::vector<Fd>& dependencies) {
   Interner names;
   std::vector<MaskFd> f;
   for (const Fd& d : dependencies) {
@@ -68,8 +68,20 @@ std::optional<bool> preservesByDefinition(const std::vector<Names>& components,
       if (s == 0) break;
     }
   }
+  std::vector<bool> preserved;
   for (const MaskFd& d : f) {
-    if ((d.right & ~closure(d.left, projections)) != 0) return false;
+    preserved.push_back((d.right & ~closure(d.left, projections)) == 0);
+  }
+  return preserved;
+}
+
+std::optional<bool> preservesByDefinition(const std::vector<Names>& components,
+                                          const std::vector<Fd>& dependencies) {
+  const std::optional<std::vector<bool>> preserved =
+      preservedByDefinition(components, dependencies);
+  if (!preserved) return std::nullopt;
+  for (bool p : *preserved) {
+    if (!p) return false;
   }
   return true;
 }

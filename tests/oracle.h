@@ -20,4 +20,9 @@ using Fd = std::pair<Names, Names>;  // left side, right side
 std::optional<bool> preservesByDefinition(const std::vector<Names>& components,
                                           const std::vector<Fd>& dependencies);
 
+// The same projections, and for every dependency, in order, whether it
+// follows from them.
+std::optional<std::vector<bool>> preservedByDefinition(
+    const std::vector<Names>& components, const std::vector<Fd>& dependencies);
+
 #endif  // FDPRESERVE_TESTS_ORACLE_H_

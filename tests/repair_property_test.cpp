@@ -3,7 +3,9 @@
 // line, reads back as the original with the added components, preserves
 // its dependencies by preserve, joins losslessly by the chase, holds no
 // added component that could be dropped, and says truly what each added
-// component mends.
+// component mends. The repair is planned with the preservation test's
+// shortcuts taken where they pay, all of them and none; it is checked with
+// the plain run's.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include "io/reader.h"
 #include "io/repaired_input.h"
 #include "tests/random_schema.h"
+#include "tests/shortcut_modes.h"
 
 namespace {
 
@@ -29,13 +32,7 @@ unsigned seed() {
   return text ? std::strtoul(text, nullptr, 10) : 20261220u;
 }
 
-bool preserves(const ReadInput& input) {
-  std::ostringstream captured;
-  std::streambuf* standardOutput = std::cout.rdbuf(captured.rdbuf());
-  const bool verdict = preserves(input.read());
-  std::cout.rdbuf(standardOutput);
-  return verdict;
-}
+bool preserves(const ReadInput& input) { return preserves(input.read()); }
 
 bool lossless(const ReadInput& input) {
   PreservationTest test(input.read());
@@ -77,91 +74,94 @@ std::string withComponents(const std::string& text,
 }
 
 TEST(RepairPropertyTest, RepairedFilesPreserveJoinLosslesslyAndKeepTheInput) {
-  std::mt19937 rng(seed());
-  RandomInputShape shape;
-  shape.pool = {"A", "B", "C", "D", "", " ", "e f", "g\r"};
-  shape.oddBytes = true;
-  int repaired = 0, keyed = 0;
-  for (int n = 0; n < 5000; ++n) {
-    const std::string text = randomInput(rng, shape);
-    SCOPED_TRACE("case " + std::to_string(n) + ":\n" + text);
-    ReadInput input(text);
-    PreservationTest test(input.read());
-    const Repair repair = planRepair(test);
-    std::vector<std::vector<std::string>> added;
-    for (const AddedComponent& c : repair.added) {
-      std::vector<std::string> names;
-      for (int a : c.attributes) names.push_back(test.names().name(a));
-      added.push_back(names);
-    }
-    repaired += !added.empty();
-    keyed += repair.keyAdded;
-    const std::string out = withComponents(text, added);
+  for (const ShortcutMode& mode : kShortcutModes) {
+    SCOPED_TRACE(mode.name);
+    std::mt19937 rng(seed());
+    RandomInputShape shape;
+    shape.pool = {"A", "B", "C", "D", "", " ", "e f", "g\r"};
+    shape.oddBytes = true;
+    int repaired = 0, keyed = 0;
+    for (int n = 0; n < 5000 / mode.share; ++n) {
+      const std::string text = randomInput(rng, shape);
+      SCOPED_TRACE("case " + std::to_string(n) + ":\n" + text);
+      ReadInput input(text);
+      PreservationTest test(input.read(), mode.options);
+      const Repair repair = planRepair(test);
+      std::vector<std::vector<std::string>> added;
+      for (const AddedComponent& c : repair.added) {
+        std::vector<std::string> names;
+        for (int a : c.attributes) names.push_back(test.names().name(a));
+        added.push_back(names);
+      }
+      repaired += !added.empty();
+      keyed += repair.keyAdded;
+      const std::string out = withComponents(text, added);
 
-    // Every original line stands unchanged.
-    const Block block = blockOf(text);
-    ASSERT_EQ(out.compare(0, block.before.size(), block.before), 0) << out;
-    ASSERT_GE(out.size(), block.after.size());
-    ASSERT_EQ(out.compare(out.size() - block.after.size(), block.after.size(),
-                          block.after),
-              0)
-        << out;
+      // Every original line stands unchanged.
+      const Block block = blockOf(text);
+      ASSERT_EQ(out.compare(0, block.before.size(), block.before), 0) << out;
+      ASSERT_GE(out.size(), block.after.size());
+      ASSERT_EQ(out.compare(out.size() - block.after.size(), block.after.size(),
+                            block.after),
+                0)
+          << out;
 
-    // It reads as the original components, then the added ones, and the
-    // same dependencies.
-    ReadInput back(out);
-    const Decomposition& d = input.decomposition();
-    const Decomposition& e = back.decomposition();
-    ASSERT_EQ(e.getSize(), d.getSize() + static_cast<int>(added.size()));
-    for (int j = 0; j < d.getSize(); ++j) ASSERT_TRUE(e[j] == d[j]);
-    for (std::size_t k = 0; k < added.size(); ++k) {
-      EXPECT_EQ(namesOf(e[d.getSize() + static_cast<int>(k)]), added[k]);
-    }
-    ASSERT_EQ(back.dependencies().getSize(), input.dependencies().getSize());
-    for (int i = 0; i < input.dependencies().getSize(); ++i) {
-      ASSERT_TRUE(back.dependencies()[i] == input.dependencies()[i]);
-    }
+      // It reads as the original components, then the added ones, and the
+      // same dependencies.
+      ReadInput back(out);
+      const Decomposition& d = input.decomposition();
+      const Decomposition& e = back.decomposition();
+      ASSERT_EQ(e.getSize(), d.getSize() + static_cast<int>(added.size()));
+      for (int j = 0; j < d.getSize(); ++j) ASSERT_TRUE(e[j] == d[j]);
+      for (std::size_t k = 0; k < added.size(); ++k) {
+        EXPECT_EQ(namesOf(e[d.getSize() + static_cast<int>(k)]), added[k]);
+      }
+      ASSERT_EQ(back.dependencies().getSize(), input.dependencies().getSize());
+      for (int i = 0; i < input.dependencies().getSize(); ++i) {
+        ASSERT_TRUE(back.dependencies()[i] == input.dependencies()[i]);
+      }
 
-    // Preserving, and lossless unless there is no component at all.
-    EXPECT_TRUE(preserves(back));
-    EXPECT_EQ(lossless(back), e.getSize() > 0);
-    EXPECT_EQ(repair.lossless, e.getSize() > 0);
+      // Preserving, and lossless unless there is no component at all.
+      EXPECT_TRUE(preserves(back));
+      EXPECT_EQ(lossless(back), e.getSize() > 0);
+      EXPECT_EQ(repair.lossless, e.getSize() > 0);
 
-    // Each added component mends only dependencies that the original
-    // components lose, and each lost one holds with the original
-    // components and those that say they mend it.
-    PreservationTest original(input.read());
-    for (int i = 0; i < input.dependencies().getSize(); ++i) {
-      std::vector<std::vector<std::string>> naming;
-      for (std::size_t k = 0; k < repair.added.size(); ++k) {
-        const std::vector<int>& m = repair.added[k].mends;
-        if (std::find(m.begin(), m.end(), i) != m.end()) {
-          naming.push_back(added[k]);
+      // Each added component mends only dependencies that the original
+      // components lose, and each lost one holds with the original
+      // components and those that say they mend it.
+      PreservationTest original(input.read());
+      for (int i = 0; i < input.dependencies().getSize(); ++i) {
+        std::vector<std::vector<std::string>> naming;
+        for (std::size_t k = 0; k < repair.added.size(); ++k) {
+          const std::vector<int>& m = repair.added[k].mends;
+          if (std::find(m.begin(), m.end(), i) != m.end()) {
+            naming.push_back(added[k]);
+          }
         }
+        if (original.holds(i)) {
+          EXPECT_TRUE(naming.empty()) << "dependency " << i << " of " << out;
+          continue;
+        }
+        ASSERT_FALSE(naming.empty()) << "dependency " << i << " of " << out;
+        ReadInput with(withComponents(text, naming));
+        PreservationTest mended(with.read());
+        EXPECT_TRUE(mended.holds(i)) << "dependency " << i << " of " << out;
       }
-      if (original.holds(i)) {
-        EXPECT_TRUE(naming.empty()) << "dependency " << i << " of " << out;
-        continue;
-      }
-      ASSERT_FALSE(naming.empty()) << "dependency " << i << " of " << out;
-      ReadInput with(withComponents(text, naming));
-      PreservationTest mended(with.read());
-      EXPECT_TRUE(mended.holds(i)) << "dependency " << i << " of " << out;
-    }
 
-    // No added component can be dropped: without it the result loses a
-    // dependency, or, where a key was added, the join.
-    for (std::size_t k = 0; k < added.size(); ++k) {
-      std::vector<std::vector<std::string>> fewer = added;
-      fewer.erase(fewer.begin() + static_cast<long>(k));
-      ReadInput without(withComponents(text, fewer));
-      const bool droppable =
-          preserves(without) && (!repair.keyAdded || lossless(without));
-      EXPECT_FALSE(droppable) << "added component " << k << " of " << out;
+      // No added component can be dropped: without it the result loses a
+      // dependency, or, where a key was added, the join.
+      for (std::size_t k = 0; k < added.size(); ++k) {
+        std::vector<std::vector<std::string>> fewer = added;
+        fewer.erase(fewer.begin() + static_cast<long>(k));
+        ReadInput without(withComponents(text, fewer));
+        const bool droppable =
+            preserves(without) && (!repair.keyAdded || lossless(without));
+        EXPECT_FALSE(droppable) << "added component " << k << " of " << out;
+      }
     }
+    EXPECT_GT(repaired, 1000 / mode.share);
+    EXPECT_GT(keyed, 200 / mode.share);
   }
-  EXPECT_GT(repaired, 1000);
-  EXPECT_GT(keyed, 200);
 }
 
 }  // namespace
