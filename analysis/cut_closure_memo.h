@@ -5,16 +5,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/flat_table.h"
+#include "model/hash.h"
+
 // Remembered cut closures of components of at most 64 attributes: for a
 // component and the mask, over its positions, of the attributes a closure
 // started from, the mask of those it holds at the end. Lookups far outnumber
 // insertions. A test walks from one component to the next with the same few
-// masks, so the buckets of one mask follow the components' order, and the
-// entries lie in one array in the order remembered.
+// masks. The entries lie in one array in the order remembered, found by a
+// table keyed with key.
 class CutClosureMemo {
  public:
   // Remembers at most `most` closures; later ones are dropped.
-  explicit CutClosureMemo(std::size_t most);
+  CutClosureMemo(std::size_t most, HashKey key);
 
   // Each entry is a closure worth a full computation: never copied.
   CutClosureMemo(const CutClosureMemo&) = delete;
@@ -42,10 +45,15 @@ class CutClosureMemo {
     std::uint64_t from;
     std::uint64_t reached;
     int component;
-    int next;  // the next entry of its bucket, or -1
   };
-  std::size_t bucketOf(int j, std::uint64_t from) const;
-  void grow();
+  std::uint64_t hashOf(int j, std::uint64_t from) const;
+  int entryOf(int j, std::uint64_t from) const;
+  // Whether an entry's number is that of component j from `from`.
+  auto holding(int j, std::uint64_t from) const {
+    return [this, j, from](int e) {
+      return entries[e].component == j && entries[e].from == from;
+    };
+  }
 
   std::vector<Entry> entries;
   // The entries of each component, newest first: the newest entry of
@@ -55,10 +63,9 @@ class CutClosureMemo {
   std::vector<int> olderOf;
   // Entries that implied looks at, at most.
   static constexpr int kMostImplying = 512;
-  // The first entry of each bucket, or -1; a power of two of them, never
-  // fewer than the entries, of which shift tells the number as 64 - log2.
-  std::vector<int> buckets;
-  int shift = 64;
+  // Every entry's number, by component and start.
+  FlatTable<int> table;
+  HashKey key;
   std::size_t most;
 };
 

@@ -8,8 +8,8 @@
 #include "model/hash.h"
 
 PreservationTest::PreservationTest(const Decomposition& d,
-                                   const Set<Dependency>& f)
-    : dependencySet(&f), index(f, ids), engine(index, 0) {
+                                   const Set<Dependency>& f, HashKey key)
+    : key(key), dependencySet(&f), index(f, ids), engine(index, 0) {
   componentStart.push_back(0);
   for (int j = 0; j < d.getSize(); ++j) {
     for (int a : ids.intern(d[j])) componentAttributes.push_back(a);
@@ -579,18 +579,21 @@ void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
   cutZTo(j);
   int missing = derivableIn[j];
   for (int a : start) missing -= derivable[a];
-  const std::uint64_t hash =
-      static_cast<std::uint64_t>(j) * 0x9E3779B97F4A7C15ull + hashOfIds(start);
   if (missing == 0) return;
 
   const PreservationTrace::Opened opened = openStep<kTraced>(j, trace);
   auto endStep = [&] { closeStep<kTraced>(j, opened, trace); };
   sortedStart.assign(start.begin(), start.end());
   std::sort(sortedStart.begin(), sortedStart.end());
-  auto found = rememberedLarge.find(hash);
-  if (found != rememberedLarge.end() && found->second.component == j &&
-      found->second.from == sortedStart) {
-    const std::vector<int>& gains = found->second.gains;
+  KeyedHash hasher(key);
+  hasher.word(static_cast<std::uint32_t>(j));
+  for (int a : sortedStart) hasher.word(static_cast<std::uint32_t>(a));
+  const std::uint64_t hash = hasher.finish();
+  auto sameStart = [&](const LargeClosure& c) {
+    return c.component == j && c.from == sortedStart;
+  };
+  if (const LargeClosure* found = rememberedLarge.find(hash, sameStart)) {
+    const std::vector<int>& gains = found->gains;
     // The test ends when Y is in; what else the closure adds is not
     // needed then, and a trace tells the part of Y that it gains, as a
     // closure stopped at Y would.
@@ -633,7 +636,7 @@ void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
   if (remember && (ranOut || missing == 0)) {
     std::sort(gained.begin(), gained.end());
     rememberedIds += sortedStart.size() + gained.size();
-    rememberedLarge[hash] = {j, sortedStart, gained};
+    rememberedLarge.insertNew(hash, {j, sortedStart, gained});
   }
   endStep();
 }

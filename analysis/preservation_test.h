@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "analysis/adjacency.h"
@@ -17,6 +16,8 @@
 #include "analysis/marks.h"
 #include "model/decomposition.h"
 #include "model/dependency.h"
+#include "model/flat_table.h"
+#include "model/hash.h"
 #include "model/set.h"
 
 // What one traced test of a dependency X -> Y did, in attribute ids of the
@@ -101,10 +102,12 @@ class PreservationTrace {
 //
 // Dependency i is the one at position i of F; component j the one at
 // position j of the decomposition. Both, and every name in them, must
-// outlive the test, which keeps references into them.
+// outlive the test, which keeps references into them. Its tables are
+// keyed with key; no answer depends on it.
 class PreservationTest {
  public:
-  PreservationTest(const Decomposition& d, const Set<Dependency>& f);
+  PreservationTest(const Decomposition& d, const Set<Dependency>& f,
+                   HashKey key = HashKey::random());
 
   // The test points into its own index: a copy would dangle.
   PreservationTest(const PreservationTest&) = delete;
@@ -135,6 +138,9 @@ class PreservationTest {
   // twice.
   bool derives(std::span<const int> x, std::span<const int> y,
                PreservationTrace& trace);
+
+  // The key of the test's tables, for the tables of those that use it.
+  HashKey hashKey() const { return key; }
 
   // The names and dependencies as numbered by the test.
   const AttributeIds& attributeIds() const { return ids; }
@@ -223,6 +229,7 @@ class PreservationTest {
   }
   void findAlwaysDerived();
 
+  HashKey key;
   const Set<Dependency>* dependencySet;  // not owned
   AttributeIds ids;
   DependencyIndex index;
@@ -309,7 +316,7 @@ class PreservationTest {
   // attributes the closure started from; and for each component, the mask
   // of a start known to reach all of it (the fewest attributes met), or
   // kUnknownWhole.
-  CutClosureMemo remembered{kMostRemembered};
+  CutClosureMemo remembered{kMostRemembered, key};
   static constexpr std::uint64_t kUnknownWhole = ~std::uint64_t{0};
   std::vector<std::uint64_t> wholeFrom;
 
@@ -322,18 +329,18 @@ class PreservationTest {
   std::vector<std::vector<int>> determiningParts;
   LazyCounts rules;
 
-  // Cut closures of large components, keyed by a hash of the component and
-  // the start: the start, sorted, and what the closure added to it, sorted.
-  // A start is remembered only when it comes up a second time, which the
-  // hashes of starts seen once, overwritten on a collision, tell.
+  // Cut closures of large components, by the component and the start: the
+  // start, sorted, and what the closure added to it, sorted. A start is
+  // remembered only when it comes up a second time, which the hashes of
+  // starts seen once, overwritten on a collision, tell.
   struct LargeClosure {
-    int component;
+    int component = -1;
     std::vector<int> from;
     std::vector<int> gains;
   };
   static constexpr std::size_t kMostRememberedIds = 1 << 18;
   static constexpr std::size_t kSeenSlots = 1 << 12;
-  std::unordered_map<std::uint64_t, LargeClosure> rememberedLarge;
+  FlatTable<LargeClosure> rememberedLarge;
   std::size_t rememberedIds = 0;
   std::vector<std::uint64_t> seenOnce;
   std::vector<int> sortedStart;
