@@ -1,12 +1,14 @@
 #ifndef FDPRESERVE_MODEL_DEPENDENCY_H_
 #define FDPRESERVE_MODEL_DEPENDENCY_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
+#include <iterator>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "model/hash.h"
 #include "model/set.h"
@@ -70,15 +72,28 @@ class Dependency {
   int ids[kInline] = {0, 0, 0};
 };
 
-// Hashes a dependency consistently with its ==: the order of the names within
-// a side does not count.
-template <>
-struct std::hash<Dependency> {
-  std::size_t operator()(const Dependency& d) const {
-    return static_cast<std::size_t>(hashOfIds(d.leftIds()) *
-                                        0x9E3779B97F4A7C15ull +
-                                    hashOfIds(d.rightIds()));
+// The keyed hash of a dependency, consistent with its ==: each side is
+// hashed in ascending order of its numbers, after their count, which no
+// number can be mistaken for.
+inline std::uint64_t keyedHash(HashKey key, const Dependency& d) {
+  KeyedHash h(key);
+  std::vector<int> large;
+  for (std::span<const int> side : {d.leftIds(), d.rightIds()}) {
+    int small[16];
+    int* sorted = small;
+    if (side.size() > std::size(small)) {
+      large.assign(side.begin(), side.end());
+      sorted = large.data();
+    } else {
+      std::copy(side.begin(), side.end(), small);
+    }
+    std::sort(sorted, sorted + side.size());
+    h.word(std::uint64_t{1} << 32 | side.size());
+    for (std::size_t i = 0; i < side.size(); ++i) {
+      h.word(static_cast<std::uint32_t>(sorted[i]));
+    }
   }
-};
+  return h.finish();
+}
 
 #endif  // FDPRESERVE_MODEL_DEPENDENCY_H_
