@@ -6,8 +6,29 @@
 
 #include "analysis/adjacency.h"
 
+namespace {
+
+std::uint64_t mix(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
+  return h;
+}
+
+// The first slot of column a in a row's table: the top bits of a times the
+// golden ratio, which every bit of a moves.
+std::size_t slotOf(int a, int shift) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) *
+          0x9E3779B97F4A7C15ull) >>
+         shift;
+}
+
+}  // namespace
+
 Chase::Chase(PreservationTest& test, std::size_t mostDenseCells)
-    : f(test.dependencies()), key(test.hashKey()) {
+    : f(test.dependencies()) {
   const int n = test.attributeIds().size();
   for (int j = 0; j < test.componentCount(); ++j) {
     if (test.isIncluded(j)) rowComponent.push_back(j);
@@ -33,11 +54,6 @@ Chase::Chase(PreservationTest& test, std::size_t mostDenseCells)
     dense.assign(static_cast<std::size_t>(rows) * n, -1);
   } else {
     rowCells.resize(rows);
-    columnHash.resize(n);
-    for (int a = 0; a < n; ++a) {
-      columnHash[a] =
-          KeyedHash(key).word(static_cast<std::uint32_t>(a)).finish();
-    }
   }
   inLeft = Marks(n);
   // Every row starts distinguished on its component; the distinguished
@@ -107,9 +123,13 @@ bool Chase::rowBecomesWhole(PreservationTest& test) {
 
 int Chase::node(int r, int a) const {
   if (!dense.empty()) return dense[static_cast<std::size_t>(r) * columns + a];
-  const Cell* cell = rowCells[r].find(
-      columnHash[a], [a](const Cell& c) { return c.column == a; });
-  return cell == nullptr ? -1 : cell->node;
+  const std::vector<Cell>& slots = rowCells[r].slots;
+  if (slots.empty()) return -1;
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t s = slotOf(a, rowCells[r].shift);; s = (s + 1) & mask) {
+    if (slots[s].column == a) return slots[s].node;
+    if (slots[s].column == -1) return -1;
+  }
 }
 
 int Chase::makeNode(int r, int a) {
@@ -130,7 +150,24 @@ int Chase::makeNode(int r, int a) {
 }
 
 void Chase::enterCell(int r, int a, int x) {
-  rowCells[r].insertNew(columnHash[a], {a, x});
+  RowCells& row = rowCells[r];
+  if (2 * (row.count + 1) > static_cast<int>(row.slots.size())) {
+    std::vector<Cell> old = std::move(row.slots);
+    row.slots.assign(old.empty() ? 8 : 2 * old.size(), Cell{-1, -1});
+    row.shift = old.empty() ? 61 : row.shift - 1;
+    const std::size_t mask = row.slots.size() - 1;
+    for (const Cell& cell : old) {
+      if (cell.column == -1) continue;
+      std::size_t s = slotOf(cell.column, row.shift);
+      while (row.slots[s].column != -1) s = (s + 1) & mask;
+      row.slots[s] = cell;
+    }
+  }
+  const std::size_t mask = row.slots.size() - 1;
+  std::size_t s = slotOf(a, row.shift);
+  while (row.slots[s].column != -1) s = (s + 1) & mask;
+  row.slots[s] = {a, x};
+  ++row.count;
 }
 
 int Chase::find(int x) const {
@@ -160,7 +197,7 @@ void Chase::unite(int x, int y, int a) {
   }
   if (size[x] < size[y]) std::swap(x, y);
   moved.clear();
-  if (tableUp) {
+  if (!table.empty()) {
     int m = y;
     do {
       moved.push_back(rowOf[m]);
@@ -203,15 +240,13 @@ void Chase::equate(int r, int s, int a) {
   }
 }
 
-bool Chase::signature(int i, int r, std::uint64_t& hash) {
-  KeyedHash h(key);
-  h.word(static_cast<std::uint32_t>(i));
+bool Chase::signature(int i, int r, std::uint64_t& key) {
+  key = mix(static_cast<std::uint64_t>(i) + 1);
   for (int a : f.left(i)) {
     const int c = node(r, a);
     if (c == -1) return false;
-    h.word(static_cast<std::uint32_t>(find(c)));
+    key = mix(key ^ (static_cast<std::uint64_t>(find(c)) + 1));
   }
-  hash = h.finish();
   return true;
 }
 
@@ -223,22 +258,63 @@ bool Chase::sameSignature(int i, int r, int s) {
 }
 
 void Chase::enter(int i, int r) {
-  std::uint64_t hash = 0;
-  if (!signature(i, r, hash)) return;
-  const auto [e, added] = table.insert(
-      hash,
-      [&](const Entry& e) {
-        return e.dependency == i && (e.row == r || sameSignature(i, e.row, r));
-      },
-      {i, r});
-  if (!added && e->row != r) pending.push_back({e->row, r, i});
+  std::uint64_t key = 0;
+  if (!signature(i, r, key)) return;
+  if (4 * (tableUsed + 1) > 3 * static_cast<int>(table.size())) growTable();
+  const std::size_t mask = table.size() - 1;
+  std::size_t s = key & mask;
+  std::size_t removed = table.size();
+  for (;; s = (s + 1) & mask) {
+    const Entry& e = table[s];
+    if (e.row == -1) break;
+    if (e.row == -2) {
+      if (removed == table.size()) removed = s;
+      continue;
+    }
+    if (e.key == key && e.dependency == i) {
+      if (e.row == r) return;
+      if (sameSignature(i, e.row, r)) {
+        pending.push_back({e.row, r, i});
+        return;
+      }
+    }
+  }
+  if (removed != table.size()) {
+    s = removed;
+  } else {
+    ++tableUsed;
+  }
+  table[s] = {key, i, r};
 }
 
 void Chase::leave(int i, int r) {
-  std::uint64_t hash = 0;
-  if (!signature(i, r, hash)) return;
-  table.erase(hash,
-              [&](const Entry& e) { return e.dependency == i && e.row == r; });
+  std::uint64_t key = 0;
+  if (!signature(i, r, key)) return;
+  const std::size_t mask = table.size() - 1;
+  for (std::size_t s = key & mask; table[s].row != -1; s = (s + 1) & mask) {
+    Entry& e = table[s];
+    if (e.row == r && e.key == key && e.dependency == i) {
+      e.row = -2;
+      return;
+    }
+  }
+}
+
+void Chase::growTable() {
+  std::vector<Entry> old = std::move(table);
+  int live = 0;
+  for (const Entry& e : old) live += e.row >= 0;
+  std::size_t capacity = 64;
+  while (capacity < 4 * static_cast<std::size_t>(live + 1)) capacity *= 2;
+  table.assign(capacity, Entry{0, 0, -1});
+  const std::size_t mask = capacity - 1;
+  for (const Entry& e : old) {
+    if (e.row < 0) continue;
+    std::size_t s = e.key & mask;
+    while (table[s].row != -1) s = (s + 1) & mask;
+    table[s] = e;
+  }
+  tableUsed = live;
 }
 
 void Chase::runChase() {
@@ -255,7 +331,7 @@ void Chase::runChase() {
     for (int a : f.left(i)) inLeft.set(a);
     for (int b : f.right(i)) active[i] |= !inLeft.has(b);
   }
-  tableUp = true;
+  table.assign(64, Entry{0, 0, -1});
   for (int i = 0; i < f.size(); ++i) {
     if (!active[i]) continue;
     std::span<const int> x = f.left(i);

@@ -8,8 +8,6 @@
 #include "analysis/dependency_index.h"
 #include "analysis/marks.h"
 #include "analysis/preservation_test.h"
-#include "model/flat_table.h"
-#include "model/hash.h"
 
 // The lossless-join test by the chase. The tableau has one row per
 // component and one column per attribute; a row starts with the
@@ -35,8 +33,7 @@ class Chase {
   // Chases the tableau of the components that take part in test (one row
   // each, in their order) under test's F. A tableau of at most
   // mostDenseCells cells keeps them all in an array, a larger one only those
-  // that hold shared symbols, in a small hash table for each row. The
-  // tables are keyed with test's key.
+  // that hold shared symbols, in a small hash table for each row.
   explicit Chase(PreservationTest& test,
                  std::size_t mostDenseCells = std::size_t{1} << 21);
 
@@ -88,13 +85,13 @@ class Chase {
   // holds, for every signature, one row that has it. Entering a row that
   // meets another of its signature asks for their right sides to be
   // equated.
-  bool signature(int i, int r, std::uint64_t& hash);
+  bool signature(int i, int r, std::uint64_t& key);
   bool sameSignature(int i, int r, int s);
   void enter(int i, int r);
   void leave(int i, int r);
+  void growTable();
 
   const DependencyIndex& f;
-  HashKey key;
   int rows = 0;
   std::vector<int> rowComponent;
   int universeSize = 0;
@@ -110,26 +107,32 @@ class Chase {
   std::vector<int> wholeCount;  // row to the columns it is distinguished on
 
   // Every cell's node, row by row, or -1, in a small tableau; otherwise,
-  // for each row, a table from column to node, so that the cells of one row
-  // lie together, and the hash of every column.
+  // for each row, an open-addressing table from column to node, so that
+  // the cells of one row lie together. These and the signature table stay
+  // hand-written, unkeyed: in FlatTable under the keyed hash the chase of
+  // random 20000x50000x5000 took 472-538 ms against 278-349 ms.
   int columns = 0;
   std::vector<int> dense;
   struct Cell {
-    int column = -1;
-    int node = -1;
+    int column;  // -1 for an empty slot
+    int node;
   };
-  std::vector<FlatTable<Cell>> rowCells;
-  std::vector<std::uint64_t> columnHash;
+  struct RowCells {
+    std::vector<Cell> slots;  // 2^(64 - shift) of them, or none
+    int count = 0;
+    int shift = 64;
+  };
+  std::vector<RowCells> rowCells;
 
-  // The signature tables of every dependency, in one table by the
-  // dependency and the row's symbols on its left side; set up when the
-  // chase proper begins.
+  // The signature tables of every dependency, in one open-addressing
+  // table; row -1 marks an empty slot, -2 a removed entry.
   struct Entry {
-    int dependency = -1;
-    int row = -1;
+    std::uint64_t key;
+    int dependency;
+    int row;
   };
-  FlatTable<Entry> table;
-  bool tableUp = false;
+  std::vector<Entry> table;
+  int tableUsed = 0;         // entries and removed ones
   std::vector<char> active;  // dependency to whether it can equate anything
   Marks inLeft;
 

@@ -5,19 +5,20 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/flat_table.h"
-#include "model/hash.h"
-
 // Remembered cut closures of components of at most 64 attributes: for a
 // component and the mask, over its positions, of the attributes a closure
 // started from, the mask of those it holds at the end. Lookups far outnumber
 // insertions. A test walks from one component to the next with the same few
-// masks. The entries lie in one array in the order remembered, found by a
-// table keyed with key.
+// masks, so the buckets of one mask follow the components' order, and the
+// entries lie in one array in the order remembered. The buckets stay
+// hand-written, unkeyed: in FlatTable under the keyed hash the chase
+// benchmark's chain of 5,000 components took 2.65-2.79 ms against
+// 1.78-2.06 ms. Its keys are component numbers and masks of positions,
+// which an input chooses only through the order of its attributes.
 class CutClosureMemo {
  public:
   // Remembers at most `most` closures; later ones are dropped.
-  CutClosureMemo(std::size_t most, HashKey key);
+  explicit CutClosureMemo(std::size_t most);
 
   // Each entry is a closure worth a full computation: never copied.
   CutClosureMemo(const CutClosureMemo&) = delete;
@@ -45,15 +46,10 @@ class CutClosureMemo {
     std::uint64_t from;
     std::uint64_t reached;
     int component;
+    int next;  // the next entry of its bucket, or -1
   };
-  std::uint64_t hashOf(int j, std::uint64_t from) const;
-  int entryOf(int j, std::uint64_t from) const;
-  // Whether an entry's number is that of component j from `from`.
-  auto holding(int j, std::uint64_t from) const {
-    return [this, j, from](int e) {
-      return entries[e].component == j && entries[e].from == from;
-    };
-  }
+  std::size_t bucketOf(int j, std::uint64_t from) const;
+  void grow();
 
   std::vector<Entry> entries;
   // The entries of each component, newest first: the newest entry of
@@ -63,9 +59,10 @@ class CutClosureMemo {
   std::vector<int> olderOf;
   // Entries that implied looks at, at most.
   static constexpr int kMostImplying = 512;
-  // Every entry's number, by component and start.
-  FlatTable<int> table;
-  HashKey key;
+  // The first entry of each bucket, or -1; a power of two of them, never
+  // fewer than the entries, of which shift tells the number as 64 - log2.
+  std::vector<int> buckets;
+  int shift = 64;
   std::size_t most;
 };
 

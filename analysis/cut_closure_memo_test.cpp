@@ -15,7 +15,7 @@ static_assert(!std::is_copy_constructible_v<CutClosureMemo>);
 TEST(CutClosureMemoTest, AgreesWithAMapAndKeepsToItsBound) {
   for (std::size_t most :
        {std::size_t{0}, std::size_t{1}, std::size_t{700}, std::size_t{5000}}) {
-    CutClosureMemo memo(most, HashKey{most, 7});
+    CutClosureMemo memo(most);
     std::map<std::pair<int, std::uint64_t>, std::uint64_t> expected;
     std::mt19937_64 random(most);
     for (int step = 0; step < 20000; ++step) {
@@ -76,7 +76,7 @@ TEST(CutClosureMemoTest, ImpliesOnlyWhatTheClosureHolds) {
       }
       f.push_back({left, std::uint64_t{1} << (random() % 12)});
     }
-    CutClosureMemo memo(1000, HashKey{1, 2});
+    CutClosureMemo memo(1000);
     for (int step = 0; step < 200; ++step) {
       const int j = static_cast<int>(random() % 2);
       std::uint64_t from = 0;

@@ -316,7 +316,7 @@ class PreservationTest {
   // attributes the closure started from; and for each component, the mask
   // of a start known to reach all of it (the fewest attributes met), or
   // kUnknownWhole.
-  CutClosureMemo remembered{kMostRemembered, key};
+  CutClosureMemo remembered{kMostRemembered};
   static constexpr std::uint64_t kUnknownWhole = ~std::uint64_t{0};
   std::vector<std::uint64_t> wholeFrom;
 
