@@ -108,7 +108,9 @@ class Chase {
 
   // Every cell's node, row by row, or -1, in a small tableau; otherwise,
   // for each row, an open-addressing table from column to node, so that
-  // the cells of one row lie together.
+  // the cells of one row lie together. These and the signature table stay
+  // hand-written, unkeyed: in FlatTable under the keyed hash the chase of
+  // random 20000x50000x5000 took 472-538 ms against 278-349 ms.
   int columns = 0;
   std::vector<int> dense;
   struct Cell {

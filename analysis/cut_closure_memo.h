@@ -10,7 +10,11 @@
 // started from, the mask of those it holds at the end. Lookups far outnumber
 // insertions. A test walks from one component to the next with the same few
 // masks, so the buckets of one mask follow the components' order, and the
-// entries lie in one array in the order remembered.
+// entries lie in one array in the order remembered. The buckets stay
+// hand-written, unkeyed: in FlatTable under the keyed hash the chase
+// benchmark's chain of 5,000 components took 2.65-2.79 ms against
+// 1.78-2.06 ms. Its keys are component numbers and masks of positions,
+// which an input chooses only through the order of its attributes.
 class CutClosureMemo {
  public:
   // Remembers at most `most` closures; later ones are dropped. implied

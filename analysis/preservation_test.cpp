@@ -12,6 +12,7 @@ PreservationTest::PreservationTest(const Input& input,
     : options(options),
       input(&input),
       nameCount(input.names().size()),
+      key(input.names().key()),
       index(input),
       engine(index, 0) {
   const int components = input.componentCount();
@@ -593,18 +594,22 @@ void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
   if (shortcutsOff()) {
     missing = static_cast<int>(attributesOf(j).size() - start.size());
   }
-  const std::uint64_t hash =
-      static_cast<std::uint64_t>(j) * 0x9E3779B97F4A7C15ull + hashOfIds(start);
   if (missing == 0) return;
 
   const PreservationTrace::Opened opened = openStep<kTraced>(j, trace);
   auto endStep = [&] { closeStep<kTraced>(j, opened, trace); };
   sortedStart.assign(start.begin(), start.end());
   std::sort(sortedStart.begin(), sortedStart.end());
-  auto found = rememberedLarge.find(hash);
-  if (!shortcutsOff() && found != rememberedLarge.end() &&
-      found->second.component == j && found->second.from == sortedStart) {
-    const std::vector<int>& gains = found->second.gains;
+  KeyedHash hasher(key);
+  hasher.word(static_cast<std::uint32_t>(j));
+  for (int a : sortedStart) hasher.word(static_cast<std::uint32_t>(a));
+  const std::uint64_t hash = hasher.finish();
+  auto sameStart = [&](const LargeClosure& c) {
+    return c.component == j && c.from == sortedStart;
+  };
+  if (const LargeClosure* found =
+          shortcutsOff() ? nullptr : rememberedLarge.find(hash, sameStart)) {
+    const std::vector<int>& gains = found->gains;
     // The test ends when Y is in; what else the closure adds is not
     // needed then, and a trace tells the part of Y that it gains, as a
     // closure stopped at Y would.
@@ -649,7 +654,7 @@ void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
   if (remember && (ranOut || missing == 0)) {
     std::sort(gained.begin(), gained.end());
     rememberedIds += sortedStart.size() + gained.size();
-    rememberedLarge[hash] = {j, sortedStart, gained};
+    rememberedLarge.insertNew(hash, {j, sortedStart, gained});
   }
   endStep();
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "analysis/adjacency.h"
@@ -15,6 +14,8 @@
 #include "analysis/lazy_counts.h"
 #include "analysis/marks.h"
 #include "analysis/preservation_options.h"
+#include "model/flat_table.h"
+#include "model/hash.h"
 #include "model/input.h"
 #include "model/name_table.h"
 
@@ -100,8 +101,8 @@ class PreservationTrace {
 //
 // Dependency i is dependency i of the input, component j its component j.
 // The input must outlive the test, which keeps references into it.
-// options sets when the shortcuts are taken; the answers are the same
-// whatever it says.
+// options sets when the shortcuts are taken; the tables are hashed with the
+// input's key. The answers are the same whatever either says.
 class PreservationTest {
  public:
   explicit PreservationTest(const Input& input,
@@ -140,6 +141,9 @@ class PreservationTest {
   // The names of the input, and its dependencies as the test indexes them.
   const NameTable& names() const { return input->names(); }
   int attributeCount() const { return nameCount; }
+
+  // The key of the test's tables, for the tables of those that use it.
+  HashKey hashKey() const { return key; }
   const DependencyIndex& dependencies() const { return index; }
 
   // Number of components; the attribute ids of component j, in its order;
@@ -230,6 +234,7 @@ class PreservationTest {
 
   const Input* input;  // not owned
   int nameCount;       // names numbered when the test was made
+  HashKey key;
   DependencyIndex index;
 
   // Component j holds componentAttributes[componentStart[j] ..
@@ -324,16 +329,16 @@ class PreservationTest {
   std::vector<std::vector<int>> determiningParts;
   LazyCounts rules;
 
-  // Cut closures of large components, keyed by a hash of the component and
-  // the start: the start, sorted, and what the closure added to it, sorted.
-  // A start is remembered only when it comes up a second time, which the
-  // hashes of starts seen once, overwritten on a collision, tell.
+  // Cut closures of large components, by the component and the start: the
+  // start, sorted, and what the closure added to it, sorted. A start is
+  // remembered only when it comes up a second time, which the hashes of
+  // starts seen once, overwritten on a collision, tell.
   struct LargeClosure {
-    int component;
+    int component = -1;
     std::vector<int> from;
     std::vector<int> gains;
   };
-  std::unordered_map<std::uint64_t, LargeClosure> rememberedLarge;
+  FlatTable<LargeClosure> rememberedLarge;
   std::size_t rememberedIds = 0;
   std::vector<std::uint64_t> seenOnce;
   std::vector<int> sortedStart;

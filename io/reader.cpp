@@ -7,6 +7,7 @@
 
 #include "io/line.h"
 #include "model/attribute_list.h"
+#include "model/flat_table.h"
 #include "model/hash.h"
 
 namespace {
@@ -15,7 +16,8 @@ namespace {
 // a side, and keeps each distinct dependency once.
 class Reader {
  public:
-  Reader(std::istream& in, const EchoSink& echo) : in(in), echo(echo) {}
+  Reader(std::istream& in, const EchoSink& echo, HashKey key)
+      : in(in), echo(echo), input(key) {}
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 
@@ -32,7 +34,9 @@ class Reader {
   void newStamp();
   void addDependency(std::span<const int> left, std::span<const int> right,
                      const SourceLine& where);
-  void growTable();
+  // The hash of a dependency's sides as sets: each side's numbers hashed
+  // in ascending order, after their count.
+  std::uint64_t hashOf(std::span<const int> left, std::span<const int> right);
 
   std::istream& in;
   const EchoSink& echo;
@@ -51,14 +55,9 @@ class Reader {
   std::vector<std::uint32_t> stamps;
   std::uint32_t stamp = 0;
 
-  // The distinct dependencies by a hash of their sides that does not depend
-  // on the order of names: open addressing, a power of two in size, at most
-  // half full. A slot holds a dependency's number, or -1.
-  struct Slot {
-    std::uint64_t hash;
-    int dependency;
-  };
-  std::vector<Slot> table = std::vector<Slot>(64, Slot{0, -1});
+  // The distinct dependencies, by the hash of their sides as sets.
+  FlatTable<int> distinct;
+  std::vector<int> sorted;
 };
 
 bool Reader::next(std::string& line, SourceLine& where) {
@@ -128,30 +127,22 @@ bool Reader::same(int i, std::span<const int> l, std::span<const int> r) {
   return sameSet(input.left(i), l) && sameSet(input.right(i), r);
 }
 
-void Reader::growTable() {
-  std::vector<Slot> old = std::move(table);
-  table.assign(2 * old.size(), Slot{0, -1});
-  const std::size_t mask = table.size() - 1;
-  for (const Slot& slot : old) {
-    if (slot.dependency == -1) continue;
-    std::size_t s = slot.hash & mask;
-    while (table[s].dependency != -1) s = (s + 1) & mask;
-    table[s] = slot;
+std::uint64_t Reader::hashOf(std::span<const int> l, std::span<const int> r) {
+  KeyedHash h(input.names().key());
+  for (std::span<const int> side : {l, r}) {
+    sorted.assign(side.begin(), side.end());
+    std::sort(sorted.begin(), sorted.end());
+    h.word(std::uint64_t{1} << 32 | sorted.size());
+    for (int a : sorted) h.word(static_cast<std::uint32_t>(a));
   }
+  return h.finish();
 }
 
 void Reader::addDependency(std::span<const int> l, std::span<const int> r,
                            const SourceLine& where) {
-  const std::uint64_t h = hashOfIds(l) * 0x9E3779B97F4A7C15ull + hashOfIds(r);
-  const std::size_t mask = table.size() - 1;
-  std::size_t s = h & mask;
-  for (; table[s].dependency != -1; s = (s + 1) & mask) {
-    if (table[s].hash == h && same(table[s].dependency, l, r)) return;
-  }
-  table[s] = Slot{h, input.dependencyCount()};
-  input.addDependency(l, r, where);
-  if (2 * static_cast<std::size_t>(input.dependencyCount()) > table.size()) {
-    growTable();
+  auto same = [&](int i) { return this->same(i, l, r); };
+  if (distinct.insert(hashOf(l, r), same, input.dependencyCount()).second) {
+    input.addDependency(l, r, where);
   }
 }
 
@@ -187,7 +178,7 @@ Input Reader::read() {
 
 }  // namespace
 
-Input readInput(std::istream& input, const EchoSink& echo) {
+Input readInput(std::istream& input, const EchoSink& echo, HashKey key) {
   // A stream takes what is thrown inside a read (running out of memory,
   // say) for a failure of its own and ends as if at the end of its input,
   // unless it is told to throw it: an input may be cut short, never taken
@@ -205,6 +196,6 @@ Input readInput(std::istream& input, const EchoSink& echo) {
     }
   } throwing{input, input.exceptions()};
   input.exceptions(throwing.mask | std::ios::badbit);
-  Reader reader(input, echo);
+  Reader reader(input, echo, key);
   return reader.read();
 }

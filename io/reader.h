@@ -20,6 +20,8 @@ using EchoSink = std::function<void(std::string_view line)>;
 // read that the report repeats goes to echo, when given, before the next
 // is read. A failure of the stream is thrown as it happens, and so is
 // anything thrown inside it, such as std::bad_alloc.
-Input readInput(std::istream& input, const EchoSink& echo = {});
+// Its tables are hashed with key, which no output depends on.
+Input readInput(std::istream& input, const EchoSink& echo = {},
+                HashKey key = HashKey::random());
 
 #endif  // FDPRESERVE_IO_READER_H_

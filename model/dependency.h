@@ -1,8 +1,9 @@
 #ifndef FDPRESERVE_MODEL_DEPENDENCY_H_
 #define FDPRESERVE_MODEL_DEPENDENCY_H_
 
+#include <algorithm>
 #include <cstddef>
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -38,14 +39,20 @@ class Dependency {
   Set<std::string> second;
 };
 
-// Hashes a dependency consistently with its ==: the order of the names within
-// a side does not count.
-template <>
-struct std::hash<Dependency> {
-  std::size_t operator()(const Dependency& d) const {
-    return d.getFirst().hashValue() * 0x9E3779B97F4A7C15ull +
-           d.getSecond().hashValue();
+// The keyed hash of a dependency, consistent with its ==: the names of a
+// side are summed by their keyed hashes, so that their order does not
+// count, and the two sums and the sides' sizes are hashed again.
+inline std::uint64_t keyedHash(HashKey key, const Dependency& d) {
+  KeyedHash h(key);
+  for (const Set<std::string>* side : {&d.getFirst(), &d.getSecond()}) {
+    std::uint64_t sum = 0;
+    for (int i = 0; i < side->getSize(); ++i) {
+      sum += keyedHash(key, std::string_view((*side)[i]));
+    }
+    h.word(static_cast<std::uint64_t>(side->getSize()));
+    h.word(sum);
   }
-};
+  return h.finish();
+}
 
 #endif  // FDPRESERVE_MODEL_DEPENDENCY_H_

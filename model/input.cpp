@@ -30,8 +30,8 @@ std::vector<int> numbersOf(const Set<std::string>& s, NameTable& names) {
 
 }  // namespace
 
-Input inputOf(const Decomposition& d, const Set<Dependency>& f) {
-  Input input;
+Input inputOf(const Decomposition& d, const Set<Dependency>& f, HashKey key) {
+  Input input(key);
   std::size_t number = 1;
   for (int j = 0; j < d.getSize(); ++j, ++number) {
     input.addComponent(numbersOf(d[j], input.names()),

@@ -27,7 +27,8 @@ struct SourceLine {
 // The analyses take it read-only.
 class Input {
  public:
-  Input() = default;
+  // An input with nothing read yet, whose tables are hashed with key.
+  explicit Input(HashKey key = HashKey::random()) : table(key) {}
 
   // A copy would be a second copy of the whole input, never needed.
   Input(const Input&) = delete;
@@ -105,6 +106,7 @@ class Input {
 
 // The input that holds the components of d and the dependencies of f, in
 // their orders, on the lines they would stand on in an input file.
-Input inputOf(const Decomposition& d, const Set<Dependency>& f);
+Input inputOf(const Decomposition& d, const Set<Dependency>& f,
+              HashKey key = HashKey::random());
 
 #endif  // FDPRESERVE_MODEL_INPUT_H_

@@ -1,18 +1,20 @@
 #ifndef FDPRESERVE_MODEL_NAME_TABLE_H_
 #define FDPRESERVE_MODEL_NAME_TABLE_H_
 
-#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "model/flat_table.h"
+#include "model/hash.h"
 
 // The attribute names of one input, numbered densely from 0 in the order
 // first met and each kept once, so that the analyses work on small numbers.
-// Each input read has a table of its own.
+// Each input read has a table of its own, whose names are hashed with the
+// run's key: no choice of names makes them collide.
 class NameTable {
  public:
-  NameTable();
+  explicit NameTable(HashKey key) : key_(key) {}
 
   // A copy would be a second copy of every name, never needed.
   NameTable(const NameTable&) = delete;
@@ -33,21 +35,15 @@ class NameTable {
   // How many names are numbered.
   int size() const { return static_cast<int>(names.size()); }
 
- private:
-  // The slot that holds name, or the empty slot where it would go.
-  std::size_t slotOf(std::string_view name, std::uint32_t hash) const;
-  void grow();
+  // The key the names are hashed with, for the other tables of the run.
+  HashKey key() const { return key_; }
 
+ private:
+  HashKey key_;
   // A deque, so that a name handed out stays where it is as more are added.
   std::deque<std::string> names;
-
-  // Open addressing by hash, a power of two in size and at most a quarter
-  // full. A slot holds only the number of its name, which names keeps.
-  struct Slot {
-    std::uint32_t hash;
-    int id;  // -1 for an empty slot
-  };
-  std::vector<Slot> slots;
+  // The number of every name, found by the name's hash.
+  FlatTable<int> ids;
 };
 
 #endif  // FDPRESERVE_MODEL_NAME_TABLE_H_

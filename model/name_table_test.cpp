@@ -10,7 +10,7 @@ namespace {
 static_assert(!std::is_copy_constructible_v<NameTable>);
 
 TEST(NameTableTest, NumbersNamesDenselyAndByteForByte) {
-  NameTable names;
+  NameTable names(HashKey{1, 2});
   EXPECT_EQ(names.intern("A"), 0);
   EXPECT_EQ(names.intern("a"), 1);
   EXPECT_EQ(names.intern("A "), 2);
@@ -23,11 +23,11 @@ TEST(NameTableTest, NumbersNamesDenselyAndByteForByte) {
 }
 
 // Two tables are independent: an input's numbers do not depend on what any
-// other input numbered before or beside it.
+// other input numbered before or beside it, nor on the key.
 TEST(NameTableTest, EveryTableNumbersFromZeroAndKeepsNamesAcrossGrowth) {
-  NameTable first;
+  NameTable first(HashKey{3, 4});
   first.intern("x");
-  NameTable second;
+  NameTable second(HashKey::random());
   const std::string& kept = [&]() -> const std::string& {
     second.intern("y");
     return second.name(0);

@@ -4,30 +4,36 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "model/flat_table.h"
 #include "model/hash.h"
 
 // A set of distinct elements kept in the order in which they were first
 // inserted. Elements are compared with the element type's ==; a large set
 // also keeps a hash index beside the ordered elements, so that lookups stay
-// fast, which needs std::hash of the element type to agree with ==.
-// Attribute sets are Set<std::string>; the dependency set is Set<Dependency>.
+// fast, which needs keyedHash(HashKey, const T&) to agree with ==. The
+// index is keyed with the key the set was made with, or else with one drawn
+// from std::random_device when the set first needs an index; a copy keeps
+// the key. Attribute sets are Set<std::string>; the dependency set is
+// Set<Dependency>.
 template <typename T>
 class Set {
  public:
   Set() = default;
 
+  // An empty set whose index is keyed with key.
+  explicit Set(HashKey key) : index(key) {}
+
   // Appends x at the end unless an equal element is already present.
   void push(const T& x) {
-    std::uint32_t h = 0;
+    std::uint64_t h = 0;
     if (find(x, h) == -1) append(T(x), h);
   }
   void push(T&& x) {
-    std::uint32_t h = 0;
+    std::uint64_t h = 0;
     if (find(x, h) == -1) append(std::move(x), h);
   }
 
@@ -40,12 +46,12 @@ class Set {
     int i = isElement(x);
     if (i == -1) return;
     elements.erase(elements.begin() + i);
-    index.slots.reset();  // positions moved; rebuilt on the next lookup
+    index.reset();  // positions moved; rebuilt on the next lookup
   }
 
   // Position of the first element equal to x, or -1 when there is none.
   int isElement(const T& x) const {
-    std::uint32_t h = 0;
+    std::uint64_t h = 0;
     return find(x, h);
   }
 
@@ -89,95 +95,78 @@ class Set {
     return true;
   }
 
-  // A hash of the set's contents that does not depend on their order.
-  std::size_t hashValue() const {
-    std::size_t sum = 0;
-    for (const T& x : elements) sum += mix(std::hash<T>()(x));
-    return sum;
-  }
-
  private:
-  struct Slot {
-    std::uint32_t hash;
-    int position;  // -1 for an empty slot
-  };
-
-  // The hash index is a cache of the elements: a copied set starts without
-  // one and builds its own when it needs it. Held by pointer, so that the
-  // many small sets, which never need one, stay small.
+  // The hash index is a cache of the elements' positions: a copied set
+  // starts without one and builds its own, under the same key, when it
+  // needs it. Held by pointer, so that the many small sets, which never
+  // need one, stay small.
   struct Index {
+    struct Keyed {
+      HashKey key;
+      FlatTable<int> positions;
+      bool built = false;
+    };
     Index() = default;
-    Index(const Index&) {}
+    explicit Index(HashKey key) : keyed(new Keyed{key, {}, false}) {}
+    Index(const Index& other) { *this = other; }
     Index(Index&&) noexcept = default;
-    Index& operator=(const Index&) {
-      slots.reset();
+    Index& operator=(const Index& other) {
+      if (other.keyed == nullptr) {
+        keyed.reset();
+      } else {
+        keyed.reset(new Keyed{other.keyed->key, {}, false});
+      }
       return *this;
     }
     Index& operator=(Index&&) noexcept = default;
-    // Null, or a table of a power-of-two size at most three quarters full.
-    std::unique_ptr<std::vector<Slot>> slots;
+    void reset() {
+      if (keyed != nullptr) {
+        keyed->positions.clear();
+        keyed->built = false;
+      }
+    }
+    std::unique_ptr<Keyed> keyed;
   };
 
-  static std::size_t mix(std::uint64_t h) {
-    return static_cast<std::size_t>(mixBits(h));
-  }
-
-  static std::uint32_t hashOf(const T& x) {
-    return static_cast<std::uint32_t>(mix(std::hash<T>()(x)));
+  std::uint64_t hashOf(const T& x) const {
+    return keyedHash(index.keyed->key, x);
   }
 
   // Position of the element equal to x, or -1; h is set to x's hash when
   // the index is in use.
-  int find(const T& x, std::uint32_t& h) const {
+  int find(const T& x, std::uint64_t& h) const {
     if (getSize() < kIndexedSize) {
       for (int i = 0; i < getSize(); ++i) {
         if (elements[i] == x) return i;
       }
       return -1;
     }
-    if (!index.slots || 4 * elements.size() >= 3 * index.slots->size()) {
-      rebuildIndex();
-    }
-    const std::vector<Slot>& slots = *index.slots;
+    if (index.keyed == nullptr || !index.keyed->built) buildIndex();
     h = hashOf(x);
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t s = h & mask;; s = (s + 1) & mask) {
-      if (slots[s].position == -1) return -1;
-      if (slots[s].hash == h && elements[slots[s].position] == x) {
-        return slots[s].position;
-      }
-    }
+    const int* p =
+        index.keyed->positions.find(h, [&](int p) { return elements[p] == x; });
+    return p == nullptr ? -1 : *p;
   }
 
   // Appends x, known to be absent, whose hash is h if the index is in use.
-  void append(T&& x, std::uint32_t h) {
+  void append(T&& x, std::uint64_t h) {
     elements.push_back(std::move(x));
-    if (index.slots) place(*index.slots, {h, getSize() - 1});
-  }
-
-  static void place(std::vector<Slot>& slots, Slot slot) {
-    const std::size_t mask = slots.size() - 1;
-    std::size_t s = slot.hash & mask;
-    while (slots[s].position != -1) s = (s + 1) & mask;
-    slots[s] = slot;
-  }
-
-  // Makes a table at least twice as large as the set and fills it, from the
-  // old table's hashes when there is one.
-  void rebuildIndex() const {
-    std::size_t size = 64;
-    while (size < 2 * elements.size() + 2) size *= 2;
-    std::vector<Slot> table(size, Slot{0, -1});
-    if (index.slots) {
-      for (const Slot& slot : *index.slots) {
-        if (slot.position != -1) place(table, slot);
-      }
-    } else {
-      for (int i = 0; i < getSize(); ++i) {
-        place(table, {hashOf(elements[i]), i});
-      }
+    if (index.keyed != nullptr && index.keyed->built) {
+      index.keyed->positions.insertNew(h, getSize() - 1);
     }
-    index.slots = std::make_unique<std::vector<Slot>>(std::move(table));
+  }
+
+  // Enters every element into the index, drawing its key first when the set
+  // has none.
+  void buildIndex() const {
+    if (index.keyed == nullptr) index = Index(HashKey::random());
+    FlatTable<int>& positions = index.keyed->positions;
+    positions.clear();
+    positions.reserve(elements.size());
+    for (int i = 0; i < getSize(); ++i) {
+      positions.insertNew(hashOf(elements[i]), i);
+    }
+    index.keyed->built = true;
   }
 
   // Below this size a scan is as fast as the index, which is not kept.

@@ -149,4 +149,26 @@ TEST(SetTest, LargeDependencySetsDropReorderedRepeats) {
   EXPECT_EQ(f.isElement(Dependency("A1->C")), -1);
 }
 
+// Sides longer than the keyed hash sorts in place must hash alike in any
+// order too, in a set keyed as given.
+TEST(SetTest, LongSidesMatchInAnyOrder) {
+  Set<Dependency> f(HashKey{1, 2});
+  std::mt19937 rng(9);
+  for (int i = 0; i < 40; ++i) {
+    std::vector<std::string> side;
+    for (int k = 0; k < 17 + i % 3; ++k) {
+      side.push_back("L" + std::to_string(i) + "_" + std::to_string(k));
+    }
+    auto line = [&] {
+      std::string text;
+      for (const std::string& name : side) text += name + ",";
+      return text + "->R" + std::to_string(i) + ",S";
+    };
+    f.push(Dependency(line()));
+    std::shuffle(side.begin(), side.end(), rng);
+    EXPECT_EQ(f.isElement(Dependency(line())), i);
+  }
+  EXPECT_EQ(f.getSize(), 40);
+}
+
 }  // namespace
