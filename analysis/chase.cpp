@@ -27,7 +27,7 @@ std::size_t slotOf(int a, int shift) {
 
 }  // namespace
 
-Chase::Chase(PreservationTest& test, std::size_t mostDenseCells)
+Chase::Chase(ProjectedClosure& test, std::size_t mostDenseCells)
     : f(test.dependencies()) {
   const int n = test.attributeCount();
   for (int j = 0; j < test.componentCount(); ++j) {
@@ -75,7 +75,7 @@ Chase::Chase(PreservationTest& test, std::size_t mostDenseCells)
 // dependency has on its right side, since a row can only become whole this
 // way if its component holds a key. A row inside what an earlier one
 // reached would reach no further, and is not tried.
-bool Chase::rowBecomesWhole(PreservationTest& test) {
+bool Chase::rowBecomesWhole(ProjectedClosure& test) {
   const int n = static_cast<int>(universeMark.size());
   std::vector<char> onRight(n, 0);
   for (int i = 0; i < f.size(); ++i) {
@@ -99,7 +99,7 @@ bool Chase::rowBecomesWhole(PreservationTest& test) {
   for (int a : underivable) {
     for (int r : rowsHolding[a]) ++held[r];
   }
-  PreservationTrace trace;
+  ClosureTrace trace;
   std::vector<int> inside(rows, 0);
   for (int r = 0; r < rows; ++r) {
     if (tried[r] || held[r] != static_cast<int>(underivable.size())) continue;

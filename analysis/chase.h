@@ -7,7 +7,7 @@
 
 #include "analysis/dependency_index.h"
 #include "analysis/marks.h"
-#include "analysis/preservation_test.h"
+#include "analysis/projected_closure.h"
 
 // The lossless-join test by the chase. The tableau has one row per
 // component and one column per attribute; a row starts with the
@@ -34,7 +34,7 @@ class Chase {
   // each, in their order) under test's F. A tableau of at most
   // mostDenseCells cells keeps them all in an array, a larger one only those
   // that hold shared symbols, in a small hash table for each row.
-  explicit Chase(PreservationTest& test,
+  explicit Chase(ProjectedClosure& test,
                  std::size_t mostDenseCells = std::size_t{1} << 21);
 
   Chase(const Chase&) = delete;
@@ -66,7 +66,7 @@ class Chase {
   std::vector<std::vector<int>> sharedCells() const;
 
  private:
-  bool rowBecomesWhole(PreservationTest& test);
+  bool rowBecomesWhole(ProjectedClosure& test);
   void runChase();
 
   // Every cell of the tableau that holds a symbol shared with another cell,

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/preservation_test.h"
+#include "analysis/projected_closure.h"
 #include "tests/schema.h"
 
 namespace {
@@ -20,7 +20,7 @@ struct Chased {
     }
     return -1;
   }
-  PreservationTest test;
+  ProjectedClosure test;
   Chase chase;
 };
 

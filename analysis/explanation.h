@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/marks.h"
-#include "analysis/preservation_test.h"
+#include "analysis/projected_closure.h"
 #include "model/input.h"
 
 // One step of a derivation: the closure under F of from, cut to the
@@ -108,7 +108,7 @@ class Explanation {
   // analysis that goes on from it once every dependency is explained (the
   // repair adds components to it). The components above stay those read,
   // but explain and verdict answer with the added components in.
-  PreservationTest& preservationTest() { return test; }
+  ProjectedClosure& preservationTest() { return test; }
 
   // After explaining a lost dependency: whether the two counterexample
   // rows agree on attribute a, which is when a lies in Z.
@@ -122,7 +122,7 @@ class Explanation {
   void sortByPosition(std::vector<int>& attributes) const;
 
   const Input& input;
-  PreservationTest test;
+  ProjectedClosure test;
   int count;
   int explained = 0;  // dependencies explained, each counted once
   int lostFound = 0;
@@ -133,7 +133,7 @@ class Explanation {
   std::vector<int> order;       // the universe
   std::vector<int> positionOf;  // attribute to its position in order
 
-  PreservationTrace trace;
+  ClosureTrace trace;
   DependencyExplanation result;
   Marks inZ;
   Marks inX;

@@ -1,11 +1,11 @@
 #include "analysis/preserve.h"
 
-#include "analysis/preservation_test.h"
+#include "analysis/projected_closure.h"
 
 bool preserves(const Input& input, const PreservationOptions& options) {
   // Without dependencies there is nothing to lose, and no test to set up.
   if (input.dependencyCount() == 0) return true;
-  PreservationTest test(input, options);
+  ProjectedClosure test(input, options);
   for (int i = 0; i < input.dependencyCount(); ++i) {
     if (!test.holds(i)) return false;
   }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/preservation_test.h"
+#include "analysis/projected_closure.h"
 #include "io/reader.h"
 
 namespace {
@@ -46,8 +46,8 @@ TEST(PreserveTest, TwoAnalysesRunSideBySide) {
   const Input two = readInput(second);
   EXPECT_EQ(one.names().name(0), "A");
   EXPECT_EQ(two.names().name(0), "C");
-  PreservationTest a(one);
-  PreservationTest b(two);
+  ProjectedClosure a(one);
+  ProjectedClosure b(two);
   const bool expected[3][2] = {{true, true}, {false, true}, {true, true}};
   for (int round = 0; round < 2; ++round) {
     for (int i = 0; i < 3; ++i) {

@@ -31,7 +31,7 @@ struct Planned {
 
 class Planner {
  public:
-  Planner(PreservationTest& test, std::vector<int> lost, bool originalLossless)
+  Planner(ProjectedClosure& test, std::vector<int> lost, bool originalLossless)
       : test(test),
         f(test.dependencies()),
         n(test.attributeCount()),
@@ -56,15 +56,15 @@ class Planner {
     std::vector<int> partial;
   };
   Uses usedBy(std::span<const int> x, std::span<const int> y,
-              const PreservationTrace& t);
-  Uses usedBy(int i, const PreservationTrace& t);
+              const ClosureTrace& t);
+  Uses usedBy(int i, const ClosureTrace& t);
   void remember(int d, Uses uses);
   bool tryDrop(int p);
   bool dropRound();
   bool lossless(bool withKey);
   std::vector<int> keyOfUniverse();
 
-  PreservationTest& test;
+  ProjectedClosure& test;
   const DependencyIndex& f;
   const int n;
   const int original;  // components read, before any was added
@@ -74,7 +74,7 @@ class Planner {
   Marks given;
   Marks asked;
   std::vector<char> keep;
-  PreservationTrace trace;
+  ClosureTrace trace;
   // Steps of the walk back that orders a closure of keyOfUniverse.
   static constexpr long kWalkSteps = 256;
 
@@ -134,7 +134,7 @@ std::vector<int> Planner::reduce(std::span<const int> x,
 // that it does not take up from their whole determining part also go into
 // partial.
 Planner::Uses Planner::usedBy(std::span<const int> x, std::span<const int> y,
-                              const PreservationTrace& t) {
+                              const ClosureTrace& t) {
   Uses uses;
   std::vector<int>& out = uses.through;
   std::vector<int>& partial = uses.partial;
@@ -169,7 +169,7 @@ Planner::Uses Planner::usedBy(std::span<const int> x, std::span<const int> y,
   return uses;
 }
 
-Planner::Uses Planner::usedBy(int i, const PreservationTrace& t) {
+Planner::Uses Planner::usedBy(int i, const ClosureTrace& t) {
   return usedBy(f.left(i), f.right(i), t);
 }
 
@@ -472,7 +472,7 @@ Repair Planner::plan() {
 
 }  // namespace
 
-std::vector<int> lostDependencies(PreservationTest& test) {
+std::vector<int> lostDependencies(ProjectedClosure& test) {
   std::vector<int> lost;
   for (int i = 0; i < test.dependencies().size(); ++i) {
     if (!test.holds(i)) lost.push_back(i);
@@ -480,13 +480,13 @@ std::vector<int> lostDependencies(PreservationTest& test) {
   return lost;
 }
 
-Repair planRepair(PreservationTest& test) {
+Repair planRepair(ProjectedClosure& test) {
   std::vector<int> lost = lostDependencies(test);
   const bool lossless = Chase(test).lossless();
   return Planner(test, std::move(lost), lossless).plan();
 }
 
-Repair planRepair(PreservationTest& test, std::span<const int> lost,
+Repair planRepair(ProjectedClosure& test, std::span<const int> lost,
                   bool originalLossless) {
   assert(std::is_sorted(lost.begin(), lost.end()));
   return Planner(test, std::vector<int>(lost.begin(), lost.end()),

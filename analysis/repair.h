@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "analysis/preservation_test.h"
+#include "analysis/projected_closure.h"
 
 // A component to add to a decomposition, in attribute ids of the
 // preservation test that planned it.
@@ -48,17 +48,17 @@ struct Repair {
 // candidate key: the universe less every attribute that the rest
 // determines). test must have no added components yet; it is left with the
 // planned components added and included, and any other added one left out.
-Repair planRepair(PreservationTest& test);
+Repair planRepair(ProjectedClosure& test);
 
 // The same planning, for a caller that has tested every dependency and
 // chased the join of the original components already: lost must be the
 // positions in F of exactly the dependencies that they lose, ascending, and
 // originalLossless whether they join losslessly.
-Repair planRepair(PreservationTest& test, std::span<const int> lost,
+Repair planRepair(ProjectedClosure& test, std::span<const int> lost,
                   bool originalLossless);
 
 // The dependencies of F, as positions in F, ascending, that the components
 // of test lose.
-std::vector<int> lostDependencies(PreservationTest& test);
+std::vector<int> lostDependencies(ProjectedClosure& test);
 
 #endif  // FDPRESERVE_ANALYSIS_REPAIR_H_

@@ -22,7 +22,7 @@ struct Planned {
 };
 
 Planned plan(const Schema& s) {
-  PreservationTest test(s.input);
+  ProjectedClosure test(s.input);
   Repair r = planRepair(test);
   Planned out{{}, {}, r.keyAdded, {}, r.originalLossless, r.lossless};
   auto names = [&](const std::vector<int>& ids) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analysis/chase.h"
-#include "analysis/preservation_test.h"
+#include "analysis/projected_closure.h"
 #include "analysis/repair.h"
 #include "bench/workloads.h"
 #include "io/reader.h"
@@ -33,7 +33,7 @@ void chaseRuns(benchmark::State& state, const std::string& text) {
   ReadWorkload w(text);
   bool lossless = false;
   for (auto _ : state) {
-    PreservationTest test(w.input);
+    ProjectedClosure test(w.input);
     Chase chase(test);
     lossless = chase.lossless();
     benchmark::DoNotOptimize(lossless);
@@ -47,12 +47,12 @@ void repairRuns(benchmark::State& state, const std::string& text) {
   ReadWorkload w(text);
   std::size_t added = 0, lost = 0;
   for (auto _ : state) {
-    PreservationTest test(w.input);
+    ProjectedClosure test(w.input);
     Repair repair = planRepair(test);
     added = repair.added.size();
     benchmark::DoNotOptimize(added);
   }
-  PreservationTest test(w.input);
+  ProjectedClosure test(w.input);
   for (int i = 0; i < w.input.dependencyCount(); ++i) lost += !test.holds(i);
   state.counters["lost"] = static_cast<double>(lost);
   state.counters["added"] = static_cast<double>(added);

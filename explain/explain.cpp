@@ -5,7 +5,7 @@
 #include <string>
 
 #include "analysis/explanation.h"
-#include "analysis/preservation_test.h"
+#include "analysis/projected_closure.h"
 #include "analysis/repair.h"
 #include "explain/json_output.h"
 #include "explain/repair_output.h"
@@ -22,7 +22,7 @@ int explain(std::istream& source, std::ostream& out,
     const std::string bytes(std::istreambuf_iterator<char>(source), {});
     std::istringstream kept(bytes);
     const Input read = readInput(kept);
-    PreservationTest test(read, preservation);
+    ProjectedClosure test(read, preservation);
     JoinAndRepair repair(read, test, lostDependencies(test));
     repair.writeRepairedInput(bytes, out);
     return repair.originalPreserving() ? 0 : 1;

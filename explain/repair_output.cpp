@@ -22,7 +22,7 @@ constexpr int kMostAdded = 20;
 
 }  // namespace
 
-JoinAndRepair::JoinAndRepair(const Input& input, PreservationTest& test,
+JoinAndRepair::JoinAndRepair(const Input& input, ProjectedClosure& test,
                              std::span<const int> lost)
     : input(input), test(test) {
   chase = std::make_unique<Chase>(test);

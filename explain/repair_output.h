@@ -8,7 +8,7 @@
 
 #include "analysis/chase.h"
 #include "analysis/explanation.h"
-#include "analysis/preservation_test.h"
+#include "analysis/projected_closure.h"
 #include "analysis/repair.h"
 #include "model/input.h"
 
@@ -21,7 +21,7 @@ class JoinAndRepair {
   // has none added yet, and plans the repair, adding its components to
   // test. lost holds the positions in F of the dependencies that the
   // components lose, ascending.
-  JoinAndRepair(const Input& input, PreservationTest& test,
+  JoinAndRepair(const Input& input, ProjectedClosure& test,
                 std::span<const int> lost);
 
   JoinAndRepair(const JoinAndRepair&) = delete;
@@ -45,7 +45,7 @@ class JoinAndRepair {
 
  private:
   const Input& input;
-  PreservationTest& test;
+  ProjectedClosure& test;
   std::unique_ptr<Chase> chase;  // of the original components
   Repair repair;
 };

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "analysis/enclosing.h"
-#include "analysis/preservation_test.h"
+#include "analysis/projected_closure.h"
 #include "analysis/preserve.h"
 #include "explain/explain.h"
 #include "run.h"
@@ -342,8 +342,8 @@ TEST(DifferentialTest, HubAndLargeComponentShapesAgreeWithThePlainReading) {
         ++verdicts[fast];
 
         const Input read = inputOf(d, f);
-        PreservationTest test(read, mode.options);
-        PreservationTrace trace;
+        ProjectedClosure test(read, mode.options);
+        ClosureTrace trace;
         for (int i = 0; i < f.getSize(); ++i) {
           ASSERT_EQ(test.holds(i), test.holds(i, trace))
               << names[kind] << " case " << n << ", dependency " << i;

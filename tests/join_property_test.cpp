@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "analysis/chase.h"
-#include "analysis/preservation_test.h"
+#include "analysis/projected_closure.h"
 #include "tests/join_oracle.h"
 #include "tests/random_schema.h"
 #include "tests/shortcut_modes.h"
@@ -42,7 +42,7 @@ struct Chased {
     }
     return out;
   }
-  PreservationTest test;
+  ProjectedClosure test;
   Chase chase;
 };
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/preservation_test.h"
+#include "analysis/projected_closure.h"
 #include "io/reader.h"
 #include "run.h"
 #include "tests/oracle.h"
@@ -146,9 +146,9 @@ TEST(PropertyTest, ManyCasesSideBySideAgreeDependencyByDependency) {
     std::istringstream in(text);
     const Input read = readInput(in);
     ASSERT_EQ(read.dependencyCount(), static_cast<int>(dependencies.size()));
-    PreservationTest test(read, mode.options);
+    ProjectedClosure test(read, mode.options);
     ASSERT_GT(test.names().size(), 3000);
-    PreservationTrace trace;
+    ClosureTrace trace;
     int held = 0;
     for (int i = 0; i < read.dependencyCount(); ++i) {
       const bool holds = test.holds(i);

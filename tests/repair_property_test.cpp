@@ -35,7 +35,7 @@ unsigned seed() {
 bool preserves(const ReadInput& input) { return preserves(input.read()); }
 
 bool lossless(const ReadInput& input) {
-  PreservationTest test(input.read());
+  ProjectedClosure test(input.read());
   return Chase(test).lossless();
 }
 
@@ -85,7 +85,7 @@ TEST(RepairPropertyTest, RepairedFilesPreserveJoinLosslesslyAndKeepTheInput) {
       const std::string text = randomInput(rng, shape);
       SCOPED_TRACE("case " + std::to_string(n) + ":\n" + text);
       ReadInput input(text);
-      PreservationTest test(input.read(), mode.options);
+      ProjectedClosure test(input.read(), mode.options);
       const Repair repair = planRepair(test);
       std::vector<std::vector<std::string>> added;
       for (const AddedComponent& c : repair.added) {
@@ -129,7 +129,7 @@ TEST(RepairPropertyTest, RepairedFilesPreserveJoinLosslesslyAndKeepTheInput) {
       // Each added component mends only dependencies that the original
       // components lose, and each lost one holds with the original
       // components and those that say they mend it.
-      PreservationTest original(input.read());
+      ProjectedClosure original(input.read());
       for (int i = 0; i < input.dependencies().getSize(); ++i) {
         std::vector<std::vector<std::string>> naming;
         for (std::size_t k = 0; k < repair.added.size(); ++k) {
@@ -144,7 +144,7 @@ TEST(RepairPropertyTest, RepairedFilesPreserveJoinLosslesslyAndKeepTheInput) {
         }
         ASSERT_FALSE(naming.empty()) << "dependency " << i << " of " << out;
         ReadInput with(withComponents(text, naming));
-        PreservationTest mended(with.read());
+        ProjectedClosure mended(with.read());
         EXPECT_TRUE(mended.holds(i)) << "dependency " << i << " of " << out;
       }
 

@@ -1,4 +1,4 @@
-#include "analysis/preservation_test.h"
+#include "analysis/projected_closure.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 
 #include "model/hash.h"
 
-PreservationTest::PreservationTest(const Input& input,
+ProjectedClosure::ProjectedClosure(const Input& input,
                                    const PreservationOptions& options)
     : options(options),
       input(&input),
@@ -53,7 +53,6 @@ PreservationTest::PreservationTest(const Input& input,
   for (int j = 0; j < components; ++j) {
     for (int a : attributesOf(j)) derivableIn[j] += derivable[a];
   }
-  seenOnce.assign(options.seenSlots, 0);
 
   inZ = Marks(n);
   inY = Marks(n);
@@ -65,9 +64,8 @@ PreservationTest::PreservationTest(const Input& input,
   supplying = Marks(components);
 }
 
-void PreservationTrace::keepNeeded(const Marks& given, std::span<const int> y,
-                                   Marks& asked,
-                                   std::vector<char>& keep) const {
+void ClosureTrace::keepNeeded(const Marks& given, std::span<const int> y,
+                              Marks& asked, std::vector<char>& keep) const {
   asked.clear();
   for (int b : y) {
     if (!given.has(b)) asked.set(b);
@@ -84,14 +82,14 @@ void PreservationTrace::keepNeeded(const Marks& given, std::span<const int> y,
   }
 }
 
-void PreservationTest::findAlwaysDerived() {
+void ProjectedClosure::findAlwaysDerived() {
   alwaysDerived.clear();
   for (int a : nothingCloses) {
     if (heldBySome(a)) alwaysDerived.push_back(a);
   }
 }
 
-int PreservationTest::addComponent(std::span<const int> attributes,
+int ProjectedClosure::addComponent(std::span<const int> attributes,
                                    std::span<const int> determining) {
   const int j = componentCount();
   int derivableCount = 0;
@@ -129,7 +127,7 @@ int PreservationTest::addComponent(std::span<const int> attributes,
   return j;
 }
 
-void PreservationTest::includeAdded(int j, bool included) {
+void ProjectedClosure::includeAdded(int j, bool included) {
   assert(j >= firstAdded && j < componentCount());
   char& flag = addedIncluded[j - firstAdded];
   if (flag == included) return;
@@ -147,21 +145,21 @@ void PreservationTest::includeAdded(int j, bool included) {
   findAlwaysDerived();
 }
 
-bool PreservationTest::holds(int i) {
+bool ProjectedClosure::holds(int i) {
   return test<false>(index.left(i), index.right(i), nullptr);
 }
 
-bool PreservationTest::holds(int i, PreservationTrace& trace) {
+bool ProjectedClosure::holds(int i, ClosureTrace& trace) {
   return derives(index.left(i), index.right(i), trace);
 }
 
-bool PreservationTest::holdsQuickly(int i, PreservationTrace& trace) {
+bool ProjectedClosure::holdsQuickly(int i, ClosureTrace& trace) {
   return derivesQuickly(index.left(i), index.right(i), trace);
 }
 
-bool PreservationTest::derivesQuickly(std::span<const int> x,
+bool ProjectedClosure::derivesQuickly(std::span<const int> x,
                                       std::span<const int> y,
-                                      PreservationTrace& trace) {
+                                      ClosureTrace& trace) {
   quick = true;
   rules.startRound();
   const bool held = derives(x, y, trace);
@@ -169,8 +167,8 @@ bool PreservationTest::derivesQuickly(std::span<const int> x,
   return held;
 }
 
-bool PreservationTest::derives(std::span<const int> x, std::span<const int> y,
-                               PreservationTrace& trace) {
+bool ProjectedClosure::derives(std::span<const int> x, std::span<const int> y,
+                               ClosureTrace& trace) {
   trace.entered.clear();
   trace.steps.clear();
   trace.fromAttributes.clear();
@@ -182,7 +180,7 @@ bool PreservationTest::derives(std::span<const int> x, std::span<const int> y,
 // Puts a into Z, which must not hold it yet. A quick test queues the added
 // components whose determining part Z now holds.
 template <bool kTraced>
-void PreservationTest::enterZ(int a, PreservationTrace* trace) {
+void ProjectedClosure::enterZ(int a, ClosureTrace* trace) {
   inZ.set(a);
   zList.push_back(a);
   if (inY.has(a)) --missingY;
@@ -194,7 +192,7 @@ void PreservationTest::enterZ(int a, PreservationTrace* trace) {
 
 // Counts a down in the determining parts of the added components that hold
 // it, and queues those whose part Z now holds whole.
-void PreservationTest::queueDetermined(int a) {
+void ProjectedClosure::queueDetermined(int a) {
   if (determinersOf.empty()) return;
   for (int j : determinersOf[a]) {
     if (rules.countDown(j - firstAdded) && j != current && queued.add(j)) {
@@ -205,7 +203,7 @@ void PreservationTest::queueDetermined(int a) {
 
 // Queues the components that hold a but the one being taken up; a quick
 // test queues the added ones its own way.
-inline void PreservationTest::queueHolders(int a) {
+inline void ProjectedClosure::queueHolders(int a) {
   for (int j : componentsOf[a]) {
     if (j != current && queued.add(j)) queue.push_back(j);
   }
@@ -218,14 +216,14 @@ inline void PreservationTest::queueHolders(int a) {
 
 // Puts a into Z and queues the other components that hold it.
 template <bool kTraced>
-void PreservationTest::gain(int a, PreservationTrace* trace) {
+void ProjectedClosure::gain(int a, ClosureTrace* trace) {
   enterZ<kTraced>(a, trace);
   queueHolders(a);
 }
 
 // The first component that holds both x and y, or -1 when there is none or
 // the search would cost too much.
-int PreservationTest::insideOneComponent(std::span<const int> x,
+int ProjectedClosure::insideOneComponent(std::span<const int> x,
                                          std::span<const int> y) {
   // Mark X and Y, then count how many of them each component of the
   // attribute that lies in the fewest components holds.
@@ -259,7 +257,7 @@ int PreservationTest::insideOneComponent(std::span<const int> x,
 }
 
 // Whether component j, read or added and included, holds attribute a.
-bool PreservationTest::inComponent(int a, int j) const {
+bool ProjectedClosure::inComponent(int a, int j) const {
   if (j >= firstAdded) {
     assert(isIncluded(j));
     const std::vector<int>& holding = addedOf[a];
@@ -269,88 +267,21 @@ bool PreservationTest::inComponent(int a, int j) const {
   return std::binary_search(holding.begin(), holding.end(), j);
 }
 
-// Ranks the attributes by Tarjan's algorithm on the graph with an edge from
-// every attribute of a left side to every attribute of that dependency's
-// right side, walked without building it. Tarjan's finds the components of
-// the graph that reach nothing unfinished first, so ranks that count down
-// from the top grow along every edge.
-void PreservationTest::rankAttributes() {
-  const int n = static_cast<int>(derivable.size());
-  rank.assign(n, -1);
-  std::vector<int> order(n, -1), low(n, 0), stack;
-  std::vector<char> onStack(n, 0);
-  struct Frame {
-    int a;
-    std::size_t use;   // position in index.uses(a)
-    std::size_t side;  // position in the right side of that dependency
-  };
-  std::vector<Frame> frames;
-  int counter = 0;
-  int nextRank = n;  // ranks count down, so that later ones are lower
-  for (int root = 0; root < n; ++root) {
-    if (order[root] != -1) continue;
-    frames.push_back({root, 0, 0});
-    order[root] = low[root] = counter++;
-    stack.push_back(root);
-    onStack[root] = 1;
-    while (!frames.empty()) {
-      Frame& f = frames.back();
-      std::span<const int> uses = index.uses(f.a);
-      int child = -1;
-      while (f.use < uses.size()) {
-        std::span<const int> right = index.right(uses[f.use]);
-        if (f.side < right.size()) {
-          child = right[f.side++];
-          break;
-        }
-        ++f.use;
-        f.side = 0;
-      }
-      if (child != -1) {
-        if (order[child] == -1) {
-          order[child] = low[child] = counter++;
-          stack.push_back(child);
-          onStack[child] = 1;
-          frames.push_back({child, 0, 0});
-        } else if (onStack[child]) {
-          low[f.a] = std::min(low[f.a], order[child]);
-        }
-        continue;
-      }
-      const int a = f.a;
-      frames.pop_back();
-      if (!frames.empty()) {
-        int parent = frames.back().a;
-        low[parent] = std::min(low[parent], low[a]);
-      }
-      if (low[a] == order[a]) {
-        --nextRank;
-        std::size_t members = 0;
-        int b;
-        do {
-          b = stack.back();
-          stack.pop_back();
-          onStack[b] = 0;
-          rank[b] = nextRank;
-          ++members;
-        } while (b != a);
-        largestRanked = std::max(largestRanked, members);
-      }
-    }
-  }
+void ProjectedClosure::rankAttributes() {
+  rank = AttributeRanks(index, static_cast<int>(derivable.size()));
+  largestRanked = rank.largestClass();
   nothingRank = INT_MAX;
   for (int a : nothingCloses) nothingRank = std::min(nothingRank, rank[a]);
 }
 
-PreservationTrace::Opened PreservationTrace::openStep(
-    std::span<const int> from) {
+ClosureTrace::Opened ClosureTrace::openStep(std::span<const int> from) {
   Opened opened{static_cast<int>(fromAttributes.size()),
                 static_cast<int>(entered.size())};
   fromAttributes.insert(fromAttributes.end(), from.begin(), from.end());
   return opened;
 }
 
-void PreservationTrace::closeStep(int component, Opened opened) {
+void ClosureTrace::closeStep(int component, Opened opened) {
   const int gainsEnd = static_cast<int>(entered.size());
   if (gainsEnd == opened.gainsStart) {
     fromAttributes.resize(opened.fromStart);
@@ -364,8 +295,7 @@ void PreservationTrace::closeStep(int component, Opened opened) {
 // Starts taking up component j from start, and records the step in a
 // traced test.
 template <bool kTraced>
-PreservationTrace::Opened PreservationTest::openStep(int j,
-                                                     PreservationTrace* trace) {
+ClosureTrace::Opened ProjectedClosure::openStep(int j, ClosureTrace* trace) {
   current = j;
   if constexpr (kTraced) return trace->openStep(start);
   return {};
@@ -374,15 +304,15 @@ PreservationTrace::Opened PreservationTest::openStep(int j,
 // Ends taking up component j; a traced test keeps the step if it gained
 // anything.
 template <bool kTraced>
-void PreservationTest::closeStep(int j, PreservationTrace::Opened opened,
-                                 PreservationTrace* trace) {
+void ProjectedClosure::closeStep(int j, ClosureTrace::Opened opened,
+                                 ClosureTrace* trace) {
   current = -1;
   if constexpr (kTraced) trace->closeStep(j, opened);
 }
 
 // Z := Z + (closure of (Z % R) under F) % R, for the component R numbered j.
 template <bool kTraced>
-void PreservationTest::extendBy(int j, PreservationTrace* trace) {
+void ProjectedClosure::extendBy(int j, ClosureTrace* trace) {
   std::span<const int> r = attributesOf(j);
   const int size = static_cast<int>(r.size());
   if (size > kMaskBits) {
@@ -418,7 +348,7 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
   }
   if (missing == 0) return;
 
-  const PreservationTrace::Opened opened = openStep<kTraced>(j, trace);
+  const ClosureTrace::Opened opened = openStep<kTraced>(j, trace);
   auto endStep = [&] { closeStep<kTraced>(j, opened, trace); };
   auto gainAll = [&](std::uint64_t reached) {
     for (std::uint64_t more = reached & ~from; more != 0; more &= more - 1) {
@@ -512,7 +442,7 @@ void PreservationTest::extendBy(int j, PreservationTrace* trace) {
 // otherwise 0. The closures
 // of single attributes are made when first needed, as bit sets over all
 // attributes, while they take little memory.
-std::uint64_t PreservationTest::coveredBySingles(std::span<const int> r,
+std::uint64_t ProjectedClosure::coveredBySingles(std::span<const int> r,
                                                  std::uint64_t from,
                                                  int lowest) {
   const std::size_t n = derivable.size();
@@ -569,7 +499,7 @@ std::uint64_t PreservationTest::coveredBySingles(std::span<const int> r,
 
 // Fills start with the attributes of Z that component j holds, found from
 // whichever of Z and the component is smaller.
-void PreservationTest::cutZTo(int j) {
+void ProjectedClosure::cutZTo(int j) {
   std::span<const int> r = attributesOf(j);
   start.clear();
   if (zList.size() < r.size()) {
@@ -587,7 +517,7 @@ void PreservationTest::cutZTo(int j) {
 // has its cut closure remembered, and one that is remembered decides the
 // test at once when what it adds holds the rest of Y.
 template <bool kTraced>
-void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
+void ProjectedClosure::extendByLarge(int j, ClosureTrace* trace) {
   cutZTo(j);
   int missing = derivableIn[j];
   for (int a : start) missing -= derivable[a];
@@ -596,20 +526,11 @@ void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
   }
   if (missing == 0) return;
 
-  const PreservationTrace::Opened opened = openStep<kTraced>(j, trace);
+  const ClosureTrace::Opened opened = openStep<kTraced>(j, trace);
   auto endStep = [&] { closeStep<kTraced>(j, opened, trace); };
-  sortedStart.assign(start.begin(), start.end());
-  std::sort(sortedStart.begin(), sortedStart.end());
-  KeyedHash hasher(key);
-  hasher.word(static_cast<std::uint32_t>(j));
-  for (int a : sortedStart) hasher.word(static_cast<std::uint32_t>(a));
-  const std::uint64_t hash = hasher.finish();
-  auto sameStart = [&](const LargeClosure& c) {
-    return c.component == j && c.from == sortedStart;
-  };
-  if (const LargeClosure* found =
-          shortcutsOff() ? nullptr : rememberedLarge.find(hash, sameStart)) {
-    const std::vector<int>& gains = found->gains;
+  const std::vector<int>* found = rememberedLarge.find(j, start);
+  if (found != nullptr && !shortcutsOff()) {
+    const std::vector<int>& gains = *found;
     // The test ends when Y is in; what else the closure adds is not
     // needed then, and a trace tells the part of Y that it gains, as a
     // closure stopped at Y would.
@@ -639,11 +560,8 @@ void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
 
   // A start seen before is followed to the end of its cut closure and
   // remembered; one seen for the first time stops as soon as Y is in.
-  std::uint64_t& seen = seenOnce[hash % options.seenSlots];
-  const bool remember = !shortcutsOff() &&
-                        (shortcutsForced() || seen == hash) &&
-                        rememberedIds < options.mostRememberedIds;
-  seen = hash;
+  const bool remember =
+      !shortcutsOff() && rememberedLarge.shouldRemember(shortcutsForced());
   gained.clear();
   bool ranOut = engine.close(start, [&](int a) {
     if (!inComponent(a, j)) return true;  // outside R: cut away
@@ -651,11 +569,7 @@ void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
     if (!inZ.has(a)) gain<kTraced>(a, trace);
     return --missing > 0 && (remember || missingY > 0);
   });
-  if (remember && (ranOut || missing == 0)) {
-    std::sort(gained.begin(), gained.end());
-    rememberedIds += sortedStart.size() + gained.size();
-    rememberedLarge.insertNew(hash, {j, sortedStart, gained});
-  }
+  if (remember && (ranOut || missing == 0)) rememberedLarge.remember(gained);
   endStep();
 }
 
@@ -666,8 +580,7 @@ void PreservationTest::extendByLarge(int j, PreservationTrace* trace) {
 // make one step, from what Z held in it when the step began. Each such step
 // gains part of what the closure of its start, cut to the component, holds.
 template <bool kTraced>
-bool PreservationTest::tryInside(std::span<const int> x,
-                                 PreservationTrace* trace) {
+bool ProjectedClosure::tryInside(std::span<const int> x, ClosureTrace* trace) {
   // Cut closures of small components are remembered, and are cheap then;
   // a large one is worth trying this first.
   bool large = false;
@@ -701,7 +614,7 @@ bool PreservationTest::tryInside(std::span<const int> x,
     return left == 0;
   } else {
     int open = -1;
-    PreservationTrace::Opened opened{};
+    ClosureTrace::Opened opened{};
     insideStart.assign(zList.begin(), zList.end());
     insideEngine->close(
         insideStart,
@@ -723,8 +636,8 @@ bool PreservationTest::tryInside(std::span<const int> x,
 }
 
 template <bool kTraced>
-bool PreservationTest::test(std::span<const int> x, std::span<const int> y,
-                            PreservationTrace* trace) {
+bool ProjectedClosure::test(std::span<const int> x, std::span<const int> y,
+                            ClosureTrace* trace) {
   testingY = y;
   inZ.clear();
   zList.clear();

@@ -1,5 +1,5 @@
-#ifndef FDPRESERVE_ANALYSIS_PRESERVATION_TEST_H_
-#define FDPRESERVE_ANALYSIS_PRESERVATION_TEST_H_
+#ifndef FDPRESERVE_ANALYSIS_PROJECTED_CLOSURE_H_
+#define FDPRESERVE_ANALYSIS_PROJECTED_CLOSURE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "analysis/adjacency.h"
+#include "analysis/attribute_ranks.h"
 #include "analysis/closure_engine.h"
 #include "analysis/cut_closure_memo.h"
 #include "analysis/dependency_index.h"
+#include "analysis/large_closure_memo.h"
 #include "analysis/lazy_counts.h"
 #include "analysis/marks.h"
 #include "analysis/preservation_options.h"
@@ -21,7 +23,7 @@
 
 // What one traced test of a dependency X -> Y did, in attribute ids of the
 // test that filled it. Z is the set that the test grows from X.
-class PreservationTrace {
+class ClosureTrace {
  public:
   // Z at the end, in the order its attributes entered: X first, then what
   // the closure of the empty set puts into components, then every step's
@@ -61,7 +63,7 @@ class PreservationTrace {
                   std::vector<char>& keep) const;
 
  private:
-  friend class PreservationTest;
+  friend class ProjectedClosure;
 
   // Where a step being taken begins: openStep records its from, and
   // closeStep makes it a step of the component, or drops it again when it
@@ -103,14 +105,14 @@ class PreservationTrace {
 // The input must outlive the test, which keeps references into it.
 // options sets when the shortcuts are taken; the tables are hashed with the
 // input's key. The answers are the same whatever either says.
-class PreservationTest {
+class ProjectedClosure {
  public:
-  explicit PreservationTest(const Input& input,
+  explicit ProjectedClosure(const Input& input,
                             const PreservationOptions& options = {});
 
   // The test points into its own index: a copy would dangle.
-  PreservationTest(const PreservationTest&) = delete;
-  PreservationTest& operator=(const PreservationTest&) = delete;
+  ProjectedClosure(const ProjectedClosure&) = delete;
+  ProjectedClosure& operator=(const ProjectedClosure&) = delete;
 
   // Whether dependency i of F follows from the projections.
   bool holds(int i);
@@ -118,25 +120,25 @@ class PreservationTest {
   // The same answer, and fills trace with what the test did. A dependency
   // that is lost is followed to the end, so that the trace's Z is closed:
   // no component can add to it.
-  bool holds(int i, PreservationTrace& trace);
+  bool holds(int i, ClosureTrace& trace);
 
   // The same traced test, in another order: an added component is taken up
   // first once Z holds the part it was added with as determining, and then
   // whole; the other added components only when no other component waits.
   // The same answer, in fewer steps where added components mend the
   // dependency.
-  bool holdsQuickly(int i, PreservationTrace& trace);
+  bool holdsQuickly(int i, ClosureTrace& trace);
 
   // The same quick test for any X -> Y in attribute ids of the test, as
   // derives.
   bool derivesQuickly(std::span<const int> x, std::span<const int> y,
-                      PreservationTrace& trace);
+                      ClosureTrace& trace);
 
   // The same traced test for any X -> Y in attribute ids of the test:
   // whether the components derive y from x. Neither may name an attribute
   // twice.
   bool derives(std::span<const int> x, std::span<const int> y,
-               PreservationTrace& trace);
+               ClosureTrace& trace);
 
   // The names of the input, and its dependencies as the test indexes them.
   const NameTable& names() const { return input->names(); }
@@ -196,22 +198,21 @@ class PreservationTest {
   // costs nothing more than the plain test.
   template <bool kTraced>
   bool test(std::span<const int> x, std::span<const int> y,
-            PreservationTrace* trace);
+            ClosureTrace* trace);
   template <bool kTraced>
-  void enterZ(int a, PreservationTrace* trace);
+  void enterZ(int a, ClosureTrace* trace);
   template <bool kTraced>
-  void gain(int a, PreservationTrace* trace);
+  void gain(int a, ClosureTrace* trace);
   void queueDetermined(int a);
   void queueHolders(int a);
   template <bool kTraced>
-  PreservationTrace::Opened openStep(int j, PreservationTrace* trace);
+  ClosureTrace::Opened openStep(int j, ClosureTrace* trace);
   template <bool kTraced>
-  void closeStep(int j, PreservationTrace::Opened opened,
-                 PreservationTrace* trace);
+  void closeStep(int j, ClosureTrace::Opened opened, ClosureTrace* trace);
   template <bool kTraced>
-  void extendBy(int j, PreservationTrace* trace);
+  void extendBy(int j, ClosureTrace* trace);
   template <bool kTraced>
-  void extendByLarge(int j, PreservationTrace* trace);
+  void extendByLarge(int j, ClosureTrace* trace);
   void cutZTo(int j);
   std::uint64_t coveredBySingles(std::span<const int> r, std::uint64_t from,
                                  int lowest);
@@ -266,7 +267,7 @@ class PreservationTest {
   // attributes ranked at least as high as one of its start or of the
   // closure of the empty set, the lowest of which is nothingRank. Computed
   // the first time it is needed.
-  std::vector<int> rank;
+  AttributeRanks rank;
   int nothingRank = 0;
   std::size_t largestRanked = 0;  // attributes of the largest equal rank
   int smallClosures = 0;  // extensions of small components before ranking
@@ -279,7 +280,7 @@ class PreservationTest {
   // tries that closure, for as many steps as the uses of X take a few times
   // over; made the first time it is needed.
   template <bool kTraced>
-  bool tryInside(std::span<const int> x, PreservationTrace* trace);
+  bool tryInside(std::span<const int> x, ClosureTrace* trace);
   std::vector<char> inLarge;           // attribute to whether a large component
                                        // read holds it
   std::vector<int> insideComponentOf;  // dependency to the first
@@ -333,16 +334,9 @@ class PreservationTest {
   // start, sorted, and what the closure added to it, sorted. A start is
   // remembered only when it comes up a second time, which the hashes of
   // starts seen once, overwritten on a collision, tell.
-  struct LargeClosure {
-    int component = -1;
-    std::vector<int> from;
-    std::vector<int> gains;
-  };
-  FlatTable<LargeClosure> rememberedLarge;
-  std::size_t rememberedIds = 0;
-  std::vector<std::uint64_t> seenOnce;
-  std::vector<int> sortedStart;
+  LargeClosureMemo rememberedLarge{key, options.seenSlots,
+                                   options.mostRememberedIds};
   std::vector<int> gained;
 };
 
-#endif  // FDPRESERVE_ANALYSIS_PRESERVATION_TEST_H_
+#endif  // FDPRESERVE_ANALYSIS_PROJECTED_CLOSURE_H_

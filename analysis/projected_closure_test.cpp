@@ -1,4 +1,4 @@
-#include "analysis/preservation_test.h"
+#include "analysis/projected_closure.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-Names names(const PreservationTest& t, std::span<const int> ids) {
+Names names(const ProjectedClosure& t, std::span<const int> ids) {
   Names out;
   for (int a : ids) out.push_back(t.names().name(a));
   return out;
@@ -24,10 +24,10 @@ Names names(const PreservationTest& t, std::span<const int> ids) {
 
 // A -> C holds only through B: one step in each component, each starting
 // from what the step before it gained.
-TEST(PreservationTraceTest, TellsEveryStepOfADerivation) {
+TEST(ClosureTraceTest, TellsEveryStepOfADerivation) {
   Schema s("A,B\nB,C\n", {"A->B", "B->C", "A->C"});
-  PreservationTest test(s.input);
-  PreservationTrace trace;
+  ProjectedClosure test(s.input);
+  ClosureTrace trace;
   ASSERT_TRUE(test.holds(2, trace));
   ASSERT_EQ(trace.stepCount(), 2);
   EXPECT_EQ(trace.component(0), 0);
@@ -48,10 +48,10 @@ TEST(PreservationTraceTest, TellsEveryStepOfADerivation) {
 // A lost dependency is followed until no component adds anything, also when
 // its right side names an attribute that no component holds, which the
 // plain test gives up on at once.
-TEST(PreservationTraceTest, FollowsALostDependencyToItsClosedZ) {
+TEST(ClosureTraceTest, FollowsALostDependencyToItsClosedZ) {
   Schema s("A,B\nB,C\nC,D\n", {"A->B", "B->C", "C->D", "A->B,E", "D->A"});
-  PreservationTest test(s.input);
-  PreservationTrace trace;
+  ProjectedClosure test(s.input);
+  ClosureTrace trace;
   EXPECT_FALSE(test.holds(3));
   ASSERT_FALSE(test.holds(3, trace));
   EXPECT_EQ(names(test, trace.reached()), (Names{"A", "B", "C", "D"}));
@@ -63,7 +63,7 @@ TEST(PreservationTraceTest, FollowsALostDependencyToItsClosedZ) {
 
   // B -> C is lost: {A,B} adds nothing to B, and {A,C} does not hold B.
   Schema lost("A,B\nA,C\n", {"A->B", "B->C"});
-  PreservationTest other(lost.input);
+  ProjectedClosure other(lost.input);
   ASSERT_FALSE(other.holds(1, trace));
   EXPECT_EQ(names(other, trace.reached()), Names{"B"});
   EXPECT_EQ(trace.stepCount(), 0);
@@ -71,10 +71,10 @@ TEST(PreservationTraceTest, FollowsALostDependencyToItsClosedZ) {
 
 // What the closure of the empty set derives enters Z before any step, and
 // the trace tells it apart from X.
-TEST(PreservationTraceTest, KeepsWhatFollowsFromNothingApart) {
+TEST(ClosureTraceTest, KeepsWhatFollowsFromNothingApart) {
   Schema s("A,B,C\nC,D\n", {"->B", "A,B->C", "C->D", "A->D"});
-  PreservationTest test(s.input);
-  PreservationTrace trace;
+  ProjectedClosure test(s.input);
+  ClosureTrace trace;
   ASSERT_TRUE(test.holds(3, trace));
   EXPECT_EQ(names(test, trace.fromNothing()), Names{"B"});
   ASSERT_EQ(trace.stepCount(), 2);
@@ -86,10 +86,10 @@ TEST(PreservationTraceTest, KeepsWhatFollowsFromNothingApart) {
 }
 
 // A remembered cut closure is told as a step just like a computed one.
-TEST(PreservationTraceTest, TellsRememberedClosuresAsSteps) {
+TEST(ClosureTraceTest, TellsRememberedClosuresAsSteps) {
   Schema s("A,B,C\nC,D\n", {"A->B", "B->C", "C->D", "A->D", "A,C->D"});
-  PreservationTest test(s.input);
-  PreservationTrace first, again;
+  ProjectedClosure test(s.input);
+  ClosureTrace first, again;
   ASSERT_TRUE(test.holds(3, first));
   ASSERT_TRUE(test.holds(3, again));
   ASSERT_EQ(first.stepCount(), again.stepCount());
@@ -104,9 +104,9 @@ TEST(PreservationTraceTest, TellsRememberedClosuresAsSteps) {
 // Added components count in the tests that follow, also for what the
 // closure of the empty set derives and for attributes no component held,
 // and stop counting once left out.
-TEST(PreservationTestTest, CountsAddedComponentsWhileIncluded) {
+TEST(ProjectedClosureTest, CountsAddedComponentsWhileIncluded) {
   Schema s("A,B\nC,D\n", {"A->C", "->E", "C->E", "B->C"});
-  PreservationTest test(s.input);
+  ProjectedClosure test(s.input);
   EXPECT_FALSE(test.holds(0));
   EXPECT_FALSE(test.holds(1));
   auto id = [&](const std::string& name) {
@@ -125,7 +125,7 @@ TEST(PreservationTestTest, CountsAddedComponentsWhileIncluded) {
   const int k = test.addComponent(e);
   EXPECT_TRUE(test.holds(1));
   EXPECT_TRUE(test.holds(2));
-  PreservationTrace trace;
+  ClosureTrace trace;
   ASSERT_TRUE(test.holds(0, trace));
   EXPECT_EQ(names(test, trace.fromNothing()), Names{"E"});
   test.includeAdded(j, false);
@@ -140,14 +140,14 @@ TEST(PreservationTestTest, CountsAddedComponentsWhileIncluded) {
 // derives A69 along a chain only through the added component that holds
 // the whole chain, also when the test sees the same start again and takes
 // the closure it remembered.
-TEST(PreservationTestTest, CountsALargeAddedComponent) {
+TEST(ProjectedClosureTest, CountsALargeAddedComponent) {
   std::vector<std::string> chain;
   for (int k = 0; k < 69; ++k) {
     chain.push_back("A" + std::to_string(k) + "->A" + std::to_string(k + 1));
   }
   chain.push_back("A0->A69");
   Schema s("A0\nA69\n", chain);
-  PreservationTest test(s.input);
+  ProjectedClosure test(s.input);
   const int last = static_cast<int>(chain.size()) - 1;
   EXPECT_FALSE(test.holds(last));
   std::vector<int> all(test.names().size());
@@ -155,14 +155,14 @@ TEST(PreservationTestTest, CountsALargeAddedComponent) {
   const int j = test.addComponent(all);
   for (int round = 0; round < 3; ++round) {
     EXPECT_TRUE(test.holds(last)) << round;
-    PreservationTrace trace;
+    ClosureTrace trace;
     ASSERT_TRUE(test.holds(last, trace)) << round;
     ASSERT_EQ(trace.stepCount(), 1);
     EXPECT_EQ(trace.component(0), j);
   }
   test.includeAdded(j, false);
   EXPECT_FALSE(test.holds(last));
-  PreservationTrace trace;
+  ClosureTrace trace;
   EXPECT_FALSE(test.holds(last, trace));
   EXPECT_EQ(names(test, trace.reached()), Names{"A0"});
 }
@@ -172,7 +172,7 @@ TEST(PreservationTestTest, CountsALargeAddedComponent) {
 // out again: the quick test gives the answer of the plain test for every
 // dependency, and each of its steps gains only what the closure of its from
 // holds in its component, from a from that Z held, ending with Y in Z.
-TEST(PreservationTestTest, QuickTestAgreesAndTakesOnlyClosureSteps) {
+TEST(ProjectedClosureTest, QuickTestAgreesAndTakesOnlyClosureSteps) {
   std::mt19937 random(5);
   auto pick = [&](int n) { return static_cast<int>(random() % n); };
   for (int round = 0; round < 1500; ++round) {
@@ -192,7 +192,7 @@ TEST(PreservationTestTest, QuickTestAgreesAndTakesOnlyClosureSteps) {
       lines.push_back(list(pick(3)) + "->" + list(1 + pick(2)));
     }
     Schema s(components, lines);
-    PreservationTest test(s.input);
+    ProjectedClosure test(s.input);
     const int universe = test.names().size();
     std::vector<int> added;
     for (int k = pick(4); k > 0; --k) {
@@ -211,8 +211,8 @@ TEST(PreservationTestTest, QuickTestAgreesAndTakesOnlyClosureSteps) {
       if (pick(4) == 0) test.includeAdded(j, false);
     }
     for (int i = 0; i < test.dependencies().size(); ++i) {
-      PreservationTrace plain;
-      PreservationTrace quick;
+      ClosureTrace plain;
+      ClosureTrace quick;
       const bool want = test.holds(i, plain);
       ASSERT_EQ(test.holdsQuickly(i, quick), want) << round << " " << i;
       // Z starts as X and what follows from nothing.
