@@ -104,9 +104,9 @@ test('an input too large for the core\'s memory says so, and the page goes on', 
   }
 });
 
-// The chain of 4,500 takes the page half a minute and more; the timeouts
-// below are far shorter.
-const LONG = 4500;
+// The chain of 5,000 takes the page well over half a minute (4,500 took
+// 33 s on this project's machine), far longer than the timeouts below.
+const LONG = 5000;
 const QUICK = 15000;
 
 test('a new input during a long analysis is answered at once, and the old answer never comes', async () => {
