@@ -40,7 +40,9 @@ void complete(const std::ostream& out) {
 }
 
 // What call returns; or, when it runs out of memory, a JavaScript Error
-// with the code "memory", thrown once everything call made is freed. The
+// with the code "memory", thrown once everything call made is freed (the
+// copy of the argument that embind made stays behind, as the throw passes
+// its frame by; the page replaces a worker that ran out of memory). The
 // only streams that can fail are the string streams, and they fail only
 // when they cannot grow (an input stream's failure inside a read is thrown
 // as what failed in it).
