@@ -3,10 +3,14 @@
 // and names that are not UTF-8 are read exactly as the command-line tools
 // read them. What the page shows as the tools show it comes from here too:
 // the verdict, the shown form of a name and the counterexample's limits.
+//
+// Running out of memory is thrown to JavaScript as an Error whose code is
+// "memory", never returned as an output cut short.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -23,40 +27,88 @@ emscripten::val toBytes(const std::string& bytes) {
       .new_(emscripten::typed_memory_view(bytes.size(), bytes.data()));
 }
 
+// A string stream that cannot grow catches the std::bad_alloc itself,
+// fails with badbit and drops the rest of the output, which would come back
+// cut short as if whole. Told to throw on badbit, it throws
+// std::ios_base::failure at the first output it drops instead.
+void throwing(std::ios& stream) { stream.exceptions(std::ios::badbit); }
+
+// A stream that has failed all the same has lost output: a string stream
+// fails only when it cannot grow.
+void complete(const std::ostream& out) {
+  if (out.bad()) throw std::bad_alloc();
+}
+
+// What call returns; or, when it runs out of memory, a JavaScript Error
+// with the code "memory", thrown once everything call made is freed (the
+// copy of the argument that embind made stays behind, as the throw passes
+// its frame by; the page replaces a worker that ran out of memory). The
+// only streams that can fail are the string streams, and they fail only
+// when they cannot grow (an input stream's failure inside a read is thrown
+// as what failed in it).
+template <typename Call>
+emscripten::val guarded(const Call& call) {
+  try {
+    return call();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::ios_base::failure&) {
+  }
+  emscripten::val error =
+      emscripten::val::global("Error").new_(emscripten::val("out of memory"));
+  error.set("code", emscripten::val("memory"));
+  error.throw_();
+}
+
 // The report that fdpreserve writes for the input, byte for byte.
 emscripten::val report(const std::string& input) {
-  std::istringstream in(input);
-  std::ostringstream report;
-  std::ostringstream out;
-  run(in, report, out);
-  return toBytes(report.str());
+  return guarded([&] {
+    std::istringstream in(input);
+    std::ostringstream report;
+    std::ostringstream out;
+    throwing(report);
+    throwing(out);
+    run(in, report, out);
+    complete(report);
+    return toBytes(report.str());
+  });
 }
 
 // The whole run of fdpreserve on the input: {report, the report's bytes;
 // preserving, the verdict run returns; verdict, the report's verdict line
 // in UTF-8}.
 emscripten::val runAll(const std::string& input) {
-  std::istringstream in(input);
-  std::ostringstream report;
-  std::ostringstream out;
-  const bool preserving = run(in, report, out);
-  emscripten::val result = emscripten::val::object();
-  result.set("report", toBytes(report.str()));
-  result.set("preserving", preserving);
-  result.set("verdict", toUtf8(std::string(verdictLine(preserving))));
-  return result;
+  return guarded([&] {
+    std::istringstream in(input);
+    std::ostringstream report;
+    std::ostringstream out;
+    throwing(report);
+    throwing(out);
+    const bool preserving = run(in, report, out);
+    complete(report);
+    emscripten::val result = emscripten::val::object();
+    result.set("report", toBytes(report.str()));
+    result.set("preserving", preserving);
+    result.set("verdict", toUtf8(std::string(verdictLine(preserving))));
+    return result;
+  });
 }
 
 // The name, given as its bytes, as the text output shows it (UTF-8).
-std::string shown(const std::string& name) { return shownName(name); }
+emscripten::val shown(const std::string& name) {
+  return guarded([&] { return emscripten::val(shownName(name)); });
+}
 
 // What fdpreserve-explain writes for the input with the given options.
 emscripten::val explained(const std::string& input,
                           const ExplainOptions& options) {
-  std::istringstream in(input);
-  std::ostringstream out;
-  explain(in, out, options);
-  return toBytes(out.str());
+  return guarded([&] {
+    std::istringstream in(input);
+    std::ostringstream out;
+    throwing(out);
+    explain(in, out, options);
+    complete(out);
+    return toBytes(out.str());
+  });
 }
 
 // The explanation of the verdict as a JSON document (UTF-8 bytes).

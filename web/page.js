@@ -249,11 +249,37 @@
   // ---- the worker ----
   const workerUrl = URL.createObjectURL(
     new Blob([$('worker-source').textContent], { type: 'text/javascript' }));
-  const worker = new Worker(workerUrl);
-  let sent = 0;        // id of the last request sent
-  let busy = false;    // a request is with the worker
-  let stale = false;   // the input changed while the worker was busy
+  // What the page shows when the core ran out of memory.
+  const MEMORY = 'this input needs more memory than the page has; use fdpreserve-explain.';
+  let worker = null;
+  let sent = 0;        // id of the last analysis sent
+  let pending = 0;     // analyses and repairs the worker has not answered
+  let spent = false;   // the worker ran out of memory once
   let timer = 0;
+  // Pages of dependencies asked of the worker, by id, group and first index.
+  const waiting = new Map();
+
+  // A new input is analysed at once by a fresh worker when the current one
+  // is busy: the old analysis, however long, is dropped with the worker,
+  // and so is every other request it had not answered. A worker that ran
+  // out of memory goes too, as its memory never shrinks.
+  function startWorker() {
+    if (worker) worker.terminate();
+    const started = new Worker(workerUrl);
+    started.onmessage = (event) => {
+      if (worker === started) received(event.data);
+    };
+    started.onerror = (event) => {
+      if (worker !== started) return;
+      setWorking(false);
+      answer.replaceChildren(el('p', { class: 'error', role: 'alert' },
+                                'The analysis could not start: ' + event.message));
+    };
+    worker = started;
+    pending = 0;
+    spent = false;
+    waiting.clear();
+  }
 
   function schedule(delay) {
     clearTimeout(timer);
@@ -261,10 +287,13 @@
     timer = setTimeout(send, delay);
   }
   function send() {
-    if (busy) { stale = true; return; }
-    busy = true;
-    stale = false;
+    if (!worker || pending > 0 || spent) startWorker();
+    ++pending;
     worker.postMessage({ type: 'analyse', id: ++sent, bytes: bytes.slice().buffer });
+  }
+  function askRepaired() {
+    ++pending;
+    worker.postMessage({ type: 'repaired', id: sent, bytes: bytes.slice().buffer });
   }
   function setWorking(working) {
     status.classList.toggle('working', working);
@@ -275,28 +304,37 @@
       answer.removeAttribute('aria-busy');
     }
   }
-  // Pages of dependencies asked of the worker, by group and first index.
-  const waiting = new Map();
-  worker.onmessage = (event) => {
-    const result = event.data;
-    if (result.type === 'repaired') {
-      download(new Uint8Array(result.repaired), baseName() + '.repaired.txt');
-      return;
-    }
+  function failure(result) {
+    return result.code === 'memory' ? MEMORY : result.error;
+  }
+
+  // A message of the current worker.
+  function received(result) {
     if (result.type === 'more') {
       const key = `${result.id}/${result.group}/${result.from}`;
       const resolve = waiting.get(key);
       waiting.delete(key);
-      if (resolve) resolve(result.items);
+      if (resolve && !result.error) resolve(result.items);
       return;
     }
-    busy = false;
-    if (stale) { send(); return; }
+    --pending;
+    if (result.code === 'memory') spent = true;
+    if (result.type === 'repaired') {
+      if (result.error) {
+        status.textContent = 'The repaired input could not be made: ' + failure(result);
+      } else {
+        download(new Uint8Array(result.repaired), baseName() + '.repaired.txt');
+      }
+      return;
+    }
+    if (result.id !== sent) return;  // the input has changed since
     setWorking(false);
     if (result.error) {
       status.textContent = '';
       answer.replaceChildren(el('p', { class: 'error', role: 'alert' },
-                                'The analysis failed: ' + result.error));
+                                'The analysis failed: ' + failure(result)));
+      // No answer is shown whose pages the worker would keep.
+      if (spent && pending === 0) startWorker();
       return;
     }
     const explanation = result.explanation;
@@ -310,13 +348,7 @@
       worker.postMessage({ type: 'more', id: result.id, group, from });
     });
     render(explanation, result, more);
-  };
-  worker.onerror = (event) => {
-    busy = false;
-    setWorking(false);
-    answer.replaceChildren(el('p', { class: 'error', role: 'alert' },
-                              'The analysis could not start: ' + event.message));
-  };
+  }
 
   // ---- the answer ----
   function download(data, name) {
@@ -536,8 +568,7 @@
                      onclick: () => download(report, baseName() + '.report') },
          'Download report'),
       data.repair ? el('button', { type: 'button', id: 'download-repaired',
-        onclick: () => worker.postMessage({ type: 'repaired', id: sent,
-                                            bytes: bytes.slice().buffer }) },
+        onclick: askRepaired },
         'Download repaired input') : null,
       el('span', { class: 'muted' }, 'the report: the exact bytes fdpreserve writes (ISO-8859-2, CR LF)')));
     if (data.lossless !== undefined) parts.push(renderJoin(data));

@@ -15,7 +15,8 @@
 // drawn with. {type: 'more', id, group, from} is answered by
 // {type: 'more', id, group, from, items}. {type: 'repaired', id, bytes} is
 // answered by {type: 'repaired', id, repaired: ArrayBuffer}, the repaired
-// input. A failure is answered by {id, error}.
+// input. A failure is answered by {type: 'answer', 'more' or 'repaired',
+// id, error, code}: code is 'memory' where the core ran out of memory.
 'use strict';
 
 // Dependencies a page; a lost one shows much more than a kept one.
@@ -117,6 +118,8 @@ self.onmessage = async (event) => {
                        limits: { columns: core.mostColumns }, ms },
                      [report.buffer]);
   } catch (error) {
-    self.postMessage({ id, error: String((error && error.message) || error) });
+    self.postMessage({ type: message.type === 'analyse' ? 'answer' : message.type, id,
+                       error: String((error && error.message) || error),
+                       code: error && error.code });
   }
 };
