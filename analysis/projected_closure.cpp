@@ -64,24 +64,6 @@ ProjectedClosure::ProjectedClosure(const Input& input,
   supplying = Marks(components);
 }
 
-void ClosureTrace::keepNeeded(const Marks& given, std::span<const int> y,
-                              Marks& asked, std::vector<char>& keep) const {
-  asked.clear();
-  for (int b : y) {
-    if (!given.has(b)) asked.set(b);
-  }
-  keep.assign(steps.size(), 0);
-  for (int s = stepCount() - 1; s >= 0; --s) {
-    bool feeds = false;
-    for (int a : gains(s)) feeds = feeds || asked.has(a);
-    if (!feeds) continue;
-    keep[s] = 1;
-    for (int a : from(s)) {
-      if (!given.has(a)) asked.set(a);
-    }
-  }
-}
-
 void ProjectedClosure::findAlwaysDerived() {
   alwaysDerived.clear();
   for (int a : nothingCloses) {
@@ -274,24 +256,6 @@ void ProjectedClosure::rankAttributes() {
   for (int a : nothingCloses) nothingRank = std::min(nothingRank, rank[a]);
 }
 
-ClosureTrace::Opened ClosureTrace::openStep(std::span<const int> from) {
-  Opened opened{static_cast<int>(fromAttributes.size()),
-                static_cast<int>(entered.size())};
-  fromAttributes.insert(fromAttributes.end(), from.begin(), from.end());
-  return opened;
-}
-
-void ClosureTrace::closeStep(int component, Opened opened) {
-  const int gainsEnd = static_cast<int>(entered.size());
-  if (gainsEnd == opened.gainsStart) {
-    fromAttributes.resize(opened.fromStart);
-    return;
-  }
-  steps.push_back({component, opened.fromStart,
-                   static_cast<int>(fromAttributes.size()), opened.gainsStart,
-                   gainsEnd});
-}
-
 // Starts taking up component j from start, and records the step in a
 // traced test.
 template <bool kTraced>
@@ -446,33 +410,18 @@ std::uint64_t ProjectedClosure::coveredBySingles(std::span<const int> r,
                                                  std::uint64_t from,
                                                  int lowest) {
   const std::size_t n = derivable.size();
-  const std::size_t words = (n + 63) / 64;
-  if (words * n * sizeof(std::uint64_t) > options.mostSingleBytes) return 0;
+  if (SingleClosures::bytesFor(n) > options.mostSingleBytes) return 0;
   // They pay where most attributes reach one another, so that a closure
   // runs through nearly all of F; on a chain, say, each costs its length
   // and helps nothing.
   if (rank.empty() || (!shortcutsForced() && 2 * largestRanked < n)) return 0;
-  if (singles.empty()) {
-    singles.assign(words * n, 0);
-    singleMade.assign(n, 0);
-    nothingBits.assign(words, 0);
-    for (int a : nothingCloses) {
-      nothingBits[a / 64] |= std::uint64_t{1} << (a % 64);
-    }
+  if (!singles) {
+    singles =
+        std::make_unique<SingleClosures>(nothingCloses, static_cast<int>(n));
   }
   startClosures.clear();
   for (std::uint64_t bits = from; bits != 0; bits &= bits - 1) {
-    const int a = r[std::countr_zero(bits)];
-    std::uint64_t* closure = singles.data() + a * words;
-    if (!singleMade[a]) {
-      singleMade[a] = 1;
-      closure[a / 64] |= std::uint64_t{1} << (a % 64);
-      engine.close({&a, 1}, [&](int b) {
-        closure[b / 64] |= std::uint64_t{1} << (b % 64);
-        return true;
-      });
-    }
-    startClosures.push_back(closure);
+    startClosures.push_back(singles->of(r[std::countr_zero(bits)], engine));
   }
   // Each attribute of r is looked up in the closures one by one: most lie
   // in the first few, and the first that none holds ends the search. The
@@ -482,11 +431,9 @@ std::uint64_t ProjectedClosure::coveredBySingles(std::span<const int> r,
   for (std::size_t p = 0; p < r.size(); ++p) {
     if (from >> p & 1) continue;
     const int a = r[p];
-    const std::size_t word = a / 64;
-    const std::uint64_t bit = std::uint64_t{1} << (a % 64);
-    bool in = (nothingBits[word] & bit) != 0;
+    bool in = singles->inNothing(a);
     for (std::size_t c = 0; !in && c < startClosures.size(); ++c) {
-      in = (startClosures[c][word] & bit) != 0;
+      in = SingleClosures::holds(startClosures[c], a);
     }
     if (in) {
       covered |= std::uint64_t{1} << p;
