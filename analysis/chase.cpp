@@ -27,8 +27,12 @@ std::size_t slotOf(int a, int shift) {
 
 }  // namespace
 
-Chase::Chase(ProjectedClosure& test, std::size_t mostDenseCells)
-    : f(test.dependencies()) {
+Chase::Chase(ProjectedClosure& test, std::size_t mostDenseCells,
+             int signatureBits)
+    : f(test.dependencies()),
+      signatureMask(signatureBits >= 64
+                        ? ~std::uint64_t{0}
+                        : (std::uint64_t{1} << signatureBits) - 1) {
   const int n = test.attributeCount();
   for (int j = 0; j < test.componentCount(); ++j) {
     if (test.isIncluded(j)) rowComponent.push_back(j);
@@ -247,6 +251,7 @@ bool Chase::signature(int i, int r, std::uint64_t& key) {
     if (c == -1) return false;
     key = mix(key ^ (static_cast<std::uint64_t>(find(c)) + 1));
   }
+  key &= signatureMask;
   return true;
 }
 

@@ -33,9 +33,12 @@ class Chase {
   // Chases the tableau of the components that take part in test (one row
   // each, in their order) under test's F. A tableau of at most
   // mostDenseCells cells keeps them all in an array, a larger one only those
-  // that hold shared symbols, in a small hash table for each row.
+  // that hold shared symbols, in a small hash table for each row. Rows are
+  // found by the signatureBits low bits of a hash of their symbols (fewer
+  // than 64 only to make rows meet in the same slot, for tests).
   explicit Chase(ProjectedClosure& test,
-                 std::size_t mostDenseCells = std::size_t{1} << 21);
+                 std::size_t mostDenseCells = std::size_t{1} << 21,
+                 int signatureBits = 64);
 
   Chase(const Chase&) = delete;
   Chase& operator=(const Chase&) = delete;
@@ -92,6 +95,7 @@ class Chase {
   void growTable();
 
   const DependencyIndex& f;
+  const std::uint64_t signatureMask;  // of the bits of a row's signature
   int rows = 0;
   std::vector<int> rowComponent;
   int universeSize = 0;

@@ -30,8 +30,10 @@ unsigned seed() {
 // The chase of a read input's components under its dependencies.
 struct Chased {
   explicit Chased(const ReadInput& input, std::size_t mostDenseCells = 1 << 21,
-                  const PreservationOptions& options = {})
-      : test(input.read(), options), chase(test, mostDenseCells) {}
+                  const PreservationOptions& options = {},
+                  int signatureBits = 64)
+      : test(input.read(), options),
+        chase(test, mostDenseCells, signatureBits) {}
   // The tableau as a relation over every name.
   Relation relation() const {
     Relation out(chase.rowCount());
@@ -156,12 +158,17 @@ TEST(JoinPropertyTest, LargeTableauxAgreeInBothLayouts) {
       const bool expected = losslessByChase(input.components(), input.fds());
       Chased dense(input, 1 << 21, mode.options);
       Chased table(input, 0, mode.options);
+      // Rows whose signatures share two bits meet in the same slots, so
+      // that their symbols must be compared to tell them apart.
+      Chased crowded(input, 0, mode.options, 2);
       ASSERT_EQ(dense.chase.lossless(), expected);
       ASSERT_EQ(table.chase.lossless(), expected);
+      ASSERT_EQ(crowded.chase.lossless(), expected);
       if (expected) continue;
       ++lossy;
       const Relation r = table.relation();
       EXPECT_TRUE(r == dense.relation());
+      EXPECT_TRUE(r == crowded.relation());
       EXPECT_TRUE(satisfies(r, input.fds()));
     }
     // Both answers come up.
