@@ -6,11 +6,11 @@
 
 Explanation::Explanation(const Input& input, const PreservationOptions& options)
     : input(input),
-      test(input, options),
+      test(std::make_unique<ProjectedClosure>(input, options)),
       count(input.dependencyCount()),
       components(input.componentCount()),
       foundLost(count, 0) {
-  const int n = test.attributeCount();
+  const int n = test->attributeCount();
   positionOf.assign(n, -1);
   order.reserve(n);
   auto place = [&](int a) {
@@ -18,8 +18,8 @@ Explanation::Explanation(const Input& input, const PreservationOptions& options)
     positionOf[a] = static_cast<int>(order.size());
     order.push_back(a);
   };
-  for (int j = 0; j < test.componentCount(); ++j) {
-    for (int a : test.attributesOf(j)) place(a);
+  for (int j = 0; j < test->componentCount(); ++j) {
+    for (int a : test->attributesOf(j)) place(a);
   }
   for (int i = 0; i < count; ++i) {
     for (int a : left(i)) place(a);
@@ -28,7 +28,7 @@ Explanation::Explanation(const Input& input, const PreservationOptions& options)
   inZ = Marks(n);
   inX = Marks(n);
   needed = Marks(n);
-  componentSeen = Marks(test.componentCount());
+  componentSeen = Marks(test->componentCount());
 }
 
 const std::string& Explanation::name(int a) const {
@@ -38,12 +38,12 @@ const std::string& Explanation::name(int a) const {
 
 std::span<const int> Explanation::left(int i) const {
   assert(i >= 0 && i < count);
-  return test.dependencies().left(i);
+  return input.left(i);
 }
 
 std::span<const int> Explanation::right(int i) const {
   assert(i >= 0 && i < count);
-  return test.dependencies().right(i);
+  return input.right(i);
 }
 
 std::vector<int> Explanation::lost() const {
@@ -68,20 +68,20 @@ int Explanation::firstComponentHolding(std::span<const int> x,
   int rarest = -1;
   for (std::span<const int> side : {x, y}) {
     for (int a : side) {
-      if (rarest == -1 || test.componentsHolding(a).size() <
-                              test.componentsHolding(rarest).size()) {
+      if (rarest == -1 || test->componentsHolding(a).size() <
+                              test->componentsHolding(rarest).size()) {
         rarest = a;
       }
     }
   }
-  if (rarest == -1) return test.componentCount() > 0 ? 0 : -1;
+  if (rarest == -1) return test->componentCount() > 0 ? 0 : -1;
   auto holds = [&](int j, std::span<const int> side) {
     return std::all_of(side.begin(), side.end(), [&](int a) {
-      std::span<const int> holding = test.componentsHolding(a);
+      std::span<const int> holding = test->componentsHolding(a);
       return std::binary_search(holding.begin(), holding.end(), j);
     });
   };
-  for (int j : test.componentsHolding(rarest)) {
+  for (int j : test->componentsHolding(rarest)) {
     if (holds(j, x) && holds(j, y)) return j;
   }
   return -1;
@@ -89,6 +89,7 @@ int Explanation::firstComponentHolding(std::span<const int> x,
 
 const DependencyExplanation& Explanation::explain(int i, bool allSteps) {
   assert(i >= 0 && i < count);
+  assert(test);
   result.steps.clear();
   result.reached.clear();
   result.missing.clear();
@@ -96,7 +97,7 @@ const DependencyExplanation& Explanation::explain(int i, bool allSteps) {
   result.neededComponents = 0;
   std::span<const int> x = left(i);
   std::span<const int> y = right(i);
-  result.holds = test.holds(i, trace);
+  result.holds = test->holds(i, trace);
   char& found = foundLost[i];
   if (found == kUnexplained) {
     ++explained;
@@ -160,7 +161,7 @@ const DependencyExplanation& Explanation::explain(int i, bool allSteps) {
   // with an empty from for each first component that holds some of it.
   nothing.clear();
   for (int a : trace.fromNothing()) {
-    nothing.emplace_back(test.componentsHolding(a)[0], a);
+    nothing.emplace_back(test->componentsHolding(a)[0], a);
   }
   std::sort(nothing.begin(), nothing.end(), [&](const auto& p, const auto& q) {
     return p.first != q.first ? p.first < q.first

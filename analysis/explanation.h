@@ -3,6 +3,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -68,12 +69,11 @@ class Explanation {
 
   // The components, and the attributes of component j in its input order.
   int componentCount() const { return components; }
-  std::span<const int> attributesOf(int j) const {
-    return test.attributesOf(j);
-  }
+  std::span<const int> attributesOf(int j) const { return input.component(j); }
   // The components that hold attribute a, in input order.
   std::span<const int> componentsHolding(int a) const {
-    return test.componentsHolding(a);
+    assert(test);
+    return test->componentsHolding(a);
   }
 
   // Number of dependencies, both sides of dependency i of F in their input
@@ -104,11 +104,14 @@ class Explanation {
   // lose.
   std::vector<int> lost() const;
 
-  // The test the explanation runs, with what it has remembered, for an
-  // analysis that goes on from it once every dependency is explained (the
-  // repair adds components to it). The components above stay those read,
-  // but explain and verdict answer with the added components in.
-  ProjectedClosure& preservationTest() { return test; }
+  // Hands the closure that the explanation ran, with all it remembered, to
+  // an analysis that goes on from it once every dependency is explained
+  // (the repair adds components to it). Nothing may be explained after:
+  // the explanation is of the components read, and only those.
+  std::unique_ptr<ProjectedClosure> release() {
+    assert(explained == count);
+    return std::move(test);
+  }
 
   // After explaining a lost dependency: whether the two counterexample
   // rows agree on attribute a, which is when a lies in Z.
@@ -122,7 +125,7 @@ class Explanation {
   void sortByPosition(std::vector<int>& attributes) const;
 
   const Input& input;
-  ProjectedClosure test;
+  std::unique_ptr<ProjectedClosure> test;
   int count;
   int explained = 0;  // dependencies explained, each counted once
   int lostFound = 0;

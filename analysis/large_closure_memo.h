@@ -12,10 +12,10 @@
 // Cut closures of components too large for bit masks, by component and
 // start: what the closure of the start, cut to the component, adds to it. A
 // start is remembered only when it comes up a second time, which a small
-// table of the hashes of starts seen once tells (a collision there only
-// forgets a start), and only while the starts and gains remembered hold at
-// most mostIds attributes in all. Each lookup hashes and compares the
-// start: time linear in its size.
+// table of marks of starts seen once tells (a collision there only forgets
+// a start; the marks do not depend on the run's key), and only while the starts
+// and gains remembered hold at most mostIds attributes in all. Each lookup
+// hashes and compares the start: time linear in its size.
 class LargeClosureMemo {
  public:
   // seenSlots must be at least 1.
@@ -50,12 +50,14 @@ class LargeClosureMemo {
   std::size_t mostIds;
   std::size_t ids = 0;  // attributes of starts and gains remembered
   FlatTable<Closure> closures;
-  std::vector<std::uint64_t> seenOnce;  // a hash by slot, or 0
+  std::vector<std::uint64_t> seenOnce;  // a mark by slot, or 0
 
-  // The start last looked up: its component, itself sorted, and its hash.
+  // The start last looked up: its component, itself sorted, its hash, and
+  // its mark among the starts seen once.
   int component = -1;
   std::vector<int> sorted;
   std::uint64_t hash = 0;
+  std::uint64_t mark = 0;
 };
 
 #endif  // FDPRESERVE_ANALYSIS_LARGE_CLOSURE_MEMO_H_

@@ -1,8 +1,10 @@
 #include "explain/explain.h"
 
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "analysis/explanation.h"
 #include "analysis/projected_closure.h"
@@ -22,8 +24,9 @@ int explain(std::istream& source, std::ostream& out,
     const std::string bytes(std::istreambuf_iterator<char>(source), {});
     std::istringstream kept(bytes);
     const Input read = readInput(kept);
-    ProjectedClosure test(read, preservation);
-    JoinAndRepair repair(read, test, lostDependencies(test));
+    auto closure = std::make_unique<ProjectedClosure>(read, preservation);
+    const std::vector<int> lost = lostDependencies(*closure);
+    JoinAndRepair repair(read, std::move(closure), lost);
     repair.writeRepairedInput(bytes, out);
     return repair.originalPreserving() ? 0 : 1;
   }
@@ -37,8 +40,7 @@ int explain(std::istream& source, std::ostream& out,
   } else {
     writeText(explanation, options.all, out);
   }
-  JoinAndRepair repair(read, explanation.preservationTest(),
-                       explanation.lost());
+  JoinAndRepair repair(read, explanation.release(), explanation.lost());
   if (options.json) {
     repair.writeJson(explanation, out);
     writeJsonEnd(explanation, out);

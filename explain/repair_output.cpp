@@ -22,9 +22,10 @@ constexpr int kMostAdded = 20;
 
 }  // namespace
 
-JoinAndRepair::JoinAndRepair(const Input& input, ProjectedClosure& test,
+JoinAndRepair::JoinAndRepair(const Input& input,
+                             std::unique_ptr<ProjectedClosure> closure,
                              std::span<const int> lost)
-    : input(input), test(test) {
+    : input(input), closure(std::move(closure)), test(*this->closure) {
   chase = std::make_unique<Chase>(test);
   repair = planRepair(test, lost, chase->lossless());
 }

@@ -13,15 +13,16 @@
 #include "model/input.h"
 
 // The lossless-join test and the repair of a decomposition, as the explain
-// command tells them. Keeps references to the input and the preservation
-// test, which must outlive it.
+// command tells them. Keeps a reference to the input, which must outlive
+// it.
 class JoinAndRepair {
  public:
-  // Chases the join of the components of test, the test of input, which
-  // has none added yet, and plans the repair, adding its components to
-  // test. lost holds the positions in F of the dependencies that the
-  // components lose, ascending.
-  JoinAndRepair(const Input& input, ProjectedClosure& test,
+  // Chases the join of the components of closure, the closure of input's
+  // left sides under its projections, which has no components added yet,
+  // and plans the repair, adding its components to closure, which it keeps.
+  // lost holds the positions in F of the dependencies that the components
+  // lose, ascending.
+  JoinAndRepair(const Input& input, std::unique_ptr<ProjectedClosure> closure,
                 std::span<const int> lost);
 
   JoinAndRepair(const JoinAndRepair&) = delete;
@@ -45,7 +46,8 @@ class JoinAndRepair {
 
  private:
   const Input& input;
-  ProjectedClosure& test;
+  std::unique_ptr<ProjectedClosure> closure;
+  ProjectedClosure& test;        // *closure
   std::unique_ptr<Chase> chase;  // of the original components
   Repair repair;
 };

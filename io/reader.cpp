@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/line.h"
@@ -149,11 +150,16 @@ void Reader::addDependency(std::span<const int> l, std::span<const int> r,
 Input Reader::read() {
   std::string line;
   SourceLine where;
+  // The names of the dependencies are numbered first, in the order read,
+  // and then those that only components hold: the numbering decides which
+  // of several derivations, equally good, an explanation comes upon first,
+  // and this is the numbering that its output has always come from. So the
+  // component lines wait until the dependencies are read.
+  std::vector<std::pair<std::string, SourceLine>> components;
   bool more = next(line, where);
   for (; more && !line.empty(); more = next(line, where)) {
     if (echo) echo(line);
-    numbers(line, left);
-    input.addComponent(left, where);
+    components.emplace_back(line, where);
   }
   // The empty line that ends the components, or the end of the input.
   const std::size_t dependencies = offset;
@@ -171,6 +177,10 @@ Input Reader::read() {
       numbers(text.substr(arrow + 2), right);
     }
     addDependency(left, right, where);
+  }
+  for (const auto& [text, at] : components) {
+    numbers(text, left);
+    input.addComponent(left, at);
   }
   input.setBlocks(dependencies, offset);
   return std::move(input);

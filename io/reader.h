@@ -18,7 +18,8 @@ using EchoSink = std::function<void(std::string_view line)>;
 // to an earlier one (both sides equal as sets) kept only once. Lines end at
 // LF, a CR before it dropped, and a byte 0x1A ends the input. Each line
 // read that the report repeats goes to echo, when given, before the next
-// is read. A failure of the stream is thrown as it happens, and so is
+// is read. The names of the dependencies are numbered first, in the order
+// read, then those that only components hold. A failure of the stream is thrown as it happens, and so is
 // anything thrown inside it, such as std::bad_alloc.
 // Its tables are hashed with key, which no output depends on.
 Input readInput(std::istream& input, const EchoSink& echo = {},

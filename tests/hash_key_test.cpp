@@ -16,7 +16,8 @@
 
 namespace {
 
-std::string everyOutput(const std::string& text) {
+std::string everyOutput(const std::string& text,
+                        const PreservationOptions& preservation = {}) {
   std::string all;
   {
     std::istringstream in(text);
@@ -31,7 +32,7 @@ std::string everyOutput(const std::string& text) {
     options.repair = variant == 3;
     std::istringstream in(text);
     std::ostringstream out;
-    all += std::to_string(explain(in, out, options)) + out.str();
+    all += std::to_string(explain(in, out, options, preservation)) + out.str();
   }
   return all;
 }
