@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_name.h"
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -20,6 +22,8 @@ struct ClosureCase {
   std::string x;  // an attribute list
   Names closure;
 };
+
+void PrintTo(const ClosureCase& c, std::ostream* os) { *os << shownBytes(c.x); }
 
 class EnclosingTest : public testing::TestWithParam<ClosureCase> {};
 
@@ -48,6 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClosureCase{{"A->B,C", "C,B->D,E"}, "A", {"A", "B", "C", "D", "E"}},
         ClosureCase{{"A->B", "B->A"}, "B", {"B", "A"}},
         ClosureCase{{",A->B"}, "A", {"A"}},
-        ClosureCase{{",A->B"}, ",A", {"", "A", "B"}}));
+        ClosureCase{{",A->B"}, ",A", {"", "A", "B"}}),
+    [](const testing::TestParamInfo<ClosureCase>& info) {
+      return caseName(info.index, info.param.x);
+    });
 
 }  // namespace

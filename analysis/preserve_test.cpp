@@ -8,6 +8,7 @@
 
 #include "analysis/projected_closure.h"
 #include "io/reader.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -16,6 +17,10 @@ struct PreserveCase {
   std::vector<std::string> f;
   bool preserves;
 };
+
+void PrintTo(const PreserveCase& c, std::ostream* os) {
+  *os << shownBytes(c.decomposition);
+}
 
 class PreserveTest : public testing::TestWithParam<PreserveCase> {};
 
@@ -79,7 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
         PreserveCase{"S,Z\nC,Z\n", {"C,S->Z", "Z->C"}, false},
         // An empty left side determines its right side from nothing.
         PreserveCase{"B\n", {"->B"}, true},
-        PreserveCase{"A\n", {"->B"}, false}));
+        PreserveCase{"A\n", {"->B"}, false}),
+    [](const testing::TestParamInfo<PreserveCase>& info) {
+      return caseName(info.index, info.param.decomposition);
+    });
 
 // A component of more than 64 attributes, whose cut closures are not
 // remembered: b,a1->a5 spans two components and holds only through the

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/case_name.h"
+
 namespace {
 
 struct NameCase {
@@ -11,6 +13,10 @@ struct NameCase {
   std::string shown;  // as the text output shows it
   std::string json;   // as a JSON string
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << shownBytes(c.bytes);
+}
 
 class NamesTest : public testing::TestWithParam<NameCase> {};
 
@@ -53,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"\xA0Z", "\"\\u00a0Z\"", "\"\xC2\xA0Z\""},
         NameCase{"Z\xE3\x80\x80", "\"Z\\u3000\"", "\"Z\xE3\x80\x80\""},
         NameCase{"x\xC2\xA0y", "x\xC2\xA0y", "\"x\xC2\xA0y\""},
-        NameCase{"\"B", "\"\\\"B\"", "\"\\\"B\""}));
+        NameCase{"\"B", "\"\\\"B\"", "\"\\\"B\""}),
+    [](const testing::TestParamInfo<NameCase>& info) {
+      return caseName(info.index, info.param.bytes);
+    });
 
 TEST(Utf8Test, RejectsWhatIsNotUtf8) {
   EXPECT_TRUE(isUtf8(""));

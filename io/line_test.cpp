@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_name.h"
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -22,6 +24,10 @@ struct ReadCase {
   std::string bytes;
   Lines lines;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << shownBytes(c.bytes);
+}
 
 class ReadLineTest : public testing::TestWithParam<ReadCase> {};
 
@@ -51,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"A\r\x1A\n", {"A\r"}},
                     ReadCase{std::string("A\0B\n", 4),
                              {std::string("A\0B", 3)}},
-                    ReadCase{"\xFF\xFE\n", {"\xFF\xFE"}}));
+                    ReadCase{"\xFF\xFE\n", {"\xFF\xFE"}}),
+    [](const testing::TestParamInfo<ReadCase>& info) {
+      return caseName(info.index, info.param.bytes);
+    });
 
 TEST(ReadLineTest, NothingIsReadAfterTheEndOfInputMark) {
   std::istringstream in(

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "io/line.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -18,6 +19,10 @@ struct BlockCase {
   std::string echo;
   Names rest;  // lines still to be read after the block
 };
+
+void PrintTo(const BlockCase& c, std::ostream* os) {
+  *os << shownBytes(c.input);
+}
 
 class DecompositionTest : public testing::TestWithParam<BlockCase> {};
 
@@ -58,6 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "A,B\r\nC\r\n",
                   {"A->C"}},
         BlockCase{"A,B\nB,C", {{"A", "B"}, {"B", "C"}}, "A,B\r\nB,C\r\n", {}},
-        BlockCase{"A\x1A\n\nA->B\n", {{"A"}}, "A\r\n", {}}));
+        BlockCase{"A\x1A\n\nA->B\n", {{"A"}}, "A\r\n", {}}),
+    [](const testing::TestParamInfo<BlockCase>& info) {
+      return caseName(info.index, info.param.input);
+    });
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_name.h"
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -20,6 +22,8 @@ struct ListCase {
   Names names;
 };
 
+void PrintTo(const ListCase& c, std::ostream* os) { *os << shownBytes(c.text); }
+
 class ConvertTest : public testing::TestWithParam<ListCase> {};
 
 TEST_P(ConvertTest, SplitsAtEveryCommaWithoutTrimming) {
@@ -34,13 +38,18 @@ INSTANTIATE_TEST_SUITE_P(
                     ListCase{"A,,B", {"A", "", "B"}}, ListCase{",A", {"", "A"}},
                     ListCase{"A,", {"A"}}, ListCase{",", {""}},
                     ListCase{",,", {""}}, ListCase{"A,B,A", {"A", "B"}},
-                    ListCase{"   ", {"   "}}));
+                    ListCase{"   ", {"   "}}),
+    [](const testing::TestParamInfo<ListCase>& info) {
+      return caseName(info.index, info.param.text);
+    });
 
 struct LineCase {
   std::string line;
   Names first;
   Names second;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << shownBytes(c.line); }
 
 class DependencyLineTest : public testing::TestWithParam<LineCase> {};
 
@@ -62,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"A-->B", {"A-"}, {"B"}}, LineCase{"A->-B", {"A"}, {"-B"}},
         // Without an arrow the whole line is the left side.
         LineCase{"A,B", {"A", "B"}, {}}, LineCase{"A-", {"A-"}, {}},
-        LineCase{">", {">"}, {}}));
+        LineCase{">", {">"}, {}}),
+    [](const testing::TestParamInfo<LineCase>& info) {
+      return caseName(info.index, info.param.line);
+    });
 
 TEST(DependencyTest, EqualityIgnoresOrderWithinASide) {
   EXPECT_TRUE(Dependency("B,A->C") == Dependency("A,B->C"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/dependency.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -58,6 +59,11 @@ struct AlgebraCase {
   bool included;  // left <= right
 };
 
+void PrintTo(const AlgebraCase& c, std::ostream* os) {
+  *os << testing::PrintToString(c.left) << " and "
+      << testing::PrintToString(c.right);
+}
+
 class SetAlgebraTest : public testing::TestWithParam<AlgebraCase> {};
 
 TEST_P(SetAlgebraTest, OperatorsGiveOrderedResultsAndLeaveOperands) {
@@ -99,7 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Same size, different members: one-way membership must fail.
         AlgebraCase{
             {"A", "B"}, {"A", "C"}, {"A", "B", "C"}, {"A"}, false, false},
-        AlgebraCase{{"", "a"}, {"A", ""}, {"", "a", "A"}, {""}, false, false}));
+        AlgebraCase{{"", "a"}, {"A", ""}, {"", "a", "A"}, {""}, false, false}),
+    [](const testing::TestParamInfo<AlgebraCase>& info) {
+      std::string text;
+      for (const std::string& n : info.param.left) text += n + ",";
+      text += "-";
+      for (const std::string& n : info.param.right) text += "," + n;
+      return caseName(info.index, text);
+    });
 
 // Large sets keep a hash index beside their elements; a random series of
 // operations must leave them exactly as a plain list would be.
