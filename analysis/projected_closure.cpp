@@ -43,6 +43,7 @@ ProjectedClosure::ProjectedClosure(const Input& input,
   for (int i = 0; i < index.size(); ++i) {
     for (int b : index.right(i)) derivable[b] = 1;
   }
+  findRootsNeeded();
   inLarge.assign(n, 0);
   for (int j = 0; j < components; ++j) {
     if (attributesOf(j).size() <= kMaskBits) continue;
@@ -62,6 +63,36 @@ ProjectedClosure::ProjectedClosure(const Input& input,
   queued = Marks(components);
   lateQueued = Marks(components);
   supplying = Marks(components);
+}
+
+// An attribute that nothing derives lies in a closure only when it lies in
+// its start. For every attribute b, rootNeeded[b] is such an attribute on
+// the left side of every dependency that derives b, when there is one (the
+// first of the first such dependency, if all the others hold it too), or
+// -1: a cut closure whose start lacks it cannot gain b.
+void ProjectedClosure::findRootsNeeded() {
+  constexpr int kUnseen = -2;
+  rootNeeded.assign(derivable.size(), kUnseen);
+  for (int i = 0; i < index.size(); ++i) {
+    std::span<const int> left = index.left(i);
+    int first = -1;
+    for (int a : left) {
+      if (!derivable[a]) {
+        first = a;
+        break;
+      }
+    }
+    for (int b : index.right(i)) {
+      int& root = rootNeeded[b];
+      if (root == kUnseen) {
+        root = first;
+      } else if (root != -1 &&
+                 std::find(left.begin(), left.end(), root) == left.end()) {
+        root = -1;
+      }
+    }
+  }
+  for (int& root : rootNeeded) root = root == kUnseen ? -1 : root;
 }
 
 void ProjectedClosure::findAlwaysDerived() {
@@ -308,7 +339,8 @@ void ProjectedClosure::extendBy(int j, ClosureTrace* trace) {
     const int a = r[p];
     missing +=
         !inZ.has(a) &&
-        (shortcutsOff() || (derivable[a] && (!ranked || rank[a] >= lowest)));
+        (shortcutsOff() ||
+         (derivable[a] && (!ranked || rank[a] >= lowest) && mayGain(a, j)));
   }
   if (missing == 0) return;
 

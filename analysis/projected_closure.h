@@ -189,6 +189,17 @@ class ProjectedClosure {
   std::vector<char> derivable;
   std::vector<int> derivableIn;
 
+  // For each attribute, one that nothing derives and that every dependency
+  // deriving it needs, or -1; and whether the cut closure of Z in
+  // component j may still gain attribute a by that: when it needs none, or
+  // the one it needs lies in Z and in the component.
+  std::vector<int> rootNeeded;
+  void findRootsNeeded();
+  bool mayGain(int a, int j) const {
+    const int root = rootNeeded[a];
+    return root == -1 || (inZ.has(root) && inComponent(root, j));
+  }
+
   // A topological rank of every attribute in the graph that leads from a
   // dependency's left side to its right side: a closure gains only
   // attributes ranked at least as high as one of its start or of the

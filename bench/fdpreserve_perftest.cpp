@@ -51,6 +51,7 @@ struct Workload {
   std::size_t bytes;
   bool slowExplain;  // explain takes seconds: timed in one run only
   bool onRequest;    // run only when a filter names it
+  bool noExplain;    // explain is not measured on it
 };
 
 // Files live in memory when the machine has /dev/shm, so that the disk's
@@ -293,6 +294,7 @@ struct Family {
   bool onRequest;
   std::function<void(std::ostream&)> write;
   bool slowExplain = false;
+  bool noExplain = false;
 };
 
 std::function<void(std::ostream&)> text(std::function<std::string()> make) {
@@ -329,6 +331,12 @@ std::vector<Family> families() {
   for (int k : {5000, 10000, 20000}) {
     out.push_back({"twoComponents/" + std::to_string(k), false,
                    text([k] { return twoComponentsWorkload(k, 1); })});
+  }
+  // The chase of its join, which explain runs, grows with the square of
+  // the chain: explain is not measured on it.
+  for (int n : {20000, 80000}) {
+    out.push_back({"cousin/" + std::to_string(n), false,
+                   text([n] { return cousinWorkload(n); }), false, true});
   }
   out.push_back({"lines/1000000", false,
                  [](std::ostream& o) { manyLinesWorkload(1000000, 1, o); }});
@@ -375,7 +383,8 @@ int main(int argc, char** argv) {
       family.write(out);
     }
     workloads.push_back({family.name, path.string(), fs::file_size(path),
-                         family.slowExplain, family.onRequest});
+                         family.slowExplain, family.onRequest,
+                         family.noExplain});
   }
   for (const Workload& w : workloads) {
     // The largest inputs take seconds a run: fewer runs, one iteration each.
@@ -393,7 +402,7 @@ int main(int argc, char** argv) {
     // family (15 MB of input, a million lost dependencies over 5,000
     // attributes) its JSON runs to some 10 GB, which its floor would have to
     // hold in memory.
-    if (w.onRequest || w.bytes > (4u << 20)) continue;
+    if (w.onRequest || w.noExplain || w.bytes > (4u << 20)) continue;
     benchmark::internal::Benchmark* b =
         benchmark::RegisterBenchmark(("explain/" + w.name).c_str(),
                                      pairedExplainRuns, w)

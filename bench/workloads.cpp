@@ -297,6 +297,19 @@ std::string hubWorkload(int n, std::uint64_t seed) {
   return text;
 }
 
+std::string cousinWorkload(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    text += named("a", i) + named(",a", i + 1) + named(",p", i) + "\n";
+  }
+  text += "\n";
+  for (int i = 0; i < n; ++i) {
+    text += named("a", i) + named("->a", i + 1) + "\n" + named("a", i) +
+            named(",s->p", i) + "\n";
+  }
+  return text + named("a", 0) + named("->a", n) + "\n";
+}
+
 std::string twoComponentsWorkload(int k, std::uint64_t seed) {
   Rng rng(seed);
   std::string text = "s";

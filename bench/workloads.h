@@ -54,6 +54,13 @@ std::string twoComponentsWorkload(int k, std::uint64_t seed);
 // twice.
 void manyLinesWorkload(long lines, std::uint64_t seed, std::ostream& out);
 
+// n components {a_i, a_i+1, p_i} in a chain a_i -> a_i+1, each private p_i
+// derivable only with s, which nothing derives and no component holds
+// (a_i,s -> p_i), and a last line a_0 -> a_n across the chain. Preserving;
+// every cut closure of a chain component could reach the whole chain, and
+// only the need for s shows at once that p_i cannot be gained.
+std::string cousinWorkload(int n);
+
 // One component line, and one dependency line of about `bytes` bytes whose
 // left side lists the names of 5,000 attributes over and over.
 void longLineWorkload(long bytes, std::ostream& out);
