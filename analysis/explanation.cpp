@@ -6,7 +6,8 @@
 
 Explanation::Explanation(const Input& input, const PreservationOptions& options)
     : input(input),
-      test(std::make_unique<ProjectedClosure>(input, options)),
+      owned(input, options),
+      test(owned.closure.get()),
       count(input.dependencyCount()),
       components(input.componentCount()),
       foundLost(count, 0) {

@@ -108,9 +108,10 @@ class Explanation {
   // an analysis that goes on from it once every dependency is explained
   // (the repair adds components to it). Nothing may be explained after:
   // the explanation is of the components read, and only those.
-  std::unique_ptr<ProjectedClosure> release() {
+  OwnedClosure release() {
     assert(explained == count);
-    return std::move(test);
+    test = nullptr;
+    return std::move(owned);
   }
 
   // After explaining a lost dependency: whether the two counterexample
@@ -125,7 +126,8 @@ class Explanation {
   void sortByPosition(std::vector<int>& attributes) const;
 
   const Input& input;
-  std::unique_ptr<ProjectedClosure> test;
+  OwnedClosure owned;
+  ProjectedClosure* test;  // owned's, until it is handed on
   int count;
   int explained = 0;  // dependencies explained, each counted once
   int lostFound = 0;

@@ -9,24 +9,28 @@
 
 ProjectedClosure::ProjectedClosure(const Input& input,
                                    const PreservationOptions& options)
+    : ProjectedClosure(input, std::make_unique<Components>(input), nullptr,
+                       options) {}
+
+ProjectedClosure::ProjectedClosure(const Input& input,
+                                   const Components& components,
+                                   const PreservationOptions& options)
+    : ProjectedClosure(input, nullptr, &components, options) {}
+
+ProjectedClosure::ProjectedClosure(const Input& input,
+                                   std::unique_ptr<Components> own,
+                                   const Components* given,
+                                   const PreservationOptions& options)
     : options(options),
       input(&input),
       nameCount(input.names().size()),
       key(input.names().key()),
       index(input),
+      own(std::move(own)),
+      set(given != nullptr ? given : this->own.get()),
       engine(index, 0) {
-  const int components = input.componentCount();
-  componentStart.push_back(0);
-  for (int j = 0; j < components; ++j) {
-    for (int a : input.component(j)) componentAttributes.push_back(a);
-    componentStart.push_back(static_cast<int>(componentAttributes.size()));
-  }
+  const int components = set->readCount();
   const int n = nameCount;
-  componentsOf = Adjacency(n, [&](auto&& emit) {
-    for (int j = 0; j < components; ++j) {
-      for (int a : attributesOf(j)) emit(a, j);
-    }
-  });
 
   engine = ClosureEngine(index, n);
   // Nothing follows from nothing without a dependency with an empty left
@@ -37,8 +41,6 @@ ProjectedClosure::ProjectedClosure(const Input& input,
       return true;
     });
   }
-  findAlwaysDerived();
-  firstAdded = components;
   derivable.assign(n, 0);
   for (int i = 0; i < index.size(); ++i) {
     for (int b : index.right(i)) derivable[b] = 1;
@@ -60,9 +62,51 @@ ProjectedClosure::ProjectedClosure(const Input& input,
   wanted = Marks(n);
   local = Marks(n);
   localPosition.assign(n, 0);
+  known = components;
   queued = Marks(components);
   lateQueued = Marks(components);
   supplying = Marks(components);
+  findAlwaysDerived();
+  seenVersion = set->version();
+  sync();
+}
+
+// Catches up with the components added, left out or taken in since the
+// last test: the counts and marks of each added component, and what the
+// closure of the empty set puts into every test.
+void ProjectedClosure::sync() {
+  const int count = set->count();
+  if (known < count) {
+    for (int j = known; j < count; ++j) {
+      std::span<const int> attributes = set->attributesOf(j);
+      std::span<const int> determining = set->determiningPart(j);
+      int derivableCount = 0;
+      for (int a : attributes) derivableCount += derivable[a];
+      std::uint64_t whole = kUnknownWhole;
+      if (!determining.empty() && attributes.size() <= kMaskBits) {
+        whole = 0;
+        for (int a : determining) {
+          auto at = std::find(attributes.begin(), attributes.end(), a);
+          assert(at != attributes.end());
+          whole |= std::uint64_t{1} << (at - attributes.begin());
+        }
+      }
+      wholeFrom.push_back(whole);
+      // The quick test takes the component up only once Z holds what
+      // determines it.
+      rules.push(whole != kUnknownWhole ? static_cast<int>(determining.size())
+                                        : -1);
+      derivableIn.push_back(derivableCount);
+    }
+    known = count;
+    queued = Marks(count);
+    lateQueued = Marks(count);
+    supplying = Marks(count);
+  }
+  if (seenVersion != set->version()) {
+    seenVersion = set->version();
+    findAlwaysDerived();
+  }
 }
 
 // An attribute that nothing derives lies in a closure only when it lies in
@@ -102,63 +146,8 @@ void ProjectedClosure::findAlwaysDerived() {
   }
 }
 
-int ProjectedClosure::addComponent(std::span<const int> attributes,
-                                   std::span<const int> determining) {
-  const int j = componentCount();
-  int derivableCount = 0;
-  for (int a : attributes) {
-    assert(a >= 0 && a < nameCount);
-    componentAttributes.push_back(a);
-    derivableCount += derivable[a];
-  }
-  std::uint64_t whole = kUnknownWhole;
-  if (!determining.empty() && attributes.size() <= kMaskBits) {
-    whole = 0;
-    for (int a : determining) {
-      auto at = std::find(attributes.begin(), attributes.end(), a);
-      assert(at != attributes.end());
-      whole |= std::uint64_t{1} << (at - attributes.begin());
-    }
-  }
-  wholeFrom.push_back(whole);
-  // The quick test takes the component up only once Z holds what
-  // determines it.
-  if (determinersOf.empty()) determinersOf.resize(nameCount);
-  determiningParts.emplace_back();
-  if (whole != kUnknownWhole) {
-    determiningParts.back().assign(determining.begin(), determining.end());
-  }
-  rules.push(whole != kUnknownWhole ? static_cast<int>(determining.size())
-                                    : -1);
-  componentStart.push_back(static_cast<int>(componentAttributes.size()));
-  derivableIn.push_back(derivableCount);
-  addedIncluded.push_back(0);
-  queued = Marks(componentCount());
-  lateQueued = Marks(componentCount());
-  supplying = Marks(componentCount());
-  includeAdded(j, true);
-  return j;
-}
-
-void ProjectedClosure::includeAdded(int j, bool included) {
-  assert(j >= firstAdded && j < componentCount());
-  char& flag = addedIncluded[j - firstAdded];
-  if (flag == included) return;
-  flag = included;
-  if (addedOf.empty()) addedOf.resize(nameCount);
-  auto update = [&](std::vector<int>& holding) {
-    if (included) {
-      holding.push_back(j);
-    } else {
-      holding.erase(std::find(holding.begin(), holding.end(), j));
-    }
-  };
-  for (int a : attributesOf(j)) update(addedOf[a]);
-  for (int a : determiningParts[j - firstAdded]) update(determinersOf[a]);
-  findAlwaysDerived();
-}
-
 bool ProjectedClosure::holds(int i) {
+  sync();
   return test<false>(index.left(i), index.right(i), nullptr);
 }
 
@@ -173,6 +162,7 @@ bool ProjectedClosure::holdsQuickly(int i, ClosureTrace& trace) {
 bool ProjectedClosure::derivesQuickly(std::span<const int> x,
                                       std::span<const int> y,
                                       ClosureTrace& trace) {
+  sync();
   quick = true;
   rules.startRound();
   const bool held = derives(x, y, trace);
@@ -182,6 +172,7 @@ bool ProjectedClosure::derivesQuickly(std::span<const int> x,
 
 bool ProjectedClosure::derives(std::span<const int> x, std::span<const int> y,
                                ClosureTrace& trace) {
+  sync();
   trace.entered.clear();
   trace.steps.clear();
   trace.fromAttributes.clear();
@@ -206,9 +197,9 @@ void ProjectedClosure::enterZ(int a, ClosureTrace* trace) {
 // Counts a down in the determining parts of the added components that hold
 // it, and queues those whose part Z now holds whole.
 void ProjectedClosure::queueDetermined(int a) {
-  if (determinersOf.empty()) return;
-  for (int j : determinersOf[a]) {
-    if (rules.countDown(j - firstAdded) && j != current && queued.add(j)) {
+  for (int j : set->determinedBy(a)) {
+    if (rules.countDown(j - set->readCount()) && j != current &&
+        queued.add(j)) {
       (supplying.has(j) ? urgent : queue).push_back(j);
     }
   }
@@ -217,11 +208,11 @@ void ProjectedClosure::queueDetermined(int a) {
 // Queues the components that hold a but the one being taken up; a quick
 // test queues the added ones its own way.
 inline void ProjectedClosure::queueHolders(int a) {
-  for (int j : componentsOf[a]) {
+  for (int j : set->readHolding(a)) {
     if (j != current && queued.add(j)) queue.push_back(j);
   }
-  if (!addedOf.empty() && !quick) {
-    for (int j : addedOf[a]) {
+  if (!quick) {
+    for (int j : set->addedHolding(a)) {
       if (j != current && queued.add(j)) queue.push_back(j);
     }
   }
@@ -248,36 +239,25 @@ int ProjectedClosure::insideOneComponent(std::span<const int> x,
       if (!wanted.add(a)) continue;
       ++count;
       if (rarest == -1 ||
-          componentsOf[a].size() < componentsOf[rarest].size()) {
+          set->readHolding(a).size() < set->readHolding(rarest).size()) {
         rarest = a;
       }
     }
   }
-  if (rarest == -1 || (!shortcutsForced() &&
-                       componentsOf[rarest].size() > options.mostCandidates)) {
+  if (rarest == -1 || (!shortcutsForced() && set->readHolding(rarest).size() >
+                                                 options.mostCandidates)) {
     return -1;
   }
-  for (int j : componentsOf[rarest]) {
+  for (int j : set->readHolding(rarest)) {
     auto holds = [&](std::span<const int> side) {
       for (int a : side) {
-        if (!inComponent(a, j)) return false;
+        if (!set->holds(j, a)) return false;
       }
       return true;
     };
     if (holds(x) && holds(y)) return j;
   }
   return -1;
-}
-
-// Whether component j, read or added and included, holds attribute a.
-bool ProjectedClosure::inComponent(int a, int j) const {
-  if (j >= firstAdded) {
-    assert(isIncluded(j));
-    const std::vector<int>& holding = addedOf[a];
-    return std::find(holding.begin(), holding.end(), j) != holding.end();
-  }
-  std::span<const int> holding = componentsOf[a];
-  return std::binary_search(holding.begin(), holding.end(), j);
 }
 
 void ProjectedClosure::rankAttributes() {
@@ -363,7 +343,8 @@ void ProjectedClosure::extendBy(int j, ClosureTrace* trace) {
   }
   // A component added with its determining part keeps that part, which the
   // quick test relies on; others keep the smallest start met.
-  const bool keepsPart = j >= firstAdded && rules.full(j - firstAdded) >= 0;
+  const bool keepsPart =
+      j >= set->readCount() && rules.full(j - set->readCount()) >= 0;
   auto learn = [&](std::uint64_t reached) {
     if (reached == all && !keepsPart &&
         std::popcount(from) < std::popcount(whole)) {
@@ -483,7 +464,7 @@ void ProjectedClosure::cutZTo(int j) {
   start.clear();
   if (zList.size() < r.size()) {
     for (int a : zList) {
-      if (inComponent(a, j)) start.push_back(a);
+      if (set->holds(j, a)) start.push_back(a);
     }
   } else {
     for (int a : r) {
@@ -543,7 +524,7 @@ void ProjectedClosure::extendByLarge(int j, ClosureTrace* trace) {
       !shortcutsOff() && rememberedLarge.shouldRemember(shortcutsForced());
   gained.clear();
   bool ranOut = engine.close(start, [&](int a) {
-    if (!inComponent(a, j)) return true;  // outside R: cut away
+    if (!set->holds(j, a)) return true;  // outside R: cut away
     if (remember) gained.push_back(a);
     if (!inZ.has(a)) gain<kTraced>(a, trace);
     return --missing > 0 && (remember || missingY > 0);
@@ -633,10 +614,10 @@ bool ProjectedClosure::test(std::span<const int> x, std::span<const int> y,
   // A quick test takes up an added component that holds part of Y as soon
   // as Z holds what determines it, since it gains all of it.
   urgent.clear();
-  if (quick && !addedOf.empty()) {
+  if (quick && set->count() > set->readCount()) {
     supplying.clear();
     for (int b : y) {
-      for (int j : addedOf[b]) supplying.set(j);
+      for (int j : set->addedHolding(b)) supplying.set(j);
     }
   }
   for (int a : x) enterZ<kTraced>(a, trace);
@@ -688,8 +669,9 @@ bool ProjectedClosure::test(std::span<const int> x, std::span<const int> y,
     } else if (lateNext < lateQueue.size()) {
       j = lateQueue[lateNext++];
       lateQueued.unset(j);
-    } else if (quick && !addedOf.empty() && lateAttribute < zList.size()) {
-      for (int k : addedOf[zList[lateAttribute++]]) {
+    } else if (quick && set->count() > set->readCount() &&
+               lateAttribute < zList.size()) {
+      for (int k : set->addedHolding(zList[lateAttribute++])) {
         if (lateQueued.add(k)) lateQueue.push_back(k);
       }
       continue;

@@ -11,6 +11,7 @@
 #include "analysis/attribute_ranks.h"
 #include "analysis/closure_engine.h"
 #include "analysis/closure_trace.h"
+#include "analysis/components.h"
 #include "analysis/cut_closure_memo.h"
 #include "analysis/dependency_index.h"
 #include "analysis/large_closure_memo.h"
@@ -39,6 +40,12 @@ class ProjectedClosure {
  public:
   explicit ProjectedClosure(const Input& input,
                             const PreservationOptions& options = {});
+
+  // The same over components, the components read of input with those that
+  // their owner adds; it must outlive the closure, which takes up every
+  // change to it in the tests that follow.
+  ProjectedClosure(const Input& input, const Components& components,
+                   const PreservationOptions& options = {});
 
   // The test points into its own index: a copy would dangle.
   ProjectedClosure(const ProjectedClosure&) = delete;
@@ -78,36 +85,17 @@ class ProjectedClosure {
   HashKey hashKey() const { return key; }
   const DependencyIndex& dependencies() const { return index; }
 
-  // Number of components; the attribute ids of component j, in its order;
-  // the components that hold attribute a, in input order.
-  int componentCount() const {
-    return static_cast<int>(componentStart.size()) - 1;
-  }
+  // The components the closure works with: their number, the attributes
+  // of component j in its order, the components read that hold attribute
+  // a, in input order, and whether component j takes part.
+  int componentCount() const { return set->count(); }
   std::span<const int> attributesOf(int j) const {
-    return {componentAttributes.data() + componentStart[j],
-            componentAttributes.data() + componentStart[j + 1]};
+    return set->attributesOf(j);
   }
   std::span<const int> componentsHolding(int a) const {
-    return componentsOf[a];
+    return set->readHolding(a);
   }
-
-  // Adds a component of attribute ids numbered already, and returns its
-  // number; the tests that follow count it as one of the decomposition, but
-  // componentsHolding does not list it. determining, when given, is a part
-  // of the attributes whose closure under F holds them all, so that a test
-  // whose Z holds it takes the component whole at once.
-  int addComponent(std::span<const int> attributes,
-                   std::span<const int> determining = {});
-
-  // Leaves an added component j out of the tests that follow, or takes it
-  // back in. An added component starts out included.
-  void includeAdded(int j, bool included);
-
-  // Whether component j takes part in the tests: every component read does,
-  // an added one while included.
-  bool isIncluded(int j) const {
-    return j < firstAdded || addedIncluded[j - firstAdded] != 0;
-  }
+  bool isIncluded(int j) const { return set->isIncluded(j); }
 
  private:
   // Components of at most this many attributes have their cut closures
@@ -151,12 +139,13 @@ class ProjectedClosure {
   // the attributes of one start.
   std::unique_ptr<SingleClosures> singles;
   std::vector<const std::uint64_t*> startClosures;
+  ProjectedClosure(const Input& input, std::unique_ptr<Components> own,
+                   const Components* given, const PreservationOptions& options);
+  void sync();
   int insideOneComponent(std::span<const int> x, std::span<const int> y);
-  bool inComponent(int a, int j) const;
   void rankAttributes();
   bool heldBySome(int a) const {
-    return !componentsOf[a].empty() ||
-           (!addedOf.empty() && !addedOf[a].empty());
+    return !set->readHolding(a).empty() || !set->addedHolding(a).empty();
   }
   void findAlwaysDerived();
 
@@ -165,19 +154,12 @@ class ProjectedClosure {
   HashKey key;
   DependencyIndex index;
 
-  // Component j holds componentAttributes[componentStart[j] ..
-  // componentStart[j+1]).
-  std::vector<int> componentAttributes;
-  std::vector<int> componentStart;
-  Adjacency componentsOf;  // attribute to the components read that hold
-                           // it, in ascending order
-
-  // Components added after the decomposition was read: the included ones
-  // that hold each attribute (empty until the first is added), and whether
-  // each added one is included, from firstAdded on.
-  std::vector<std::vector<int>> addedOf;
-  std::vector<char> addedIncluded;
-  int firstAdded = 0;
+  // The components, owned here or by whoever adds to them; how many of
+  // them, and which change of them, the per-component state below knows.
+  std::unique_ptr<Components> own;
+  const Components* set;
+  int known = 0;
+  std::uint64_t seenVersion = 0;
 
   // What every cut closure gives: the closure of the empty set, as far as
   // it reaches into the included components.
@@ -197,7 +179,7 @@ class ProjectedClosure {
   void findRootsNeeded();
   bool mayGain(int a, int j) const {
     const int root = rootNeeded[a];
-    return root == -1 || (inZ.has(root) && inComponent(root, j));
+    return root == -1 || (inZ.has(root) && set->holds(j, root));
   }
 
   // A topological rank of every attribute in the graph that leads from a
@@ -275,6 +257,19 @@ class ProjectedClosure {
   LargeClosureMemo rememberedLarge{key, options.seenSlots,
                                    options.mostRememberedIds};
   std::vector<int> gained;
+};
+
+// A closure and the components it works with, owned together: what an
+// analysis hands on to one that goes on from it and adds components.
+struct OwnedClosure {
+  // The components read of input, and a closure over them.
+  OwnedClosure(const Input& input, const PreservationOptions& options)
+      : components(std::make_unique<Components>(input)),
+        closure(
+            std::make_unique<ProjectedClosure>(input, *components, options)) {}
+
+  std::unique_ptr<Components> components;
+  std::unique_ptr<ProjectedClosure> closure;
 };
 
 #endif  // FDPRESERVE_ANALYSIS_PROJECTED_CLOSURE_H_

@@ -106,7 +106,8 @@ TEST(ClosureTraceTest, TellsRememberedClosuresAsSteps) {
 // and stop counting once left out.
 TEST(ProjectedClosureTest, CountsAddedComponentsWhileIncluded) {
   Schema s("A,B\nC,D\n", {"A->C", "->E", "C->E", "B->C"});
-  ProjectedClosure test(s.input);
+  Components components(s.input);
+  ProjectedClosure test(s.input, components);
   EXPECT_FALSE(test.holds(0));
   EXPECT_FALSE(test.holds(1));
   auto id = [&](const std::string& name) {
@@ -117,22 +118,22 @@ TEST(ProjectedClosureTest, CountsAddedComponentsWhileIncluded) {
   };
   const int ac[] = {id("A"), id("C")};
   const int e[] = {id("E")};
-  const int j = test.addComponent(ac);
+  const int j = components.add(ac, {});
   EXPECT_EQ(j, 2);
   EXPECT_EQ(test.componentCount(), 3);
   EXPECT_TRUE(test.holds(0));
   EXPECT_FALSE(test.holds(3));  // B->C needs B and C together
-  const int k = test.addComponent(e);
+  const int k = components.add(e, {});
   EXPECT_TRUE(test.holds(1));
   EXPECT_TRUE(test.holds(2));
   ClosureTrace trace;
   ASSERT_TRUE(test.holds(0, trace));
   EXPECT_EQ(names(test, trace.fromNothing()), Names{"E"});
-  test.includeAdded(j, false);
+  components.include(j, false);
   EXPECT_FALSE(test.holds(0));
-  test.includeAdded(k, false);
+  components.include(k, false);
   EXPECT_FALSE(test.holds(1));
-  test.includeAdded(j, true);
+  components.include(j, true);
   EXPECT_TRUE(test.holds(0));
 }
 
@@ -147,12 +148,13 @@ TEST(ProjectedClosureTest, CountsALargeAddedComponent) {
   }
   chain.push_back("A0->A69");
   Schema s("A0\nA69\n", chain);
-  ProjectedClosure test(s.input);
+  Components components(s.input);
+  ProjectedClosure test(s.input, components);
   const int last = static_cast<int>(chain.size()) - 1;
   EXPECT_FALSE(test.holds(last));
   std::vector<int> all(test.names().size());
   for (int a = 0; a < test.names().size(); ++a) all[a] = a;
-  const int j = test.addComponent(all);
+  const int j = components.add(all, {});
   for (int round = 0; round < 3; ++round) {
     EXPECT_TRUE(test.holds(last)) << round;
     ClosureTrace trace;
@@ -160,7 +162,7 @@ TEST(ProjectedClosureTest, CountsALargeAddedComponent) {
     ASSERT_EQ(trace.stepCount(), 1);
     EXPECT_EQ(trace.component(0), j);
   }
-  test.includeAdded(j, false);
+  components.include(j, false);
   EXPECT_FALSE(test.holds(last));
   ClosureTrace trace;
   EXPECT_FALSE(test.holds(last, trace));
@@ -184,15 +186,15 @@ TEST(ProjectedClosureTest, QuickTestAgreesAndTakesOnlyClosureSteps) {
       }
       return text;
     };
-    std::string components;
-    for (int j = 1 + pick(3); j > 0; --j)
-      components += list(1 + pick(3)) + "\n";
+    std::string block;
+    for (int j = 1 + pick(3); j > 0; --j) block += list(1 + pick(3)) + "\n";
     std::vector<std::string> lines;
     for (int k = pick(8); k >= 0; --k) {
       lines.push_back(list(pick(3)) + "->" + list(1 + pick(2)));
     }
-    Schema s(components, lines);
-    ProjectedClosure test(s.input);
+    Schema s(block, lines);
+    Components components(s.input);
+    ProjectedClosure test(s.input, components);
     const int universe = test.names().size();
     std::vector<int> added;
     for (int k = pick(4); k > 0; --k) {
@@ -205,10 +207,10 @@ TEST(ProjectedClosureTest, QuickTestAgreesAndTakesOnlyClosureSteps) {
       }
       std::vector<int> determining(part.begin(), part.end());
       if (pick(5) == 0) determining.clear();
-      added.push_back(test.addComponent(attributes, determining));
+      added.push_back(components.add(attributes, determining));
     }
     for (int j : added) {
-      if (pick(4) == 0) test.includeAdded(j, false);
+      if (pick(4) == 0) components.include(j, false);
     }
     for (int i = 0; i < test.dependencies().size(); ++i) {
       ClosureTrace plain;

@@ -31,8 +31,10 @@ struct Planned {
 
 class Planner {
  public:
-  Planner(ProjectedClosure& test, std::vector<int> lost, bool originalLossless)
+  Planner(ProjectedClosure& test, Components& components, std::vector<int> lost,
+          bool originalLossless)
       : test(test),
+        components(components),
         f(test.dependencies()),
         n(test.attributeCount()),
         original(test.componentCount()),
@@ -65,6 +67,7 @@ class Planner {
   std::vector<int> keyOfUniverse();
 
   ProjectedClosure& test;
+  Components& components;  // those test works with, which the plan adds to
   const DependencyIndex& f;
   const int n;
   const int original;  // components read, before any was added
@@ -198,12 +201,12 @@ bool Planner::tryDrop(int p) {
                                                d) != owners.end();
                             }) -
       users.begin());
-  test.includeAdded(planned[p].component, false);
+  components.include(planned[p].component, false);
   planned[p].dropped = true;
   std::vector<Uses> again(users.size());
   auto keepIt = [&] {
     planned[p].dropped = false;
-    test.includeAdded(planned[p].component, true);
+    components.include(planned[p].component, true);
     return false;
   };
   // When the others derive the whole of p from its determining part, a
@@ -263,10 +266,10 @@ bool Planner::lossless(bool withKey) {
   if (!withKey && !planned.empty() && planned.back().key &&
       !planned.back().dropped) {
     key = planned.back().component;
-    test.includeAdded(key, false);
+    components.include(key, false);
   }
   const bool whole = Chase(test).lossless();
-  if (key != -1) test.includeAdded(key, true);
+  if (key != -1) components.include(key, true);
   return whole;
 }
 
@@ -398,7 +401,7 @@ Repair Planner::plan() {
       // The merged component replaces the one it grows from in the test;
       // it holds that one, so every test that passed through it still does.
       p = found->second;
-      test.includeAdded(planned[p].component, false);
+      components.include(planned[p].component, false);
       mark.clear();
       for (int a : planned[p].attributes) mark.set(a);
       for (int b : missing) {
@@ -408,7 +411,7 @@ Repair Planner::plan() {
     planned[p].owners.push_back(d);
     // Its reduced left side derives the rest of it.
     planned[p].component =
-        test.addComponent(planned[p].attributes, planned[p].determining);
+        components.add(planned[p].attributes, planned[p].determining);
     plannedOf.resize(planned[p].component - original + 1, -1);
     plannedOf[planned[p].component - original] = p;
     usersOf.resize(planned.size());
@@ -431,7 +434,7 @@ Repair Planner::plan() {
       k.attributes = key;
       k.determining = key;
       k.key = true;
-      k.component = test.addComponent(key, key);
+      k.component = components.add(key, key);
       plannedOf.resize(k.component - original + 1, -1);
       plannedOf[k.component - original] = static_cast<int>(planned.size());
       planned.push_back(std::move(k));
@@ -480,16 +483,16 @@ std::vector<int> lostDependencies(ProjectedClosure& test) {
   return lost;
 }
 
-Repair planRepair(ProjectedClosure& test) {
+Repair planRepair(ProjectedClosure& test, Components& components) {
   std::vector<int> lost = lostDependencies(test);
   const bool lossless = Chase(test).lossless();
-  return Planner(test, std::move(lost), lossless).plan();
+  return Planner(test, components, std::move(lost), lossless).plan();
 }
 
-Repair planRepair(ProjectedClosure& test, std::span<const int> lost,
-                  bool originalLossless) {
+Repair planRepair(ProjectedClosure& test, Components& components,
+                  std::span<const int> lost, bool originalLossless) {
   assert(std::is_sorted(lost.begin(), lost.end()));
-  return Planner(test, std::vector<int>(lost.begin(), lost.end()),
+  return Planner(test, components, std::vector<int>(lost.begin(), lost.end()),
                  originalLossless)
       .plan();
 }

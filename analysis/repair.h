@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "analysis/components.h"
 #include "analysis/projected_closure.h"
 
 // A component to add to a decomposition, in attribute ids of the
@@ -46,16 +47,17 @@ struct Repair {
 // others make unnecessary are then dropped. If the join would still be
 // lossy, a component holding a key of the new universe under F is added (a
 // candidate key: the universe less every attribute that the rest
-// determines). test must have no added components yet; it is left with the
+// determines). The components are added to components, which test must
+// work with and which must have none added yet; they are left with the
 // planned components added and included, and any other added one left out.
-Repair planRepair(ProjectedClosure& test);
+Repair planRepair(ProjectedClosure& test, Components& components);
 
 // The same planning, for a caller that has tested every dependency and
 // chased the join of the original components already: lost must be the
 // positions in F of exactly the dependencies that they lose, ascending, and
 // originalLossless whether they join losslessly.
-Repair planRepair(ProjectedClosure& test, std::span<const int> lost,
-                  bool originalLossless);
+Repair planRepair(ProjectedClosure& test, Components& components,
+                  std::span<const int> lost, bool originalLossless);
 
 // The dependencies of F, as positions in F, ascending, that the components
 // of test lose.

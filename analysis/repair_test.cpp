@@ -22,8 +22,9 @@ struct Planned {
 };
 
 Planned plan(const Schema& s) {
-  ProjectedClosure test(s.input);
-  Repair r = planRepair(test);
+  Components components(s.input);
+  ProjectedClosure test(s.input, components);
+  Repair r = planRepair(test, components);
   Planned out{{}, {}, r.keyAdded, {}, r.originalLossless, r.lossless};
   auto names = [&](const std::vector<int>& ids) {
     Names n;

@@ -47,8 +47,9 @@ void repairRuns(benchmark::State& state, const std::string& text) {
   ReadWorkload w(text);
   std::size_t added = 0, lost = 0;
   for (auto _ : state) {
-    ProjectedClosure test(w.input);
-    Repair repair = planRepair(test);
+    Components components(w.input);
+    ProjectedClosure test(w.input, components);
+    Repair repair = planRepair(test, components);
     added = repair.added.size();
     benchmark::DoNotOptimize(added);
   }

@@ -24,8 +24,8 @@ int explain(std::istream& source, std::ostream& out,
     const std::string bytes(std::istreambuf_iterator<char>(source), {});
     std::istringstream kept(bytes);
     const Input read = readInput(kept);
-    auto closure = std::make_unique<ProjectedClosure>(read, preservation);
-    const std::vector<int> lost = lostDependencies(*closure);
+    OwnedClosure closure(read, preservation);
+    const std::vector<int> lost = lostDependencies(*closure.closure);
     JoinAndRepair repair(read, std::move(closure), lost);
     repair.writeRepairedInput(bytes, out);
     return repair.originalPreserving() ? 0 : 1;

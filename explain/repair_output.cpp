@@ -22,12 +22,11 @@ constexpr int kMostAdded = 20;
 
 }  // namespace
 
-JoinAndRepair::JoinAndRepair(const Input& input,
-                             std::unique_ptr<ProjectedClosure> closure,
+JoinAndRepair::JoinAndRepair(const Input& input, OwnedClosure closure,
                              std::span<const int> lost)
-    : input(input), closure(std::move(closure)), test(*this->closure) {
+    : input(input), owned(std::move(closure)), test(*owned.closure) {
   chase = std::make_unique<Chase>(test);
-  repair = planRepair(test, lost, chase->lossless());
+  repair = planRepair(test, *owned.components, lost, chase->lossless());
 }
 
 void JoinAndRepair::writeText(std::ostream& stream) {

@@ -19,10 +19,11 @@ class JoinAndRepair {
  public:
   // Chases the join of the components of closure, the closure of input's
   // left sides under its projections, which has no components added yet,
-  // and plans the repair, adding its components to closure, which it keeps.
+  // and plans the repair, adding its components to those of closure, which
+  // it keeps.
   // lost holds the positions in F of the dependencies that the components
   // lose, ascending.
-  JoinAndRepair(const Input& input, std::unique_ptr<ProjectedClosure> closure,
+  JoinAndRepair(const Input& input, OwnedClosure closure,
                 std::span<const int> lost);
 
   JoinAndRepair(const JoinAndRepair&) = delete;
@@ -46,8 +47,8 @@ class JoinAndRepair {
 
  private:
   const Input& input;
-  std::unique_ptr<ProjectedClosure> closure;
-  ProjectedClosure& test;        // *closure
+  OwnedClosure owned;
+  ProjectedClosure& test;        // owned's
   std::unique_ptr<Chase> chase;  // of the original components
   Repair repair;
 };

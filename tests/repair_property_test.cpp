@@ -85,8 +85,9 @@ TEST(RepairPropertyTest, RepairedFilesPreserveJoinLosslesslyAndKeepTheInput) {
       const std::string text = randomInput(rng, shape);
       SCOPED_TRACE("case " + std::to_string(n) + ":\n" + text);
       ReadInput input(text);
-      ProjectedClosure test(input.read(), mode.options);
-      const Repair repair = planRepair(test);
+      Components components(input.read());
+      ProjectedClosure test(input.read(), components, mode.options);
+      const Repair repair = planRepair(test, components);
       std::vector<std::vector<std::string>> added;
       for (const AddedComponent& c : repair.added) {
         std::vector<std::string> names;

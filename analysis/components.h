@@ -1,0 +1,91 @@
+#ifndef FDPRESERVE_ANALYSIS_COMPONENTS_H_
+#define FDPRESERVE_ANALYSIS_COMPONENTS_H_
+
+#include <cassert>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "analysis/adjacency.h"
+#include "model/input.h"
+
+// The components that a closure under the projections works with: those
+// read, numbered 0 to readCount() - 1 in input order, then those added
+// later, each of which may be left out of the tests and taken back in. Who
+// adds components owns this; the closures that use it see every change.
+class Components {
+ public:
+  // The components of input, which must outlive this.
+  explicit Components(const Input& input);
+
+  Components(const Components&) = delete;
+  Components& operator=(const Components&) = delete;
+
+  // Components of at most this many attributes keep a determining part.
+  static constexpr std::size_t kMostDetermined = 64;
+
+  // Number of components, read and added, and of those read.
+  int count() const { return static_cast<int>(start.size()) - 1; }
+  int readCount() const { return firstAdded; }
+
+  // The attributes of component j, in its order.
+  std::span<const int> attributesOf(int j) const {
+    assert(j >= 0 && j < count());
+    return std::span<const int>(attributes)
+        .subspan(start[j], start[j + 1] - start[j]);
+  }
+
+  // The components read that hold attribute a, ascending; and the added
+  // ones that are included and hold it, or determine from it, in the order
+  // they were last included. The last two are empty until one is added.
+  std::span<const int> readHolding(int a) const { return readOf[a]; }
+  std::span<const int> addedHolding(int a) const {
+    return addedOf.empty() ? std::span<const int>() : addedOf[a];
+  }
+  std::span<const int> determinedBy(int a) const {
+    return determinersOf.empty() ? std::span<const int>() : determinersOf[a];
+  }
+
+  // Whether component j takes part: every one read does, an added one
+  // while included.
+  bool isIncluded(int j) const {
+    return j < firstAdded || included[j - firstAdded] != 0;
+  }
+
+  // Whether component j, which must be included, holds attribute a.
+  bool holds(int j, int a) const;
+
+  // The determining part of added component j: attributes whose closure
+  // under F holds all of it, or none.
+  std::span<const int> determiningPart(int j) const {
+    assert(j >= firstAdded && j < count());
+    return determining[j - firstAdded];
+  }
+
+  // Adds a component of attributes of the input (none twice), included, and
+  // returns its number. determining, when given, is a part of them whose
+  // closure under F holds them all; it is kept for components of at most
+  // kMostDetermined attributes.
+  int add(std::span<const int> attributes, std::span<const int> determining);
+
+  // Leaves added component j out of the tests, or takes it back in.
+  void include(int j, bool in);
+
+  // Changes whenever a component is added or left out or taken in.
+  std::uint64_t version() const { return changes; }
+
+ private:
+  int names;
+  std::vector<int> attributes;  // component j: [start[j], start[j + 1])
+  std::vector<int> start;
+  Adjacency readOf;  // attribute to the components read that hold it
+
+  int firstAdded;
+  std::vector<char> included;                   // by added component
+  std::vector<std::vector<int>> determining;    // by added component
+  std::vector<std::vector<int>> addedOf;        // by attribute, or empty
+  std::vector<std::vector<int>> determinersOf;  // by attribute, or empty
+  std::uint64_t changes = 0;
+};
+
+#endif  // FDPRESERVE_ANALYSIS_COMPONENTS_H_
