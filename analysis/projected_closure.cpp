@@ -244,10 +244,9 @@ int ProjectedClosure::insideOneComponent(std::span<const int> x,
       }
     }
   }
-  if (rarest == -1 || (!shortcutsForced() && set->readHolding(rarest).size() >
-                                                 options.mostCandidates)) {
-    return -1;
-  }
+  if (rarest == -1) return -1;
+  const std::size_t holding = set->readHolding(rarest).size();
+  if (!shortcutsForced() && holding > options.mostCandidates) return -1;
   for (int j : set->readHolding(rarest)) {
     auto holds = [&](std::span<const int> side) {
       for (int a : side) {
