@@ -26,6 +26,28 @@ bool Components::holds(int j, int a) const {
   return std::binary_search(holding.begin(), holding.end(), j);
 }
 
+int Components::firstHolding(std::span<const int> x, std::span<const int> y,
+                             std::size_t mostCandidates) const {
+  int rarest = -1;
+  for (std::span<const int> side : {x, y}) {
+    for (int a : side) {
+      if (rarest == -1 || readOf[a].size() < readOf[rarest].size()) {
+        rarest = a;
+      }
+    }
+  }
+  if (rarest == -1) return -1;
+  if (readOf[rarest].size() > mostCandidates) return -1;
+  auto holdsAll = [&](int j, std::span<const int> side) {
+    return std::all_of(side.begin(), side.end(),
+                       [&](int a) { return holds(j, a); });
+  };
+  for (int j : readOf[rarest]) {
+    if (holdsAll(j, x) && holdsAll(j, y)) return j;
+  }
+  return -1;
+}
+
 int Components::add(std::span<const int> with,
                     std::span<const int> determiningPart) {
   const int j = count();

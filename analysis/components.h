@@ -2,6 +2,7 @@
 #define FDPRESERVE_ANALYSIS_COMPONENTS_H_
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -54,6 +55,13 @@ class Components {
 
   // Whether component j, which must be included, holds attribute a.
   bool holds(int j, int a) const;
+
+  // The first component read that holds every attribute of x and of y, or
+  // -1: also when both are empty, or when the attribute of them that the
+  // fewest components hold lies in more than mostCandidates, which bounds
+  // the search. Each candidate costs a binary search per attribute.
+  int firstHolding(std::span<const int> x, std::span<const int> y,
+                   std::size_t mostCandidates = SIZE_MAX) const;
 
   // The determining part of added component j: attributes whose closure
   // under F holds all of it, or none.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "io/reader.h"
@@ -67,6 +70,46 @@ TEST(ComponentsTest, KeepsADeterminingPartOnlyForComponentsMasksCanHold) {
   const int small = components.add(all, Ids{0});
   EXPECT_TRUE(components.determiningPart(large).empty());
   EXPECT_EQ(list(components.determiningPart(small)), (Ids{0}));
+}
+
+// The first component holding a dependency, against a scan of every
+// component in input order; a bound on the candidates only ever says none.
+TEST(ComponentsTest, FindsTheFirstComponentHoldingBothSides) {
+  std::mt19937 random(3);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    for (int j = 1 + static_cast<int>(random() % 6); j > 0; --j) {
+      for (int k = 1 + static_cast<int>(random() % 4); k > 0; --k) {
+        text += std::string(1, 'a' + random() % 6) + (k > 1 ? "," : "\n");
+      }
+    }
+    std::istringstream in(text);
+    const Input input = readInput(in, {}, HashKey{4, 4});
+    const Components components(input);
+    const int n = input.names().size();
+    Ids x, y;
+    for (int k = static_cast<int>(random() % 3); k > 0; --k) {
+      x.push_back(static_cast<int>(random() % n));
+    }
+    for (int k = static_cast<int>(random() % 3); k > 0; --k) {
+      y.push_back(static_cast<int>(random() % n));
+    }
+    int want = -1;
+    for (int j = 0; j < components.count() && !x.empty() + !y.empty(); ++j) {
+      auto in = [&](int a) {
+        std::span<const int> r = components.attributesOf(j);
+        return std::find(r.begin(), r.end(), a) != r.end();
+      };
+      if (std::all_of(x.begin(), x.end(), in) &&
+          std::all_of(y.begin(), y.end(), in)) {
+        want = j;
+        break;
+      }
+    }
+    ASSERT_EQ(components.firstHolding(x, y), want) << text;
+    const int bounded = components.firstHolding(x, y, 1);
+    ASSERT_TRUE(bounded == want || bounded == -1) << text;
+  }
 }
 
 }  // namespace

@@ -60,32 +60,12 @@ void Explanation::sortByPosition(std::vector<int>& attributes) const {
             [&](int a, int b) { return positionOf[a] < positionOf[b]; });
 }
 
-// Looks through the components of the attribute of X and Y that lies in
-// the fewest of them, in input order, for one that holds them all; each
-// attribute's components are in ascending order, so that whether one holds
-// it is a binary search, however large the component.
+// The first component that holds X and Y; a dependency with both sides
+// empty lies in any component.
 int Explanation::firstComponentHolding(std::span<const int> x,
-                                       std::span<const int> y) {
-  int rarest = -1;
-  for (std::span<const int> side : {x, y}) {
-    for (int a : side) {
-      if (rarest == -1 || test->componentsHolding(a).size() <
-                              test->componentsHolding(rarest).size()) {
-        rarest = a;
-      }
-    }
-  }
-  if (rarest == -1) return test->componentCount() > 0 ? 0 : -1;
-  auto holds = [&](int j, std::span<const int> side) {
-    return std::all_of(side.begin(), side.end(), [&](int a) {
-      std::span<const int> holding = test->componentsHolding(a);
-      return std::binary_search(holding.begin(), holding.end(), j);
-    });
-  };
-  for (int j : test->componentsHolding(rarest)) {
-    if (holds(j, x) && holds(j, y)) return j;
-  }
-  return -1;
+                                       std::span<const int> y) const {
+  if (x.empty() && y.empty()) return components > 0 ? 0 : -1;
+  return owned.components->firstHolding(x, y);
 }
 
 const DependencyExplanation& Explanation::explain(int i, bool allSteps) {

@@ -122,7 +122,8 @@ class Explanation {
   }
 
  private:
-  int firstComponentHolding(std::span<const int> x, std::span<const int> y);
+  int firstComponentHolding(std::span<const int> x,
+                            std::span<const int> y) const;
   void sortByPosition(std::vector<int>& attributes) const;
 
   const Input& input;

@@ -51,37 +51,32 @@ ProjectedClosure::ProjectedClosure(const Input& input,
     if (attributesOf(j).size() <= kMaskBits) continue;
     for (int a : attributesOf(j)) inLarge[a] = 1;
   }
-  wholeFrom.assign(components, kUnknownWhole);
-  derivableIn.assign(components, 0);
-  for (int j = 0; j < components; ++j) {
-    for (int a : attributesOf(j)) derivableIn[j] += derivable[a];
-  }
 
   inZ = Marks(n);
   inY = Marks(n);
-  wanted = Marks(n);
   local = Marks(n);
   localPosition.assign(n, 0);
-  known = components;
-  queued = Marks(components);
-  lateQueued = Marks(components);
-  supplying = Marks(components);
   findAlwaysDerived();
   seenVersion = set->version();
   sync();
 }
 
 // Catches up with the components added, left out or taken in since the
-// last test: the counts and marks of each added component, and what the
-// closure of the empty set puts into every test.
+// last test (all of them, the first time): the counts and marks of each
+// component, and what the closure of the empty set puts into every test.
 void ProjectedClosure::sync() {
   const int count = set->count();
   if (known < count) {
     for (int j = known; j < count; ++j) {
       std::span<const int> attributes = set->attributesOf(j);
-      std::span<const int> determining = set->determiningPart(j);
       int derivableCount = 0;
       for (int a : attributes) derivableCount += derivable[a];
+      derivableIn.push_back(derivableCount);
+      if (j < set->readCount()) {
+        wholeFrom.push_back(kUnknownWhole);
+        continue;
+      }
+      std::span<const int> determining = set->determiningPart(j);
       std::uint64_t whole = kUnknownWhole;
       if (!determining.empty() && attributes.size() <= kMaskBits) {
         whole = 0;
@@ -96,7 +91,6 @@ void ProjectedClosure::sync() {
       // determines it.
       rules.push(whole != kUnknownWhole ? static_cast<int>(determining.size())
                                         : -1);
-      derivableIn.push_back(derivableCount);
     }
     known = count;
     queued = Marks(count);
@@ -117,21 +111,20 @@ void ProjectedClosure::sync() {
 void ProjectedClosure::findRootsNeeded() {
   constexpr int kUnseen = -2;
   rootNeeded.assign(derivable.size(), kUnseen);
+  // The left side marked, so that the work is linear in the sides.
+  Marks inLeft(static_cast<int>(derivable.size()));
   for (int i = 0; i < index.size(); ++i) {
-    std::span<const int> left = index.left(i);
+    inLeft.clear();
     int first = -1;
-    for (int a : left) {
-      if (!derivable[a]) {
-        first = a;
-        break;
-      }
+    for (int a : index.left(i)) {
+      inLeft.set(a);
+      if (first == -1 && !derivable[a]) first = a;
     }
     for (int b : index.right(i)) {
       int& root = rootNeeded[b];
       if (root == kUnseen) {
         root = first;
-      } else if (root != -1 &&
-                 std::find(left.begin(), left.end(), root) == left.end()) {
+      } else if (root != -1 && !inLeft.has(root)) {
         root = -1;
       }
     }
@@ -225,38 +218,12 @@ void ProjectedClosure::gain(int a, ClosureTrace* trace) {
   queueHolders(a);
 }
 
-// The first component that holds both x and y, or -1 when there is none or
-// the search would cost too much.
+// The first component read that holds both x and y, or -1 when there is
+// none or the search would cost too much.
 int ProjectedClosure::insideOneComponent(std::span<const int> x,
-                                         std::span<const int> y) {
-  // Mark X and Y, then count how many of them each component of the
-  // attribute that lies in the fewest components holds.
-  wanted.clear();
-  int rarest = -1;
-  int count = 0;
-  for (std::span<const int> side : {x, y}) {
-    for (int a : side) {
-      if (!wanted.add(a)) continue;
-      ++count;
-      if (rarest == -1 ||
-          set->readHolding(a).size() < set->readHolding(rarest).size()) {
-        rarest = a;
-      }
-    }
-  }
-  if (rarest == -1) return -1;
-  const std::size_t holding = set->readHolding(rarest).size();
-  if (!shortcutsForced() && holding > options.mostCandidates) return -1;
-  for (int j : set->readHolding(rarest)) {
-    auto holds = [&](std::span<const int> side) {
-      for (int a : side) {
-        if (!set->holds(j, a)) return false;
-      }
-      return true;
-    };
-    if (holds(x) && holds(y)) return j;
-  }
-  return -1;
+                                         std::span<const int> y) const {
+  return set->firstHolding(
+      x, y, shortcutsForced() ? SIZE_MAX : options.mostCandidates);
 }
 
 void ProjectedClosure::rankAttributes() {

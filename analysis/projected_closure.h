@@ -142,7 +142,7 @@ class ProjectedClosure {
   ProjectedClosure(const Input& input, std::unique_ptr<Components> own,
                    const Components* given, const PreservationOptions& options);
   void sync();
-  int insideOneComponent(std::span<const int> x, std::span<const int> y);
+  int insideOneComponent(std::span<const int> x, std::span<const int> y) const;
   void rankAttributes();
   bool heldBySome(int a) const {
     return !set->readHolding(a).empty() || !set->addedHolding(a).empty();
@@ -226,7 +226,6 @@ class ProjectedClosure {
   Marks supplying;  // added components that hold an attribute of Y, which
   std::vector<int> urgent;  // a quick test takes up first, once determined
   int current = -1;
-  Marks wanted;  // X and Y, for insideOneComponent
 
   // The component being extended: its attributes, each at its position.
   Marks local;

@@ -13,6 +13,10 @@
 
 namespace {
 
+// Sides of at most this many names are kept distinct, and compared, by a
+// scan; longer ones by stamps over the attributes.
+constexpr std::size_t kScanned = 16;
+
 // Reads lines into an Input: numbers the names, drops repeated names from
 // a side, and keeps each distinct dependency once.
 class Reader {
@@ -82,8 +86,6 @@ void Reader::newStamp() {
 
 void Reader::numbers(std::string_view text, std::vector<int>& out) {
   out.clear();
-  // A short list is kept distinct by a scan, a long one by stamps.
-  constexpr std::size_t kScanned = 16;
   bool stamped = false;
   forEachName(text, [&](std::string_view name) {
     const int id = input.names().intern(name);
@@ -110,7 +112,7 @@ void Reader::numbers(std::string_view text, std::vector<int>& out) {
 
 bool Reader::sameSet(std::span<const int> a, std::span<const int> b) {
   if (a.size() != b.size()) return false;
-  if (a.size() <= 16) {
+  if (a.size() <= kScanned) {
     for (int x : a) {
       if (std::find(b.begin(), b.end(), x) == b.end()) return false;
     }

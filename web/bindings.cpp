@@ -59,18 +59,26 @@ emscripten::val guarded(const Call& call) {
   error.throw_();
 }
 
+// The whole run of fdpreserve on the input, with its streams made to throw
+// where they fail: the report's bytes and the verdict run returns.
+struct Ran {
+  std::string report;
+  bool preserving;
+};
+Ran runOn(const std::string& input) {
+  std::istringstream in(input);
+  std::ostringstream report;
+  std::ostringstream out;
+  throwing(report);
+  throwing(out);
+  const bool preserving = run(in, report, out);
+  complete(report);
+  return {report.str(), preserving};
+}
+
 // The report that fdpreserve writes for the input, byte for byte.
 emscripten::val report(const std::string& input) {
-  return guarded([&] {
-    std::istringstream in(input);
-    std::ostringstream report;
-    std::ostringstream out;
-    throwing(report);
-    throwing(out);
-    run(in, report, out);
-    complete(report);
-    return toBytes(report.str());
-  });
+  return guarded([&] { return toBytes(runOn(input).report); });
 }
 
 // The whole run of fdpreserve on the input: {report, the report's bytes;
@@ -78,17 +86,11 @@ emscripten::val report(const std::string& input) {
 // in UTF-8}.
 emscripten::val runAll(const std::string& input) {
   return guarded([&] {
-    std::istringstream in(input);
-    std::ostringstream report;
-    std::ostringstream out;
-    throwing(report);
-    throwing(out);
-    const bool preserving = run(in, report, out);
-    complete(report);
+    const Ran ran = runOn(input);
     emscripten::val result = emscripten::val::object();
-    result.set("report", toBytes(report.str()));
-    result.set("preserving", preserving);
-    result.set("verdict", toUtf8(std::string(verdictLine(preserving))));
+    result.set("report", toBytes(ran.report));
+    result.set("preserving", ran.preserving);
+    result.set("verdict", toUtf8(std::string(verdictLine(ran.preserving))));
     return result;
   });
 }
