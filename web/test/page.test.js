@@ -103,6 +103,15 @@ async function shownVerdict() {
   }));
 }
 
+// Picks files through the page's file input, and waits until the page has
+// read the one named name: the file is read asynchronously, and until then
+// the page still shows the answer to the input before.
+async function pickFile(files, name) {
+  await page.setInputFiles('#file', files);
+  await page.waitForFunction((n) =>
+    document.querySelector('#input-info').textContent.includes(n), name);
+}
+
 async function downloadReport() {
   const [download] = await Promise.all([
     page.waitForEvent('download'),
@@ -157,8 +166,12 @@ test('every example through the menu: verdict and report as the tool gives', asy
 });
 
 test('every example through the file picker', async () => {
+  // A fresh load: Chromium holds back a tab's downloads that follow one
+  // another quickly, and the menu's test has just downloaded every report.
+  await page.goto('file://' + pagePath);
+  await page.waitForSelector('#verdict');
   for (const name of examples) {
-    await page.setInputFiles('#file', path.join(examplesDir, name));
+    await pickFile(path.join(examplesDir, name), name);
     await checkAgainstCli(fs.readFileSync(path.join(examplesDir, name)));
     assert.match(await page.textContent('#input-info'), new RegExp(name));
   }
@@ -328,8 +341,8 @@ function largeInput() {
 test('a 1 MB input with 50,000 dependencies answers while the page stays responsive', async () => {
   const input = largeInput();
   assert.ok(input.length >= 1000000, `${input.length} bytes`);
-  await page.setInputFiles('#file', { name: 'large.txt', mimeType: 'text/plain',
-                                      buffer: input });
+  await pickFile({ name: 'large.txt', mimeType: 'text/plain',
+                                      buffer: input }, 'large.txt');
   await page.waitForFunction(() =>
     document.querySelector('#input-info').textContent.includes('large.txt'));
   // While the worker analyses, the page still runs its own code: a script
@@ -387,8 +400,8 @@ test('names are quoted on the page as on the command line', async () => {
                 'latin1'),
   ];
   for (const input of inputs) {
-    await page.setInputFiles('#file', { name: 'names.txt', mimeType: 'text/plain',
-                                        buffer: input });
+    await pickFile({ name: 'names.txt', mimeType: 'text/plain',
+                                        buffer: input }, 'names.txt');
     await page.waitForFunction(() =>
       document.querySelector('#input-info').textContent.includes('names.txt'));
     await checkAgainstCli(input);
@@ -440,8 +453,8 @@ test('a lost dependency shows the tables the command line shows, no more', async
   ].map((lines) => Buffer.from(lines.join('\n') + '\n'));
   const seen = [];
   for (const input of inputs) {
-    await page.setInputFiles('#file', { name: 'tables.txt', mimeType: 'text/plain',
-                                        buffer: input });
+    await pickFile({ name: 'tables.txt', mimeType: 'text/plain',
+                                        buffer: input }, 'tables.txt');
     await page.waitForFunction(() =>
       document.querySelector('#input-info').textContent.includes('tables.txt'));
     await checkAgainstCli(input);
