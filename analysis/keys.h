@@ -1,0 +1,27 @@
+#ifndef FDPRESERVE_ANALYSIS_KEYS_H_
+#define FDPRESERVE_ANALYSIS_KEYS_H_
+
+#include <span>
+#include <vector>
+
+#include "analysis/budget.h"
+#include "analysis/cover.h"
+
+// Candidate keys found of one relation, each its attribute ids ascending,
+// the keys in the order found; complete unless the budget ran out first,
+// and then keys are the ones found so far, every one a candidate key.
+struct KeySet {
+  std::vector<std::vector<int>> keys;
+  bool complete = true;
+};
+
+// The candidate keys of the relation over attributes (distinct ids below
+// attributeCount) under the dependencies f, which may name attributes
+// outside it: a key is a minimal subset of attributes whose closure under f
+// holds all of them. Spends budget per key found and per candidate tried,
+// so that its time grows with the number of keys, not of subsets.
+KeySet candidateKeys(std::span<const int> attributes,
+                     std::span<const IdDependency> f, int attributeCount,
+                     Budget& budget);
+
+#endif  // FDPRESERVE_ANALYSIS_KEYS_H_
