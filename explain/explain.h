@@ -1,15 +1,19 @@
 #ifndef FDPRESERVE_EXPLAIN_EXPLAIN_H_
 #define FDPRESERVE_EXPLAIN_EXPLAIN_H_
 
+#include <cstdint>
 #include <istream>
 #include <ostream>
 
+#include "analysis/budget.h"
 #include "analysis/preservation_options.h"
 
 struct ExplainOptions {
   bool json = false;    // --json: one JSON document instead of text
   bool all = false;     // --all: every step of every dependency
   bool repair = false;  // --repair: the repaired input file instead
+  // --budget: the units each inherently large question may spend.
+  std::uint64_t budget = Budget::kDefault;
 };
 
 // Reads input with fdpreserve's rules, analyses every dependency and

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -17,7 +18,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: fdpreserve-explain [--json] [--all] INPUT | --repair INPUT";
+    "usage: fdpreserve-explain [--json] [--all] [--budget N] INPUT | --repair "
+    "INPUT";
 
 #ifndef FDPRESERVE_VERSION
 #define FDPRESERVE_VERSION "unknown"
@@ -26,6 +28,19 @@ const char kUsage[] =
 int trouble(const std::string& message) {
   std::cerr << "fdpreserve-explain: " << message << '\n';
   return 2;
+}
+
+// A positive decimal number of at most 19 digits, so that it fits.
+bool parseBudget(const std::string& text, std::uint64_t& units) {
+  if (text.empty() || text.size() > 19) return false;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (value == 0) return false;
+  units = value;
+  return true;
 }
 
 int cannotRead(const std::string& path, int error) {
@@ -48,6 +63,10 @@ int runMain(int argc, char** argv) {
                    "  --repair   the input with the components that make it "
                    "preserving and\n"
                    "             lossless, instead of the explanation\n"
+                   "  --budget N the work units each large question may spend "
+                   "(the join, the\n"
+                   "             repair), past which it says what it did "
+                   "not decide\n"
                    "  --help     this text\n"
                    "  --version  the version\n"
                    "Exit status: 0 preserving, 1 not preserving, 2 trouble.\n";
@@ -63,6 +82,12 @@ int runMain(int argc, char** argv) {
       options.all = true;
     } else if (arg == "--repair") {
       options.repair = true;
+    } else if (arg == "--budget") {
+      if (k + 1 == argc || !parseBudget(argv[k + 1], options.budget)) {
+        return trouble(std::string("--budget takes a positive whole number (") +
+                       kUsage + ")");
+      }
+      ++k;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return trouble("unknown option " + arg + " (" + kUsage + ")");
     } else if (havePath) {

@@ -299,25 +299,29 @@ TEST_F(ExplainCliTest, OutOfMemoryIsOneLineAndStatusTwo) {
 }
 
 TEST_F(ExplainCliTest, BadUsageIsStatusTwo) {
-  for (const char* args : {"", "--json", "--bogus x", "a b"}) {
+  for (const char* args :
+       {"", "--json", "--bogus x", "a b", "--budget", "--budget 0 x",
+        "--budget -1 x", "--budget 1e3 x", "--budget 99999999999999999999 x"}) {
     SCOPED_TRACE(args);
     Outcome o = run(args);
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.out, "");
     ASSERT_FALSE(o.err.empty());
     EXPECT_EQ(o.err.find('\n'), o.err.size() - 1);
-    EXPECT_NE(o.err.find("fdpreserve-explain [--json] [--all] INPUT"),
-              std::string::npos);
+    EXPECT_NE(
+        o.err.find("fdpreserve-explain [--json] [--all] [--budget N] INPUT"),
+        std::string::npos);
   }
 }
 
 TEST_F(ExplainCliTest, HelpAndVersionGoToStandardOutput) {
   Outcome help = run("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: fdpreserve-explain [--json] [--all] INPUT | "
-                           "--repair INPUT\n",
-                           0),
-            0u);
+  EXPECT_EQ(
+      help.out.rfind("usage: fdpreserve-explain [--json] [--all] [--budget N] "
+                     "INPUT | --repair INPUT\n",
+                     0),
+      0u);
   EXPECT_EQ(help.err, "");
   Outcome version = run("--version");
   EXPECT_EQ(version.status, 0);
