@@ -27,9 +27,10 @@ std::size_t slotOf(int a, int shift) {
 
 }  // namespace
 
-Chase::Chase(ProjectedClosure& test, std::size_t mostDenseCells,
+Chase::Chase(ProjectedClosure& test, Budget steps, std::size_t mostDenseCells,
              int signatureBits)
     : f(test.dependencies()),
+      budget(steps),
       signatureMask(signatureBits >= 64
                         ? ~std::uint64_t{0}
                         : (std::uint64_t{1} << signatureBits) - 1) {
@@ -65,6 +66,7 @@ Chase::Chase(ProjectedClosure& test, std::size_t mostDenseCells,
   for (int r = 0; r < rows; ++r) {
     for (int a : test.attributesOf(rowComponent[r])) {
       if (node(r, a) != -1) continue;
+      if (budget.spent()) return;
       const int x = makeNode(r, a);
       distinguished[x] = 1;
       ++wholeCount[r];
@@ -137,6 +139,7 @@ int Chase::node(int r, int a) const {
 }
 
 int Chase::makeNode(int r, int a) {
+  budget.spend();
   const int x = static_cast<int>(parent.size());
   if (!dense.empty()) {
     dense[static_cast<std::size_t>(r) * columns + a] = x;
@@ -211,6 +214,7 @@ void Chase::unite(int x, int y, int a) {
       for (int i : f.uses(a)) {
         if (active[i]) leave(i, r);
       }
+      if (budget.spent()) return;
     }
   }
   parent[y] = x;
@@ -222,6 +226,7 @@ void Chase::unite(int x, int y, int a) {
     for (int i : f.uses(a)) {
       if (active[i]) enter(i, r);
     }
+    if (budget.spent()) return;
   }
 }
 
@@ -263,6 +268,7 @@ bool Chase::sameSignature(int i, int r, int s) {
 }
 
 void Chase::enter(int i, int r) {
+  if (!budget.spend(1 + f.left(i).size())) return;
   std::uint64_t key = 0;
   if (!signature(i, r, key)) return;
   if (4 * (tableUsed + 1) > 3 * static_cast<int>(table.size())) growTable();
@@ -279,7 +285,7 @@ void Chase::enter(int i, int r) {
     if (e.key == key && e.dependency == i) {
       if (e.row == r) return;
       if (sameSignature(i, e.row, r)) {
-        pending.push_back({e.row, r, i});
+        if (budget.spend()) pending.push_back({e.row, r, i});
         return;
       }
     }
@@ -342,7 +348,9 @@ void Chase::runChase() {
     std::span<const int> x = f.left(i);
     if (x.empty()) {
       // Every two rows agree on the empty set.
-      for (int r = 1; r < rows; ++r) pending.push_back({0, r, i});
+      for (int r = 1; r < rows && budget.spend(); ++r) {
+        pending.push_back({0, r, i});
+      }
       continue;
     }
     int rarest = x[0];
@@ -354,20 +362,22 @@ void Chase::runChase() {
     for (std::size_t k = 0; k < columnNodes[rarest].size(); ++k) {
       enter(i, rowOf[columnNodes[rarest][k]]);
     }
+    if (budget.spent()) return;
   }
-  while (!pending.empty() && whole == -1) {
+  while (!pending.empty() && whole == -1 && !budget.spent()) {
     const Pending p = pending.back();
     pending.pop_back();
     inLeft.clear();
     for (int a : f.left(p.dependency)) inLeft.set(a);
     for (int b : f.right(p.dependency)) {
       if (!inLeft.has(b)) equate(p.r, p.s, b);
-      if (whole != -1) return;
+      if (whole != -1 || budget.spent()) return;
     }
   }
 }
 
 std::vector<std::vector<int>> Chase::sharedCells() const {
+  assert(decided());
   std::vector<std::vector<int>> out(rows);
   if (lossless()) return out;
   for (std::size_t a = 0; a < columnNodes.size(); ++a) {
@@ -377,7 +387,7 @@ std::vector<std::vector<int>> Chase::sharedCells() const {
 }
 
 int Chase::value(int r, int a) const {
-  assert(r >= 0 && r < rows);
+  assert(r >= 0 && r < rows && decided());
   const int x = parent.empty() ? -1 : node(r, a);
   if (x == -1) return r + 1;
   const int root = find(x);

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "analysis/budget.h"
 #include "analysis/dependency_index.h"
 #include "analysis/marks.h"
 #include "analysis/projected_closure.h"
@@ -28,6 +29,15 @@
 // left side, so that an equality is followed up only in the rows whose
 // symbols it changed, and only in the dependencies whose left side holds
 // its column. The chase stops as soon as a row is whole.
+//
+// The chase spends a budget of steps: one for every cell it gives a node,
+// one for every pair of rows it queues to equate, and one plus the size of
+// the left side for every row it files under a dependency. Its time and
+// memory are linear in the steps spent (apart from the inverse Ackermann
+// of the union-find). They are at most the rows x columns cells, each filed
+// under every dependency that uses its column when it is made and each time
+// its class joins a larger one, which is at most log2(rows) times.
+// When the budget runs out the chase stops: the join is then not decided.
 class Chase {
  public:
   // Chases the tableau of the components that take part in test (one row
@@ -35,16 +45,24 @@ class Chase {
   // mostDenseCells cells keeps them all in an array, a larger one only those
   // that hold shared symbols, in a small hash table for each row. Rows are
   // found by the signatureBits low bits of a hash of their symbols (fewer
-  // than 64 only to make rows meet in the same slot, for tests).
-  explicit Chase(ProjectedClosure& test,
+  // than 64 only to make rows meet in the same slot, for tests). The chase
+  // spends budget, its own.
+  explicit Chase(ProjectedClosure& test, Budget steps = Budget(),
                  std::size_t mostDenseCells = std::size_t{1} << 21,
                  int signatureBits = 64);
 
   Chase(const Chase&) = delete;
   Chase& operator=(const Chase&) = delete;
 
+  // Whether the chase decided the join: false when it ran out of budget
+  // first, and then only rowCount, component and inUniverse may be asked.
+  // A row that became whole before that is a lossless join decided.
+  bool decided() const { return whole != -1 || !budget.spent(); }
+  // The steps the budget allowed.
+  std::uint64_t budgetUnits() const { return budget.units(); }
+
   // Whether the join is lossless, and then the component (its number in
-  // test) whose row became whole; -1 when the join is lossy.
+  // test) whose row became whole; -1 when the join is lossy or not decided.
   bool lossless() const { return whole != -1; }
   int witness() const { return whole == -1 ? -1 : rowComponent[whole]; }
 
@@ -55,9 +73,9 @@ class Chase {
   // Whether attribute a lies in some component that takes part.
   bool inUniverse(int a) const { return universeMark[a] != 0; }
 
-  // When the join is lossy, the final tableau: the symbol of row r in
-  // column a, renamed to a small number: 0 is the distinguished symbol, any
-  // other symbol is one more than the first row that holds it. It is a
+  // When the join is lossy (and decided), the final tableau: the symbol of row
+  // r in column a, renamed to a small number: 0 is the distinguished symbol,
+  // any other symbol is one more than the first row that holds it. It is a
   // relation that satisfies every dependency, whose projections onto the
   // components join into the row that is 0 on every attribute of the
   // components, which it does not hold.
@@ -95,6 +113,7 @@ class Chase {
   void growTable();
 
   const DependencyIndex& f;
+  Budget budget;
   const std::uint64_t signatureMask;  // of the bits of a row's signature
   int rows = 0;
   std::vector<int> rowComponent;

@@ -9,6 +9,7 @@
 #include "analysis/adjacency.h"
 #include "analysis/chase.h"
 #include "analysis/closure_engine.h"
+#include "analysis/left_reduction.h"
 #include "analysis/marks.h"
 
 namespace {
@@ -32,13 +33,15 @@ struct Planned {
 class Planner {
  public:
   Planner(ProjectedClosure& test, Components& components, std::vector<int> lost,
-          bool originalLossless)
+          bool originalLossless, std::uint64_t budgetUnits)
       : test(test),
         components(components),
         f(test.dependencies()),
         n(test.attributeCount()),
         original(test.componentCount()),
         engine(f, n),
+        reduction(f, n),
+        budget(budgetUnits),
         mark(n),
         target(n),
         given(n),
@@ -49,8 +52,6 @@ class Planner {
   Repair plan();
 
  private:
-  std::vector<int> reduce(std::span<const int> x, std::span<const int> y);
-  bool derives(std::span<const int> start, std::span<const int> y);
   // The planned components that a passing test needs, and those of them it
   // takes up from less than their determining part, both ascending.
   struct Uses {
@@ -72,6 +73,9 @@ class Planner {
   const int n;
   const int original;  // components read, before any was added
   ClosureEngine engine;
+  LeftReduction reduction;
+  Budget budget;  // closures
+  bool complete = true;
   Marks mark;
   Marks target;
   Marks given;
@@ -92,44 +96,6 @@ class Planner {
   std::vector<Uses> used;
   std::vector<std::vector<int>> usersOf;
 };
-
-// Whether the closure of start under F holds every attribute of y.
-bool Planner::derives(std::span<const int> start, std::span<const int> y) {
-  target.clear();
-  int left = 0;
-  for (int b : y) left += target.add(b);
-  for (int a : start) {
-    if (target.has(a)) {
-      target.unset(a);
-      --left;
-    }
-  }
-  if (left == 0) return true;
-  engine.close(start, [&](int a) {
-    if (target.has(a)) {
-      target.unset(a);
-      --left;
-    }
-    return left > 0;
-  });
-  return left == 0;
-}
-
-// x less every attribute, in x's order, without which what remains still
-// derives y under F.
-std::vector<int> Planner::reduce(std::span<const int> x,
-                                 std::span<const int> y) {
-  std::vector<int> kept(x.begin(), x.end());
-  std::vector<int> candidate;
-  for (int a : x) {
-    candidate.clear();
-    for (int b : kept) {
-      if (b != a) candidate.push_back(b);
-    }
-    if (derives(candidate, y)) kept.swap(candidate);
-  }
-  return kept;
-}
 
 // The planned components that the passing test of x -> y needs, in
 // through: those of the steps that lead to y, and those that hold what it
@@ -220,6 +186,10 @@ bool Planner::tryDrop(int p) {
   for (std::size_t u = 0; u < users.size(); ++u) {
     const int d = users[u];
     const bool owner = u < ownersEnd;
+    if (!budget.spend()) {
+      complete = false;
+      return keepIt();
+    }
     if (!owner && !askedOthers && !part.empty()) {
       askedOthers = true;
       others = test.derivesQuickly(part, planned[p].attributes, trace);
@@ -268,7 +238,7 @@ bool Planner::lossless(bool withKey) {
     key = planned.back().component;
     components.include(key, false);
   }
-  const bool whole = Chase(test).lossless();
+  const bool whole = Chase(test, Budget(budget.units())).lossless();
   if (key != -1) components.include(key, true);
   return whole;
 }
@@ -321,6 +291,12 @@ std::vector<int> Planner::keyOfUniverse() {
     }
     if (direct) {
       mark.unset(a);
+      continue;
+    }
+    if (!budget.spend()) {
+      // a stays: the key may hold more than it needs.
+      complete = false;
+      staying.add(a);
       continue;
     }
     // The closure of the rest of the key, its attributes nearest a first:
@@ -383,7 +359,8 @@ Repair Planner::plan() {
     for (int b : f.right(i)) {
       if (!mark.has(b)) missing.push_back(b);
     }
-    std::vector<int> left = reduce(f.left(i), missing);
+    std::vector<int> left =
+        reduction.reduce(f.left(i), missing, budget, complete);
     std::vector<int> sortedLeft = left;
     std::sort(sortedLeft.begin(), sortedLeft.end());
 
@@ -470,6 +447,8 @@ Repair Planner::plan() {
     repair.added.push_back(std::move(c));
   }
   repair.lossless = whole;
+  repair.complete = complete;
+  repair.budgetUnits = budget.units();
   return repair;
 }
 
@@ -483,16 +462,19 @@ std::vector<int> lostDependencies(ProjectedClosure& test) {
   return lost;
 }
 
-Repair planRepair(ProjectedClosure& test, Components& components) {
+Repair planRepair(ProjectedClosure& test, Components& components,
+                  std::uint64_t budgetUnits) {
   std::vector<int> lost = lostDependencies(test);
-  const bool lossless = Chase(test).lossless();
-  return Planner(test, components, std::move(lost), lossless).plan();
+  const bool lossless = Chase(test, Budget(budgetUnits)).lossless();
+  return Planner(test, components, std::move(lost), lossless, budgetUnits)
+      .plan();
 }
 
 Repair planRepair(ProjectedClosure& test, Components& components,
-                  std::span<const int> lost, bool originalLossless) {
+                  std::span<const int> lost, bool originalLossless,
+                  std::uint64_t budgetUnits) {
   assert(std::is_sorted(lost.begin(), lost.end()));
   return Planner(test, components, std::vector<int>(lost.begin(), lost.end()),
-                 originalLossless)
+                 originalLossless, budgetUnits)
       .plan();
 }

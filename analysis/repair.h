@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "analysis/budget.h"
 #include "analysis/components.h"
 #include "analysis/projected_closure.h"
 
@@ -36,6 +37,13 @@ struct Repair {
   // Whether the join of the original and the added components is
   // lossless; false only when there is no component at all.
   bool lossless = false;
+  // Whether the repair's budget sufficed to reduce every left side, find
+  // the key and drop every added component that the others make
+  // unnecessary. When it did not, the added components still preserve
+  // every dependency and make the join lossless, but may hold more
+  // attributes, or be more, than they need; budgetUnits is the budget.
+  bool complete = true;
+  std::uint64_t budgetUnits = 0;
 };
 
 // Plans the repair of the decomposition of test under its F: every lost
@@ -50,14 +58,22 @@ struct Repair {
 // determines). The components are added to components, which test must
 // work with and which must have none added yet; they are left with the
 // planned components added and included, and any other added one left out.
-Repair planRepair(ProjectedClosure& test, Components& components);
+// The planning spends a budget of budgetUnits closures: one for each
+// closure that reduces a left side, for each attribute tried out of the
+// key, and for each test of whether a component can be dropped; each
+// chase of the join spends a budget of as many steps of its own. A join
+// that such a chase does not decide is taken as lossy, and gets the key.
+Repair planRepair(ProjectedClosure& test, Components& components,
+                  std::uint64_t budgetUnits = Budget::kDefault);
 
 // The same planning, for a caller that has tested every dependency and
 // chased the join of the original components already: lost must be the
 // positions in F of exactly the dependencies that they lose, ascending, and
-// originalLossless whether they join losslessly.
+// originalLossless whether they join losslessly (false when that was not
+// decided).
 Repair planRepair(ProjectedClosure& test, Components& components,
-                  std::span<const int> lost, bool originalLossless);
+                  std::span<const int> lost, bool originalLossless,
+                  std::uint64_t budgetUnits = Budget::kDefault);
 
 // The dependencies of F, as positions in F, ascending, that the components
 // of test lose.

@@ -26,7 +26,7 @@ int explain(std::istream& source, std::ostream& out,
     const Input read = readInput(kept);
     OwnedClosure closure(read, preservation);
     const std::vector<int> lost = lostDependencies(*closure.closure);
-    JoinAndRepair repair(read, std::move(closure), lost);
+    JoinAndRepair repair(read, std::move(closure), lost, options.budget);
     repair.writeRepairedInput(bytes, out);
     return repair.originalPreserving() ? 0 : 1;
   }
@@ -40,7 +40,8 @@ int explain(std::istream& source, std::ostream& out,
   } else {
     writeText(explanation, options.all, out);
   }
-  JoinAndRepair repair(read, explanation.release(), explanation.lost());
+  JoinAndRepair repair(read, explanation.release(), explanation.lost(),
+                       options.budget);
   if (options.json) {
     repair.writeJson(explanation, out);
     writeJsonEnd(explanation, out);

@@ -23,10 +23,12 @@ constexpr int kMostAdded = 20;
 }  // namespace
 
 JoinAndRepair::JoinAndRepair(const Input& input, OwnedClosure closure,
-                             std::span<const int> lost)
+                             std::span<const int> lost,
+                             std::uint64_t budgetUnits)
     : input(input), owned(std::move(closure)), test(*owned.closure) {
-  chase = std::make_unique<Chase>(test);
-  repair = planRepair(test, *owned.components, lost, chase->lossless());
+  chase = std::make_unique<Chase>(test, Budget(budgetUnits));
+  repair =
+      planRepair(test, *owned.components, lost, chase->lossless(), budgetUnits);
 }
 
 void JoinAndRepair::writeText(std::ostream& stream) {
@@ -41,7 +43,10 @@ void JoinAndRepair::writeText(std::ostream& stream) {
   };
 
   out << "\njoin: ";
-  if (chase->lossless()) {
+  if (!chase->decided()) {
+    out << "not decided: the chase reached its budget of "
+        << chase->budgetUnits() << " steps; --budget raises it.\n";
+  } else if (chase->lossless()) {
     const int j = chase->witness();
     out << "lossless: in the chase the row of R" << j + 1 << " (line " << j + 1
         << ") becomes whole.\n";
@@ -148,7 +153,11 @@ void JoinAndRepair::writeText(std::ostream& stream) {
       out << ')';
     }
     out << '\n';
-    if (key) {
+    if (key && !chase->decided()) {
+      out << "    a key of all the attributes: it makes the join lossless, "
+             "which the chase\n    of the original components did not decide "
+             "within its budget.\n";
+    } else if (key) {
       out << "    a key of all the attributes: without it the join would be "
              "lossy, ";
       if (!repair.originalLossless) {
@@ -167,6 +176,11 @@ void JoinAndRepair::writeText(std::ostream& stream) {
           "more components");
     out << ")\n";
   }
+  if (!repair.complete) {
+    out << "  Not decided: whether fewer or smaller components would do; the "
+           "repair\n  reached its budget of "
+        << repair.budgetUnits << " closures; --budget raises it.\n";
+  }
   out << "Run fdpreserve-explain --repair on the input to get the repaired "
          "input file.\n";
 }
@@ -184,8 +198,18 @@ void JoinAndRepair::writeJson(const Explanation& e, std::ostream& stream) {
     out << ']';
   };
   std::span<const int> universe = e.universe();
-  out << ",\n\"lossless\": " << (chase->lossless() ? "true" : "false");
-  if (chase->lossless()) {
+  if (!chase->decided()) {
+    out << ",\n\"lossless\": null,\n\"join_not_decided\": {\"budget\": "
+        << chase->budgetUnits()
+        << ", \"units\": \"chase steps\", \"reason\": \"the chase reached "
+           "its budget of "
+        << chase->budgetUnits() << " steps; --budget raises it\"}";
+  } else {
+    out << ",\n\"lossless\": " << (chase->lossless() ? "true" : "false");
+  }
+  if (!chase->decided()) {
+    // Neither a witness nor a counterexample.
+  } else if (chase->lossless()) {
     out << ",\n\"witness_component\": " << chase->witness() + 1;
   } else {
     // Each row lists, by position in attributes, the cells whose value is
@@ -236,6 +260,12 @@ void JoinAndRepair::writeJson(const Explanation& e, std::ostream& stream) {
     list(repair.added.back().attributes);
   } else {
     out << "null";
+  }
+  if (!repair.complete) {
+    out << ", \"minimal_not_decided\": {\"budget\": " << repair.budgetUnits
+        << ", \"units\": \"closures\", \"reason\": \"the repair reached "
+           "its budget of "
+        << repair.budgetUnits << " closures; --budget raises it\"}";
   }
   out << '}';
 }

@@ -1,6 +1,7 @@
 #ifndef FDPRESERVE_EXPLAIN_REPAIR_OUTPUT_H_
 #define FDPRESERVE_EXPLAIN_REPAIR_OUTPUT_H_
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <span>
@@ -22,9 +23,10 @@ class JoinAndRepair {
   // and plans the repair, adding its components to those of closure, which
   // it keeps.
   // lost holds the positions in F of the dependencies that the components
-  // lose, ascending.
+  // lose, ascending. The chase and the repair each spend a budget of
+  // budgetUnits.
   JoinAndRepair(const Input& input, OwnedClosure closure,
-                std::span<const int> lost);
+                std::span<const int> lost, std::uint64_t budgetUnits);
 
   JoinAndRepair(const JoinAndRepair&) = delete;
   JoinAndRepair& operator=(const JoinAndRepair&) = delete;

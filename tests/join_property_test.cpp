@@ -33,7 +33,7 @@ struct Chased {
                   const PreservationOptions& options = {},
                   int signatureBits = 64)
       : test(input.read(), options),
-        chase(test, mostDenseCells, signatureBits) {}
+        chase(test, Budget(), mostDenseCells, signatureBits) {}
   // The tableau as a relation over every name.
   Relation relation() const {
     Relation out(chase.rowCount());

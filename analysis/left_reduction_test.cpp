@@ -1,0 +1,123 @@
+#include "analysis/left_reduction.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "model/input.h"
+#include "tests/plain_closure.h"
+#include "tests/schema.h"
+
+namespace {
+
+// Random dependencies over few attributes, so that left sides can be
+// reduced in many ways; checked against the definition: what is kept lies
+// in x, derives y, and no attribute of it can go.
+TEST(LeftReductionTest, KeepsAMinimalPartOfTheLeftSideThatDerivesTheRight) {
+  std::mt19937 rng(20261221u);
+  for (int n = 0; n < 400; ++n) {
+    const int attributes = 3 + static_cast<int>(rng() % 8);
+    auto name = [](int a) { return std::string(1, static_cast<char>('A' + a)); };
+    std::vector<std::string> fds;
+    const int count = 1 + static_cast<int>(rng() % 10);
+    for (int i = 0; i < count; ++i) {
+      std::string line;
+      const int left = static_cast<int>(rng() % 3);
+      for (int k = 0; k < left; ++k) {
+        if (k > 0) line += ',';
+        line += name(static_cast<int>(rng() % attributes));
+      }
+      line += "->" + name(static_cast<int>(rng() % attributes));
+      fds.push_back(line);
+    }
+    std::string all;
+    for (int a = 0; a < attributes; ++a) {
+      if (a > 0) all += ',';
+      all += name(a);
+    }
+    Schema s(all + "\n", fds);
+    DependencyIndex f(s.input);
+    const int ids = s.input.names().size();
+    LeftReduction reduction(f, ids);
+    for (int trial = 0; trial < 4; ++trial) {
+      std::vector<int> x;
+      for (int a = 0; a < ids; ++a) {
+        if (rng() % 2) x.push_back(a);
+      }
+      std::shuffle(x.begin(), x.end(), rng);
+      const std::set<int> closure =
+          plainClosure(f, std::set<int>(x.begin(), x.end()));
+      std::vector<int> y;
+      for (int b : closure) {
+        if (std::find(x.begin(), x.end(), b) == x.end() && rng() % 2) {
+          y.push_back(b);
+        }
+      }
+      auto derivesY = [&](const std::vector<int>& z) {
+        const std::set<int> c =
+            plainClosure(f, std::set<int>(z.begin(), z.end()));
+        return std::all_of(y.begin(), y.end(),
+                           [&](int b) { return c.count(b) != 0; });
+      };
+      for (std::uint64_t units : {Budget::kDefault, std::uint64_t{0},
+                                  std::uint64_t{1}, std::uint64_t{3}}) {
+        Budget budget(units);
+        bool complete = true;
+        const std::vector<int> kept = reduction.reduce(x, y, budget, complete);
+        SCOPED_TRACE("case " + std::to_string(n) + ", budget " +
+                     std::to_string(units));
+        // In x, in x's order, once each.
+        std::size_t at = 0;
+        for (int a : kept) {
+          while (at < x.size() && x[at] != a) ++at;
+          ASSERT_LT(at, x.size());
+          ++at;
+        }
+        ASSERT_TRUE(derivesY(kept));
+        if (units == Budget::kDefault) {
+          ASSERT_TRUE(complete);
+        }
+        if (!complete) continue;
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+          std::vector<int> less = kept;
+          less.erase(less.begin() + static_cast<long>(k));
+          ASSERT_FALSE(derivesY(less)) << "attribute " << kept[k] << " can go";
+        }
+      }
+    }
+  }
+}
+
+// One left side of many attributes that the right side needs all of: the
+// halving finds that each is needed without a closure per attribute, and a
+// budget that allows no halving leaves the derivation's attributes.
+TEST(LeftReductionTest, ALongLeftSideThatIsAllNeeded) {
+  std::string left;
+  for (int a = 0; a < 300; ++a) {
+    if (a > 0) left += ',';
+    left += 'x';
+    left += std::to_string(a);
+  }
+  Schema s(left + "\n", {left + "->y", left + ",z->w"});
+  DependencyIndex f(s.input);
+  LeftReduction reduction(f, s.input.names().size());
+  std::vector<int> x;
+  int y = -1;
+  for (int a = 0; a < s.input.names().size(); ++a) {
+    if (s.input.names().name(a)[0] == 'x') x.push_back(a);
+    if (s.input.names().name(a) == "y") y = a;
+  }
+  x.push_back(y);  // the right side in the left side: not used
+  const std::vector<int> ys{y};
+  Budget budget(20);
+  bool complete = true;
+  std::vector<int> kept = reduction.reduce(x, ys, budget, complete);
+  EXPECT_TRUE(complete);
+  EXPECT_EQ(kept.size(), 300u);
+}
+
+}  // namespace
