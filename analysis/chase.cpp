@@ -347,9 +347,11 @@ void Chase::runChase() {
     if (!active[i]) continue;
     std::span<const int> x = f.left(i);
     if (x.empty()) {
-      // Every two rows agree on the empty set.
-      for (int r = 1; r < rows && budget.spend(); ++r) {
-        pending.push_back({0, r, i});
+      // Every two rows agree on the empty set: the rows are equated with
+      // the first at once, rather than queued.
+      for (int r = 1; r < rows; ++r) {
+        for (int b : f.right(i)) equate(0, r, b);
+        if (whole != -1 || budget.spent()) return;
       }
       continue;
     }

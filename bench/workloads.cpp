@@ -310,6 +310,35 @@ std::string cousinWorkload(int n) {
   return text + named("a", 0) + named("->a", n) + "\n";
 }
 
+std::string chainAndOneWorkload(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += named("a", i) + named(",a", i + 1) + "\n";
+  text += "z\n\n";
+  for (int i = 0; i < n; ++i) text += named("a", i) + named("->a", i + 1) + "\n";
+  return text;
+}
+
+std::string emptyLeftWorkload(int k, int m) {
+  std::string text;
+  for (int i = 0; i < k; ++i) text += named("c", i) + "\n";
+  text += "\n";
+  for (int j = 0; j < m; ++j) text += named("->d", j) + "\n";
+  return text;
+}
+
+std::string longLeftWorkload(int k, int m) {
+  std::string text;
+  std::string left;
+  for (int i = 0; i < k; ++i) {
+    text += named("x", i) + "\n";
+    if (i > 0) left += ',';
+    left += named("x", i);
+  }
+  text += "\n";
+  for (int j = 0; j < m; ++j) text += left + named("->y", j) + "\n";
+  return text;
+}
+
 std::string twoComponentsWorkload(int k, std::uint64_t seed) {
   Rng rng(seed);
   std::string text = "s";

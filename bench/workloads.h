@@ -61,6 +61,24 @@ void manyLinesWorkload(long lines, std::uint64_t seed, std::ostream& out);
 // only the need for s shows at once that p_i cannot be gained.
 std::string cousinWorkload(int n);
 
+// chainWorkload's chain of n + 1 attributes, in order, and one more
+// component of one attribute that nothing derives. Preserving and lossy:
+// every row of the chase but the last one's gains the rest of the chain, a
+// tableau of n^2 / 2 cells.
+std::string chainAndOneWorkload(int n);
+
+// k components of one attribute each and m dependencies with an empty left
+// side and one attribute on the right that no component holds. Not
+// preserving, lossy: every two rows of the chase agree on the empty set,
+// which makes k x m cells.
+std::string emptyLeftWorkload(int k, int m);
+
+// k components of one attribute x_i each and m dependencies whose left side
+// is every x_i and whose right side is a y_j that no component holds. Not
+// preserving; the repair reduces a left side of k attributes m times, and
+// every attribute of it is needed.
+std::string longLeftWorkload(int k, int m);
+
 // One component line, and one dependency line of about `bytes` bytes whose
 // left side lists the names of 5,000 attributes over and over.
 void longLineWorkload(long bytes, std::ostream& out);
