@@ -21,7 +21,9 @@ TEST(LeftReductionTest, KeepsAMinimalPartOfTheLeftSideThatDerivesTheRight) {
   std::mt19937 rng(20261221u);
   for (int n = 0; n < 400; ++n) {
     const int attributes = 3 + static_cast<int>(rng() % 8);
-    auto name = [](int a) { return std::string(1, static_cast<char>('A' + a)); };
+    auto name = [](int a) {
+      return std::string(1, static_cast<char>('A' + a));
+    };
     std::vector<std::string> fds;
     const int count = 1 + static_cast<int>(rng() % 10);
     for (int i = 0; i < count; ++i) {

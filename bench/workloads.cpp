@@ -314,7 +314,8 @@ std::string chainAndOneWorkload(int n) {
   std::string text;
   for (int i = 0; i < n; ++i) text += named("a", i) + named(",a", i + 1) + "\n";
   text += "z\n\n";
-  for (int i = 0; i < n; ++i) text += named("a", i) + named("->a", i + 1) + "\n";
+  for (int i = 0; i < n; ++i)
+    text += named("a", i) + named("->a", i + 1) + "\n";
   return text;
 }
 

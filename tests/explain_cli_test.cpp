@@ -402,4 +402,40 @@ TEST_F(ExplainCliTest, JsonTellsTheJoinAndTheRepair) {
             std::string::npos);
 }
 
+// A budget too small for the chase leaves the join undecided, in words and
+// in JSON, and says what the repair could not try; the repair it adds is
+// still one that works. The examples' explanations, which the default
+// budget gives, are checked elsewhere.
+TEST_F(ExplainCliTest, ABudgetTooSmallSaysWhatWasNotDecided) {
+  const fs::path examples = FDPRESERVE_EXAMPLES;
+  const std::string input = quote(examples / "assignments.txt");
+  Outcome text = run("--budget 1 " + input);
+  EXPECT_EQ(text.status, 1);
+  EXPECT_NE(text.out.find("\njoin: not decided: the chase reached its budget "
+                          "of 1 steps; --budget raises it.\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_EQ(text.out.find("lossy"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("  Not decided: whether fewer or smaller components "
+                          "would do"),
+            std::string::npos)
+      << text.out;
+  Outcome json = run("--json --budget 1 " + input);
+  EXPECT_EQ(json.status, 1);
+  EXPECT_TRUE(JsonReader(json.out).document()) << json.out;
+  EXPECT_NE(json.out.find("\"lossless\": null,\n\"join_not_decided\": "
+                          "{\"budget\": 1, \"units\": \"chase steps\", "),
+            std::string::npos)
+      << json.out;
+  EXPECT_EQ(json.out.find("join_counterexample"), std::string::npos);
+  EXPECT_NE(json.out.find("\"minimal_not_decided\": {\"budget\": 1, "
+                          "\"units\": \"closures\", "),
+            std::string::npos)
+      << json.out;
+  // A budget large enough decides it as the default does.
+  Outcome enough = run("--json --budget 1000 " + input);
+  EXPECT_NE(enough.out.find("\"lossless\": false,\n"), std::string::npos);
+  EXPECT_EQ(enough.out.find("not_decided"), std::string::npos);
+}
+
 }  // namespace

@@ -177,6 +177,45 @@ TEST(JoinPropertyTest, LargeTableauxAgreeInBothLayouts) {
   }
 }
 
+// A chase that reaches its budget says that it did not decide; one that
+// decides within it gives the textbook's answer and, when lossy, the same
+// final tableau as the chase without a limit.
+TEST(JoinPropertyTest, ASmallBudgetLeavesTheJoinUndecidedNeverWrong) {
+  std::mt19937 rng(seed() + 4);
+  RandomInputShape shape;
+  int undecided = 0, decided = 0;
+  for (int n = 0; n < 3000; ++n) {
+    const std::string text = randomInput(rng, shape);
+    ReadInput input(text);
+    const bool expected = losslessByChase(input.components(), input.fds());
+    ProjectedClosure exactTest(input.read());
+    Chase exact(exactTest);
+    ASSERT_TRUE(exact.decided());
+    for (std::uint64_t units : {0, 1, 3, 8, 20, 60}) {
+      SCOPED_TRACE("case " + std::to_string(n) + ", budget " +
+                   std::to_string(units) + ":\n" + text);
+      ProjectedClosure test(input.read());
+      Chase chase(test, Budget(units), n % 2 == 0 ? 1 << 21 : 0);
+      ASSERT_EQ(chase.budgetUnits(), units);
+      if (!chase.decided()) {
+        ++undecided;
+        ASSERT_FALSE(chase.lossless());
+        continue;
+      }
+      ++decided;
+      ASSERT_EQ(chase.lossless(), expected);
+      if (expected) continue;
+      for (int r = 0; r < chase.rowCount(); ++r) {
+        for (int a = 0; a < test.names().size(); ++a) {
+          ASSERT_EQ(chase.value(r, a), exact.value(r, a));
+        }
+      }
+    }
+  }
+  EXPECT_GT(undecided, 1000);
+  EXPECT_GT(decided, 1000);
+}
+
 // A component of attributes that the others already hold keeps a lossless
 // join lossless: the old witness row is still chased whole.
 TEST(JoinPropertyTest, AddingAComponentWithNoNewAttributeKeepsItLossless) {

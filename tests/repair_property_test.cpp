@@ -73,6 +73,40 @@ std::string withComponents(const std::string& text,
   return out.str();
 }
 
+// A repair that reaches its budget, or whose chases do, still adds
+// components that preserve every dependency and make the join lossless;
+// it says that it may not be minimal, and says nothing of the kind when the
+// budget sufficed.
+TEST(RepairPropertyTest, ASmallBudgetKeepsTheRepairValid) {
+  std::mt19937 rng(seed() + 7);
+  RandomInputShape shape;
+  int incomplete = 0;
+  for (int n = 0; n < 1500; ++n) {
+    const std::string text = randomInput(rng, shape);
+    ReadInput input(text);
+    for (std::uint64_t units : {0, 1, 2, 5, 30}) {
+      SCOPED_TRACE("case " + std::to_string(n) + ", budget " +
+                   std::to_string(units) + ":\n" + text);
+      Components components(input.read());
+      ProjectedClosure test(input.read(), components);
+      const Repair repair = planRepair(test, components, units);
+      incomplete += !repair.complete;
+      std::vector<std::vector<std::string>> added;
+      for (const AddedComponent& c : repair.added) {
+        std::vector<std::string> names;
+        for (int a : c.attributes) names.push_back(test.names().name(a));
+        added.push_back(names);
+      }
+      ReadInput back(withComponents(text, added));
+      const int count = back.decomposition().getSize();
+      ASSERT_TRUE(preserves(back));
+      ASSERT_EQ(lossless(back), count > 0);
+      ASSERT_EQ(repair.lossless, count > 0);
+    }
+  }
+  EXPECT_GT(incomplete, 100);
+}
+
 TEST(RepairPropertyTest, RepairedFilesPreserveJoinLosslesslyAndKeepTheInput) {
   for (const ShortcutMode& mode : kShortcutModes) {
     SCOPED_TRACE(mode.name);

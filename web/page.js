@@ -506,6 +506,13 @@
       ? [' the row of ', el('strong', {}, componentName(data.witness_component)),
          ' (', lineLink(data.components[data.witness_component - 1].line),
          ') becomes whole in the chase.'] : [];
+    if (data.lossless === null) {
+      // The chase reached its budget: the join is not decided.
+      return el('section', { id: 'join', 'aria-label': 'Lossless join' },
+        el('h3', { class: 'group' }, 'Join'),
+        el('p', {}, el('span', { class: 'badge' }, '? NOT DECIDED'), ' ',
+           'The join was not decided: ' + data.join_not_decided.reason + '.'));
+    }
     return el('section', { id: 'join', 'aria-label': 'Lossless join' },
       el('h3', { class: 'group' }, 'Join'),
       el('p', {}, el('span', { class: 'badge ' + (data.lossless ? 'kept' : 'lost') },
@@ -529,7 +536,10 @@
            el('ul', { class: 'plain' }, added)]
         : el('p', {}, 'Nothing to add.'),
       repair.key ? el('p', {}, 'A component holding the key ', setNode(repair.key),
-                      ' makes the join lossless.') : null);
+                      ' makes the join lossless.') : null,
+      repair.minimal_not_decided
+        ? el('p', {}, 'Not decided: whether fewer or smaller components would do; ' +
+             repair.minimal_not_decided.reason + '.') : null);
   }
 
   function renderTrivial(d) {
