@@ -338,6 +338,18 @@ std::vector<Family> families() {
     out.push_back({"cousin/" + std::to_string(n), false,
                    text([n] { return cousinWorkload(n); }), false, true});
   }
+  // Shapes built to make the chase and the repair run away: the chase of
+  // the chain with one more component would keep n^2 / 2 cells and runs
+  // into its budget; every row of the empty left sides' chase agrees with
+  // every other, and explain writes the 8,000 x 1,000 tableau; the long
+  // left sides are reduced by halving. explain takes seconds on the first
+  // two.
+  out.push_back({"chainAndOne/8000", false,
+                 text([] { return chainAndOneWorkload(8000); }), true});
+  out.push_back({"emptyLeft/8000x1000", false,
+                 text([] { return emptyLeftWorkload(8000, 1000); }), true});
+  out.push_back({"longLeft/2000x100", false,
+                 text([] { return longLeftWorkload(2000, 100); })});
   out.push_back({"lines/1000000", false,
                  [](std::ostream& o) { manyLinesWorkload(1000000, 1, o); }});
   out.push_back({"lines/10000000", true,
