@@ -13,7 +13,7 @@ class Budget {
  public:
   // Units a question may spend unless the user asks for more or less: large
   // enough that every bundled example and benchmark family stays exact.
-  static constexpr std::uint64_t kDefault = std::uint64_t{1} << 23;
+  static constexpr std::uint64_t kDefault = std::uint64_t{1} << 22;
 
   explicit Budget(std::uint64_t units = kDefault) : limit(units) {}
 

@@ -565,6 +565,7 @@ template <bool kTraced>
 bool ProjectedClosure::test(std::span<const int> x, std::span<const int> y,
                             ClosureTrace* trace) {
   testingY = y;
+  ++testNumber;
   inZ.clear();
   zList.clear();
   inY.clear();
@@ -635,9 +636,19 @@ bool ProjectedClosure::test(std::span<const int> x, std::span<const int> y,
     } else if (lateNext < lateQueue.size()) {
       j = lateQueue[lateNext++];
       lateQueued.unset(j);
+      extendBy<kTraced>(j, trace);
+      const std::size_t at = static_cast<std::size_t>(j);
+      if (at >= lateTaken.size()) lateTaken.resize(at + 1);
+      lateTaken[at] = {testNumber, zList.size()};
+      continue;
     } else if (quick && set->count() > set->readCount() &&
                lateAttribute < zList.size()) {
       for (int k : set->addedHolding(zList[lateAttribute++])) {
+        const std::size_t at = static_cast<std::size_t>(k);
+        if (at < lateTaken.size() && lateTaken[at].test == testNumber &&
+            lateTaken[at].zSize == zList.size()) {
+          continue;  // Z has not grown since it was last taken up
+        }
         if (lateQueued.add(k)) lateQueue.push_back(k);
       }
       continue;

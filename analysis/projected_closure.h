@@ -223,6 +223,15 @@ class ProjectedClosure {
   std::vector<int> queue;
   Marks lateQueued;  // added components that a quick test takes up last,
   std::vector<int> lateQueue;  // one attribute of Z after another
+  // By added component: the test that last took it up from the late queue,
+  // and the size of Z after it did; until Z grows, taking it up again from
+  // the same Z would gain nothing.
+  struct LateTaken {
+    std::uint64_t test = 0;
+    std::size_t zSize = 0;
+  };
+  std::vector<LateTaken> lateTaken;
+  std::uint64_t testNumber = 0;
   Marks supplying;  // added components that hold an attribute of Y, which
   std::vector<int> urgent;  // a quick test takes up first, once determined
   int current = -1;

@@ -122,15 +122,21 @@ Planner::Uses Planner::usedBy(std::span<const int> x, std::span<const int> y,
       partial.push_back(p);
     }
   }
+  // The attributes derived from nothing that no component holds are
+  // marked, and each planned component is looked through once.
+  mark.clear();
+  bool anyUnheld = false;
   for (int a : t.fromNothing()) {
     if (!test.componentsHolding(a).empty()) continue;
-    for (int p = 0; p < static_cast<int>(planned.size()); ++p) {
-      const Planned& c = planned[p];
-      if (!c.dropped && std::find(c.attributes.begin(), c.attributes.end(),
-                                  a) != c.attributes.end()) {
-        out.push_back(p);
-        partial.push_back(p);
-      }
+    mark.set(a);
+    anyUnheld = true;
+  }
+  for (int p = 0; anyUnheld && p < static_cast<int>(planned.size()); ++p) {
+    const Planned& c = planned[p];
+    if (!c.dropped && std::any_of(c.attributes.begin(), c.attributes.end(),
+                                  [&](int a) { return mark.has(a); })) {
+      out.push_back(p);
+      partial.push_back(p);
     }
   }
   sortUnique(out);
