@@ -11,6 +11,8 @@
 // of the fdpreserve-explain binary, without the analysis; explain --repair
 // is set against the same floor. That run also gives the binary's peak
 // memory, which must stay within four times the input's size plus 20 MiB
+// (plus 600 MiB on the workloads whose chase runs into its budget, which
+// bounds it instead)
 // (the program exits with 1 when it does not).
 
 #include <benchmark/benchmark.h>
@@ -52,6 +54,7 @@ struct Workload {
   bool slowExplain;  // explain takes seconds: timed in one run only
   bool onRequest;    // run only when a filter names it
   bool noExplain;    // explain is not measured on it
+  bool budgeted;     // explain's chase runs into its budget
 };
 
 // Files live in memory when the machine has /dev/shm, so that the disk's
@@ -295,6 +298,7 @@ struct Family {
   std::function<void(std::ostream&)> write;
   bool slowExplain = false;
   bool noExplain = false;
+  bool budgeted = false;
 };
 
 std::function<void(std::ostream&)> text(std::function<std::string()> make) {
@@ -345,9 +349,11 @@ std::vector<Family> families() {
   // left sides are reduced by halving. explain takes seconds on the first
   // two.
   out.push_back({"chainAndOne/8000", false,
-                 text([] { return chainAndOneWorkload(8000); }), true});
+                 text([] { return chainAndOneWorkload(8000); }), true, false,
+                 true});
   out.push_back({"emptyLeft/8000x1000", false,
-                 text([] { return emptyLeftWorkload(8000, 1000); }), true});
+                 text([] { return emptyLeftWorkload(8000, 1000); }), true,
+                 false, true});
   out.push_back({"longLeft/2000x100", false,
                  text([] { return longLeftWorkload(2000, 100); })});
   out.push_back({"lines/1000000", false,
@@ -395,8 +401,8 @@ int main(int argc, char** argv) {
       family.write(out);
     }
     workloads.push_back({family.name, path.string(), fs::file_size(path),
-                         family.slowExplain, family.onRequest,
-                         family.noExplain});
+                         family.slowExplain, family.onRequest, family.noExplain,
+                         family.budgeted});
   }
   for (const Workload& w : workloads) {
     // The largest inputs take seconds a run: fewer runs, one iteration each.
@@ -459,7 +465,8 @@ int main(int argc, char** argv) {
     auto found = reporter.medians.find("explain/" + w.name);
     if (found == reporter.medians.end()) continue;
     std::map<std::string, double>& m = found->second;
-    double limit = 4.0 * w.bytes + 20.0 * 1024 * 1024;
+    double limit = 4.0 * w.bytes + 20.0 * 1024 * 1024 +
+                   (w.budgeted ? 600.0 * 1024 * 1024 : 0.0);
     const Explained& e = explained(w);
     const Peak& peak = e.peak;
     bool within = peak.bytes >= 0 && peak.bytes <= limit;
