@@ -27,6 +27,20 @@ class Resolution {
 
   // Adds x -> a unless a dependency v -> a with v inside x is there;
   // removes those that x -> a makes redundant.
+  // Adds a dependency of f unchecked: in a minimal cover none with the same
+  // right side has a smaller left side (and were f not minimal, one that has
+  // would only cost work).
+  void addOfCover(std::vector<int> x, int a) {
+    if (!budget.spend(x.size() + 1)) {
+      out = true;
+      return;
+    }
+    deriving[a].push_back(static_cast<int>(right.size()));
+    left.push_back(std::move(x));
+    right.push_back(a);
+    alive.push_back(1);
+  }
+
   void add(std::vector<int> x, int a) {
     std::vector<int>& list = deriving[a];
     std::size_t kept = 0;
@@ -120,7 +134,7 @@ Projection projectionOf(std::span<const int> attributes,
     x.reserve(left.size());
     for (int b : left) x.push_back(local(b));
     std::sort(x.begin(), x.end());
-    g.add(std::move(x), local(a));
+    g.addOfCover(std::move(x), local(a));
     if (g.out) break;
   }
 
@@ -133,6 +147,27 @@ Projection projectionOf(std::span<const int> attributes,
       if (using_[a].empty()) outside.push_back(a);
       using_[a].push_back(static_cast<int>(i));
     }
+  }
+  if (outside.empty() && !g.out) {
+    // Nothing to eliminate: what holds inside is what f's dependencies
+    // with their left side inside give inside, which, f being a minimal
+    // cover, is one already.
+    for (int i : applied) {
+      const IdDependency& d = f[i];
+      if (!std::all_of(d.left.begin(), d.left.end(),
+                       [&](int a) { return inside.has(a); })) {
+        continue;
+      }
+      IdDependency cut{d.left, {}};
+      for (int a : d.right) {
+        if (inside.has(a)) cut.right.push_back(a);
+      }
+      if (cut.right.empty()) continue;
+      std::sort(cut.left.begin(), cut.left.end());
+      std::sort(cut.right.begin(), cut.right.end());
+      result.dependencies.push_back(std::move(cut));
+    }
+    return result;
   }
   std::vector<int> ins;
   std::vector<int> outs;

@@ -15,7 +15,8 @@ struct Projection {
   bool complete = true;
 };
 
-// Projects f's closure onto attributes (distinct ids below attributeCount)
+// Projects the closure of f, a minimal cover, onto attributes (distinct ids
+// below attributeCount)
 // by reduction by resolution: every attribute outside that a derivation
 // from inside can pass through is eliminated in turn, each dependency that
 // derives it combined with each that needs it, so that no subset of the

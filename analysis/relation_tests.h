@@ -12,13 +12,17 @@
 // costs what it touches, not the number of attributes.
 struct RelationScratch {
   explicit RelationScratch(int attributeCount)
-      : inside(attributeCount), seen(attributeCount), member(attributeCount) {}
+      : inside(attributeCount),
+        seen(attributeCount),
+        member(attributeCount),
+        core(attributeCount) {}
   RelationScratch(const RelationScratch&) = delete;
   RelationScratch& operator=(const RelationScratch&) = delete;
 
   Marks inside;  // the relation's attributes, set by RelationTests
   Marks seen;    // what a superkey test reached
   Marks member;  // free for the caller of RelationTests
+  Marks core;    // free for the caller too
 };
 
 // Superkey and closure tests inside one relation under the dependencies of
