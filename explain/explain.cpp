@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "analysis/design.h"
 #include "analysis/explanation.h"
 #include "analysis/projected_closure.h"
 #include "analysis/repair.h"
+#include "explain/design_output.h"
 #include "explain/json_output.h"
 #include "explain/repair_output.h"
 #include "explain/text_output.h"
@@ -31,22 +33,30 @@ int explain(std::istream& source, std::ostream& out,
     return repair.originalPreserving() ? 0 : 1;
   }
   const Input read = readInput(source);
+  const Design design = analyseDesign(read, options.budget);
   // Every dependency is explained as it is written; the join and the
   // repair go on from the explanation's test once all are, and know from it
   // which are lost.
   Explanation explanation(read, preservation);
   if (options.json) {
-    writeJson(explanation, options.all, out);
+    writeJson(explanation, options.all, out, &design);
   } else {
     writeText(explanation, options.all, out);
   }
   JoinAndRepair repair(read, explanation.release(), explanation.lost(),
                        options.budget);
+  std::vector<ComponentDesign> addedDesigns;
+  for (const AddedComponent& c : repair.added()) {
+    addedDesigns.push_back(designOf(c.attributes, design.cover,
+                                    read.names().size(), options.budget));
+  }
   if (options.json) {
-    repair.writeJson(explanation, out);
+    repair.writeJson(explanation, out, addedDesigns);
+    writeDesignJson(explanation, design, out);
     writeJsonEnd(explanation, out);
   } else {
     repair.writeText(out);
+    writeDesignText(explanation, design, addedDesigns, out);
   }
   return explanation.verdict() ? 0 : 1;
 }

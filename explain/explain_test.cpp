@@ -85,8 +85,14 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
   EXPECT_EQ(json,
             "{\n\"format\": 1,\n\"attributes\": [\"A\", \"B\", "
             "\"C\"],\n\"components\": [\n"
-            "{\"line\": 1, \"attributes\": [\"A\", \"B\"]},\n"
-            "{\"line\": 2, \"attributes\": [\"A\", \"C\"]}\n],\n"
+            "{\"line\": 1, \"attributes\": [\"A\", \"B\"], \"keys\": "
+            "[[\"A\"]], \"keys_complete\": true, \"projected\": "
+            "[{\"left\": [\"A\"], \"right\": [\"B\"]}], "
+            "\"projected_complete\": true, \"normal_form\": \"BCNF\"},\n"
+            "{\"line\": 2, \"attributes\": [\"A\", \"C\"], \"keys\": "
+            "[[\"A\"]], \"keys_complete\": true, \"projected\": "
+            "[{\"left\": [\"A\"], \"right\": [\"C\"]}], "
+            "\"projected_complete\": true, \"normal_form\": \"BCNF\"}\n],\n"
             "\"dependencies\": [\n"
             "{\"line\": 4, \"left\": [\"A\"], \"right\": [\"B\"], \"holds\": "
             "true, \"inside\": 1},\n"
@@ -97,7 +103,13 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
             "\"first_lost_line\": 5,\n\"lossless\": true,\n"
             "\"witness_component\": 1,\n"
             "\"repair\": {\"added\": [{\"attributes\": [\"B\", \"C\"], "
-            "\"mends\": [5]}], \"key\": null},\n"
+            "\"mends\": [5], \"keys\": [[\"B\"]], \"keys_complete\": true, "
+            "\"projected\": [{\"left\": [\"B\"], \"right\": [\"C\"]}], "
+            "\"projected_complete\": true, \"normal_form\": \"BCNF\"}], "
+            "\"key\": null},\n"
+            "\"keys\": [[\"A\"]],\n\"keys_complete\": true,\n"
+            "\"cover\": [{\"left\": [\"A\"], \"right\": [\"B\"]}, "
+            "{\"left\": [\"B\"], \"right\": [\"C\"]}],\n"
             "\"verdict\": \"not preserving\"\n}\n");
 }
 
