@@ -10,20 +10,32 @@ LeftReduction::LeftReduction(const DependencyIndex& f, int attributeCount)
       visited(attributeCount, 0) {
   unmet.resize(f.size());
   for (int i = 0; i < f.size(); ++i) unmet[i] = f.leftCount(i);
+  // No y is asked for yet: one missing attribute that is never found
+  // makes add take up the whole closure of the empty set.
+  missing = 1;
   for (int i : f.unconditional()) {
     for (int b : f.right(i)) add(b);
   }
+  missing = 0;
   emptyMark = log.size();
 }
 
-// Takes up a and all that follows from it, logging every change.
+// Takes up a and all that follows from it, logging every change, but
+// stops as soon as every attribute of y is held: whatever is then taken up
+// only ever comes to the question whether they are, until it is taken
+// back. So while some attribute of y is missing, the attributes held are
+// exactly the closure of those taken up.
 void LeftReduction::add(int a) {
-  if (held[a]) return;
+  if (held[a] || missing == 0) return;
   held[a] = 1;
   log.push_back(a);
   missing -= want[a];
   pending.push_back(a);
   while (!pending.empty()) {
+    if (missing == 0) {
+      pending.clear();
+      return;
+    }
     const int c = pending.back();
     pending.pop_back();
     for (int i : f.uses(c)) {
@@ -122,11 +134,13 @@ std::vector<int> LeftReduction::reduce(std::span<const int> x,
   needed.assign(k, 0);
   int levels = 1;
   for (std::size_t m = 1; m < k; m *= 2) ++levels;
-  if (k > 0 && !budget.spend(static_cast<std::uint64_t>(levels))) {
-    complete = false;
-    needed.assign(k, 1);
-  } else if (k > 0) {
-    necessity(0, k);
+  if (k > 0) {
+    if (budget.spend(static_cast<std::uint64_t>(levels))) {
+      necessity(0, k);
+    } else {
+      complete = false;
+      needed.assign(k, 1);
+    }
   }
   // Each of the others, in x's order, goes if the rest still derives y.
   std::vector<int> kept;
@@ -137,7 +151,7 @@ std::vector<int> LeftReduction::reduce(std::span<const int> x,
       complete = false;
       break;
     }
-    for (std::size_t q = 0; q < k && missing > 0; ++q) {
+    for (std::size_t q = 0; q < k; ++q) {
       if (keep[q] && q != p) add(used[q]);
     }
     if (missing == 0) keep[p] = 0;

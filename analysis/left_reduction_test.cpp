@@ -122,4 +122,28 @@ TEST(LeftReductionTest, ALongLeftSideThatIsAllNeeded) {
   EXPECT_EQ(kept.size(), 300u);
 }
 
+// What follows from nothing needs no attribute of x, and no budget.
+TEST(LeftReductionTest, WhatFollowsFromNothingNeedsNothing) {
+  Schema s("A,B,C\n", {"->C", "C->D", "A->B"});
+  DependencyIndex f(s.input);
+  LeftReduction reduction(f, s.input.names().size());
+  auto id = [&](const std::string& name) {
+    for (int a = 0; a < s.input.names().size(); ++a) {
+      if (s.input.names().name(a) == name) return a;
+    }
+    return -1;
+  };
+  const std::vector<int> x{id("A"), id("B")};
+  const std::vector<int> y{id("D")};
+  Budget none(0);
+  bool complete = true;
+  EXPECT_TRUE(reduction.reduce(x, y, none, complete).empty());
+  EXPECT_TRUE(complete);
+  // And the reduction that follows is not thrown off by it.
+  const std::vector<int> b{id("B")};
+  Budget some(10);
+  EXPECT_EQ(reduction.reduce(x, b, some, complete), std::vector<int>{id("A")});
+  EXPECT_TRUE(complete);
+}
+
 }  // namespace

@@ -152,6 +152,32 @@ bool ProjectedClosure::holdsQuickly(int i, ClosureTrace& trace) {
   return derivesQuickly(index.left(i), index.right(i), trace);
 }
 
+bool ProjectedClosure::holdsQuicklyOrStops(int i, ClosureTrace& trace) {
+  stopWhenLost = true;
+  const bool held = derivesQuickly(index.left(i), index.right(i), trace);
+  stopWhenLost = false;
+  return held;
+}
+
+// Whether every attribute of y outside Z needs, in every derivation, an
+// attribute that nothing derives (so that Z holds it now or never) and
+// that Z lacks or no included component holding the attribute holds.
+bool ProjectedClosure::noneCanBeGained(std::span<const int> y) const {
+  for (int b : y) {
+    if (inZ.has(b)) continue;
+    const int root = rootNeeded[b];
+    if (root == -1) return false;
+    if (!inZ.has(root)) continue;
+    for (int j : set->readHolding(b)) {
+      if (set->holds(j, root)) return false;
+    }
+    for (int j : set->addedHolding(b)) {
+      if (set->holds(j, b) && set->holds(j, root)) return false;
+    }
+  }
+  return true;
+}
+
 bool ProjectedClosure::derivesQuickly(std::span<const int> x,
                                       std::span<const int> y,
                                       ClosureTrace& trace) {
@@ -596,6 +622,7 @@ bool ProjectedClosure::test(std::span<const int> x, std::span<const int> y,
     trace->nothingEnd = static_cast<int>(trace->entered.size());
   }
   if (missingY == 0) return true;
+  if (stopWhenLost && !shortcutsOff() && noneCanBeGained(y)) return false;
   // Z only ever gains attributes of components. A traced test goes on, so
   // that its Z is whole. Without shortcuts, every test takes up the
   // components.

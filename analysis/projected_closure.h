@@ -66,6 +66,13 @@ class ProjectedClosure {
   // dependency.
   bool holdsQuickly(int i, ClosureTrace& trace);
 
+  // The same answer, for a caller that needs of a lost dependency's trace
+  // only which attributes of Y its Z holds: a lost one may stop at once,
+  // its Z then not closed, when no attribute of Y outside Z can be gained
+  // in any component, since every derivation of it needs an attribute that
+  // nothing derives and that Z or every component holding it lacks.
+  bool holdsQuicklyOrStops(int i, ClosureTrace& trace);
+
   // The same quick test for any X -> Y in attribute ids of the test, as
   // derives.
   bool derivesQuickly(std::span<const int> x, std::span<const int> y,
@@ -254,6 +261,8 @@ class ProjectedClosure {
   // each added component, that part, and how many of its attributes the
   // current test's Z still lacks, of its size (-1 without one).
   bool quick = false;
+  bool stopWhenLost = false;  // a quick test that may stop once it is lost
+  bool noneCanBeGained(std::span<const int> y) const;
   std::vector<std::vector<int>> determinersOf;
   std::vector<std::vector<int>> determiningParts;
   LazyCounts rules;

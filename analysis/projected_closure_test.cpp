@@ -173,7 +173,8 @@ TEST(ProjectedClosureTest, CountsALargeAddedComponent) {
 // whose closure holds it (and now and then one without), some of them left
 // out again: the quick test gives the answer of the plain test for every
 // dependency, and each of its steps gains only what the closure of its from
-// holds in its component, from a from that Z held, ending with Y in Z.
+// holds in its component, from a from that Z held, ending with Y in Z. The
+// quick test that may stop once lost agrees too.
 TEST(ProjectedClosureTest, QuickTestAgreesAndTakesOnlyClosureSteps) {
   std::mt19937 random(5);
   auto pick = [&](int n) { return static_cast<int>(random() % n); };
@@ -217,6 +218,19 @@ TEST(ProjectedClosureTest, QuickTestAgreesAndTakesOnlyClosureSteps) {
       ClosureTrace quick;
       const bool want = test.holds(i, plain);
       ASSERT_EQ(test.holdsQuickly(i, quick), want) << round << " " << i;
+      // The test that may stop once it is lost gives the same answer and,
+      // when lost, the same part of Y in its Z.
+      ClosureTrace stopping;
+      ASSERT_EQ(test.holdsQuicklyOrStops(i, stopping), want) << round;
+      if (!want) {
+        const std::set<int> closed(plain.reached().begin(),
+                                   plain.reached().end());
+        const std::set<int> early(stopping.reached().begin(),
+                                  stopping.reached().end());
+        for (int b : test.dependencies().right(i)) {
+          ASSERT_EQ(closed.count(b), early.count(b)) << round << " " << i;
+        }
+      }
       // Z starts as X and what follows from nothing.
       std::span<const int> x = test.dependencies().left(i);
       std::set<int> z(x.begin(), x.end());

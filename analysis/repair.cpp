@@ -215,7 +215,7 @@ bool Planner::tryDrop(int p) {
       sortUnique(uses.partial);
       continue;
     }
-    if (!test.holdsQuickly(lost[d], trace)) return keepIt();
+    if (!test.holdsQuicklyOrStops(lost[d], trace)) return keepIt();
     again[u] = usedBy(lost[d], trace);
   }
   usersOf[p].clear();
@@ -354,7 +354,7 @@ Repair Planner::plan() {
   std::vector<int> missing;
   for (int d = 0; d < static_cast<int>(lost.size()); ++d) {
     const int i = lost[d];
-    if (test.holdsQuickly(i, trace)) {
+    if (test.holdsQuicklyOrStops(i, trace)) {
       usersOf.resize(planned.size());
       remember(d, usedBy(i, trace));
       continue;

@@ -413,7 +413,8 @@ TEST_F(ExplainCliTest, JsonTellsTheJoinAndTheRepair) {
 TEST_F(ExplainCliTest, ABudgetTooSmallSaysWhatWasNotDecided) {
   const fs::path examples = FDPRESERVE_EXAMPLES;
   const std::string input = quote(examples / "assignments.txt");
-  Outcome text = run("--budget 1 " + input);
+  auto with = [&](std::string options) { return run(options += input); };
+  Outcome text = with("--budget 1 ");
   EXPECT_EQ(text.status, 1);
   EXPECT_NE(text.out.find("\njoin: not decided: the chase reached its budget "
                           "of 1 steps; --budget raises it.\n"),
@@ -424,7 +425,7 @@ TEST_F(ExplainCliTest, ABudgetTooSmallSaysWhatWasNotDecided) {
                           "would do"),
             std::string::npos)
       << text.out;
-  Outcome json = run("--json --budget 1 " + input);
+  Outcome json = with("--json --budget 1 ");
   EXPECT_EQ(json.status, 1);
   EXPECT_TRUE(JsonReader(json.out).document()) << json.out;
   EXPECT_NE(json.out.find("\"lossless\": null,\n\"join_not_decided\": "
@@ -437,7 +438,7 @@ TEST_F(ExplainCliTest, ABudgetTooSmallSaysWhatWasNotDecided) {
             std::string::npos)
       << json.out;
   // A budget large enough decides it as the default does.
-  Outcome enough = run("--json --budget 1000 " + input);
+  Outcome enough = with("--json --budget 1000 ");
   EXPECT_NE(enough.out.find("\"lossless\": false,\n"), std::string::npos);
   EXPECT_EQ(enough.out.find("not_decided"), std::string::npos);
 }

@@ -25,14 +25,37 @@ const examplesDir = path.join(root, 'examples');
 const MEMORY = 'this input needs more memory than the page has; use fdpreserve-explain';
 
 // A chain of n components a_i,a_i+1 with the dependencies a_i->a_i+1, and
-// one component z apart: the join is lossy, and the explanation's chase
-// grows with n squared (5 MB at 1,000, 88 MB at 4,000) and takes time with
-// n cubed.
+// one component z apart: preserving, and the join is lossy.
 function chain(n) {
   const lines = [];
   for (let i = 0; i < n; ++i) lines.push(`a${i},a${i + 1}`);
   lines.push('z', '');
   for (let i = 0; i < n; ++i) lines.push(`a${i}->a${i + 1}`);
+  return Buffer.from(lines.join('\n') + '\n');
+}
+
+// k one-attribute components and m dependencies with an empty left side:
+// every two rows of the chase agree, and it fills k x m cells (280 MB of
+// the command's memory at 3,000 and 1,000).
+function emptyLeft(k, m) {
+  const lines = [];
+  for (let i = 0; i < k; ++i) lines.push(`c${i}`);
+  lines.push('');
+  for (let j = 0; j < m; ++j) lines.push(`->d${j}`);
+  return Buffer.from(lines.join('\n') + '\n');
+}
+
+// n components a_i,a_i+1,p_i in a chain, each p_i derivable only with s,
+// which no component holds: the explanation of every lost a_i,s->p_i holds
+// the rest of the chain (34 MB of JSON at 2,000, in 23 MB of the command's
+// memory), and the repair tests the chain again for every component it
+// adds, which takes the command half a minute at 4,000.
+function cousin(n) {
+  const lines = [];
+  for (let i = 0; i < n; ++i) lines.push(`a${i},a${i + 1},p${i}`);
+  lines.push('');
+  for (let i = 0; i < n; ++i) lines.push(`a${i}->a${i + 1}`, `a${i},s->p${i}`);
+  lines.push(`a0->a${n}`);
   return Buffer.from(lines.join('\n') + '\n');
 }
 
@@ -83,11 +106,12 @@ test('an input too large for the core\'s memory says so, and the page goes on', 
   try {
     // In 64 MB the first outgrows the string stream the explanation is
     // written into (8 MB and more), the second runs out in the analysis.
-    for (const n of [1300, 2000]) {
-      await setFile(page, `chain${n}.txt`, chain(n));
+    for (const [name, input] of [['cousin', cousin(2000)],
+                                 ['emptyLeft', emptyLeft(3000, 1000)]]) {
+      await setFile(page, `${name}.txt`, input);
       const shown = await settled(page, 60000);
-      assert.ok(shown.answer.includes(MEMORY), `chain of ${n}: ${shown.answer}`);
-      assert.doesNotMatch(shown.answer, /JSON|position|Unexpected/, `chain of ${n}`);
+      assert.ok(shown.answer.includes(MEMORY), `${name}: ${shown.answer}`);
+      assert.doesNotMatch(shown.answer, /JSON|position|Unexpected/, name);
       assert.equal(shown.verdict, undefined);
     }
     // The next input is answered in full.
@@ -104,15 +128,15 @@ test('an input too large for the core\'s memory says so, and the page goes on', 
   }
 });
 
-// The chain of 5,000 takes the page well over half a minute (4,500 took
-// 33 s on this project's machine), far longer than the timeouts below.
+// The cousin chain of 5,000 takes the page well over half a minute, far
+// longer than the timeouts below.
 const LONG = 5000;
 const QUICK = 15000;
 
 test('a new input during a long analysis is answered at once, and the old answer never comes', async () => {
   const { page, workers, errors } = await open(pagePath);
   try {
-    await setFile(page, 'long.txt', chain(LONG));
+    await setFile(page, 'long.txt', cousin(LONG));
     // Well inside the long analysis, choose an example.
     await page.waitForTimeout(1000);
     const busy = workers.at(-1);
@@ -136,7 +160,7 @@ test('a new input during a long analysis is answered at once, and the old answer
 
     // Again, with an input whose kept dependencies come a page at a time:
     // the next page, too, comes from the worker that answered.
-    await setFile(page, 'long.txt', chain(LONG));
+    await setFile(page, 'long.txt', cousin(LONG));
     await page.waitForTimeout(1000);
     await setFile(page, 'medium.txt', chain(120));
     shown = await settled(page, QUICK);
