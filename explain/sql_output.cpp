@@ -289,10 +289,7 @@ class SqlWriter {
                   "attribute of the right side when "
                 : " The view lists the values of " + list(x) + " on which ";
     text += from.size() == 1 ? "the table" : "the join of the tables";
-    text += " holds more than one value of " + list(check.counted) +
-            ". Keep it empty: in CI or a scheduled job, check that "
-            "SELECT count(*) FROM fd_violations_line_" +
-            line + " gives 0.";
+    text += " holds more than one value of " + list(check.counted) + ".";
     if (from.size() > 1 && !facts.lossless) {
       text +=
           " The join of the tables is lossy: it can hold rows that no stored "
@@ -301,6 +298,9 @@ class SqlWriter {
           "lossless.";
     }
     comment(text);
+    out << "-- Keep it empty: in CI or a scheduled job, check that\n"
+           "--   SELECT count(*) FROM fd_violations_line_"
+        << line << ";\n-- gives 0.\n";
     select(line, x, check.counted, from);
   }
 
