@@ -31,12 +31,12 @@
 
 namespace {
 
-std::string scriptOf(const std::string& text) {
+std::string scriptOf(const std::string& text, const std::string& source) {
   std::istringstream in(text);
   std::ostringstream out;
   ExplainOptions options;
   options.sql = true;
-  options.source = "case.txt";
+  options.source = source;
   EXPECT_EQ(explain(in, out, options), 0);
   return out.str();
 }
@@ -257,10 +257,11 @@ Relation satisfyingRelation(const Facts& facts, std::mt19937& rng) {
   return rows;
 }
 
-void checkCase(SqlDatabase& db, const std::string& text, std::mt19937& rng) {
+void checkCase(SqlDatabase& db, const std::string& text, std::mt19937& rng,
+               const std::string& source) {
   SCOPED_TRACE(testing::Message() << db.name() << " on the input:\n" << text);
   const Facts facts(text);
-  const std::string script = scriptOf(text);
+  const std::string script = scriptOf(text, source);
   SCOPED_TRACE("the script:\n" + script);
   db.reset();
   ASSERT_EQ(db.run(script), "");
@@ -401,7 +402,9 @@ class SqlTest : public testing::TestWithParam<const char*> {
                  << "); docs/testing.md tells how to start one";
   }
 
-  void check(const std::string& text) { checkCase(*db, text, rng); }
+  void check(const std::string& text, const std::string& source = "case.txt") {
+    checkCase(*db, text, rng, source);
+  }
 
   std::unique_ptr<SqlDatabase> db;
   std::mt19937 rng{2024};
@@ -454,7 +457,10 @@ TEST_P(SqlTest, OddNames) {
         "->\xff\xfe\norder->xmin\n");
   check(longName + "," + longTwin + ",k\n\nk->" + longName + "\n" + longTwin +
         "->k\n");
-  check("-- x,/* y */,a\\b,:v,a\rb,;\n\n-- x->/* y */\na\\b,:v->a\rb\n");
+  // The input's path, in a comment, may hold a line end and bytes that
+  // are not UTF-8 too.
+  check("-- x,/* y */,a\\b,:v,a\rb,;\n\n-- x->/* y */\na\\b,:v->a\rb\n",
+        "odd\n\xff\rDROP TABLE r1;\n.txt");
 }
 
 // Eight tables around one attribute that is a key of each, and a chain of
@@ -463,8 +469,8 @@ TEST_P(SqlTest, ManyTables) {
   std::string components;
   std::string dependencies;
   for (int j = 0; j < 8; ++j) {
-    const std::string a = "A" + std::to_string(j);
-    const std::string b = "A" + std::to_string(j + 1);
+    const std::string a = std::string(1, 'A') += std::to_string(j);
+    const std::string b = std::string(1, 'A') += std::to_string(j + 1);
     components += "H," + a + (j % 3 == 0 ? "," + b : std::string()) + "\n";
     dependencies += "H->" + a + "\n" + a + "->" + b + "\n";
   }
