@@ -61,6 +61,11 @@ const char* formName(NormalForm form) {
 // Where comments wrap.
 constexpr std::size_t kCommentWidth = 78;
 
+// Tables joined in one step of a view at most: both databases plan a join
+// of a few tables fast, PostgreSQL plans one of more than about ten by a
+// genetic search, and SQLite joins at most 64.
+constexpr int kStepTables = 6;
+
 class SqlWriter {
  public:
   SqlWriter(const Input& input, const SqlFacts& facts, ChunkedWriter& out)
@@ -68,7 +73,8 @@ class SqlWriter {
         facts(facts),
         out(out),
         columns(columnNames(input)),
-        inTable(input.names().size(), -1) {
+        sourceOf(input.names().size()),
+        lastUse(input.names().size(), -1) {
     shown.resize(input.names().size());
     for (int a = 0; a < input.names().size(); ++a) {
       shown[a] = shownName(input.names().name(a));
@@ -188,7 +194,7 @@ class SqlWriter {
   }
 
   std::string column(int a) const {
-    return tableName(inTable[a]) + "." + quotedIdentifier(columns[a]);
+    return sourceOf[a] + "." + quotedIdentifier(columns[a]);
   }
 
   void keyColumns(int component, const std::vector<int>& key) {
@@ -305,24 +311,55 @@ class SqlWriter {
   }
 
   // The view: the join of the tables from, grouped by x, with more than
-  // one value of some attribute of counted.
+  // one value of some attribute of counted. A join of more than
+  // kStepTables tables is a chain of steps, each the distinct rows of the
+  // step before joined with kStepTables - 1 tables more, keeping only the
+  // attributes that later tables or the view need.
   void select(const std::string& line, std::span<const int> x,
               std::span<const int> counted, const std::vector<int>& from) {
-    // Each attribute is read from the first table that holds it.
-    std::vector<int> read;
-    std::vector<std::string> joins;
-    for (int j : from) {
-      for (int a : input.component(j)) {
-        if (inTable[a] == -1) {
-          inTable[a] = j;
-          read.push_back(a);
-        } else {
-          joins.push_back(column(a) + " = " + tableName(j) + "." +
-                          quotedIdentifier(columns[a]));
-        }
+    const int end = static_cast<int>(from.size());
+    std::vector<int> touched;
+    for (int k = 0; k < end; ++k) {
+      for (int a : input.component(from[k])) {
+        if (lastUse[a] == -1) touched.push_back(a);
+        lastUse[a] = k;
       }
     }
+    for (int a : x) lastUse[a] = end;
+    for (int a : counted) lastUse[a] = end;
     out << "CREATE VIEW fd_violations_line_" << line << " AS\n";
+    std::string previous;
+    int begin = 0;
+    while (end - begin > kStepTables) {
+      const int stop =
+          begin + (previous.empty() ? kStepTables : kStepTables - 1);
+      const std::vector<std::string> joins = stepJoins(from, begin, stop);
+      const std::string step = "step" + std::to_string(stop);
+      out << (previous.empty() ? "WITH " : ",\n") << step
+          << " AS MATERIALIZED (\n  SELECT DISTINCT ";
+      const char* separator = "";
+      std::vector<int> carried;
+      for (int a : touched) {
+        if (sourceOf[a].empty()) continue;
+        if (lastUse[a] >= stop) {
+          out << separator << column(a) << " AS "
+              << quotedIdentifier(columns[a]);
+          separator = ", ";
+          carried.push_back(a);
+        }
+        sourceOf[a].clear();
+      }
+      // No attribute name holds a comma.
+      if (carried.empty()) out << "1 AS \"nonempty,\"";
+      out << '\n';
+      fromAndWhere(previous, from, begin, stop, joins, "  ");
+      out << ')';
+      for (int a : carried) sourceOf[a] = step;
+      previous = step;
+      begin = stop;
+    }
+    if (!previous.empty()) out << '\n';
+    const std::vector<std::string> joins = stepJoins(from, begin, end);
     if (x.empty()) {
       out << "SELECT * FROM (\n  SELECT ";
       const char* separator = "";
@@ -332,7 +369,7 @@ class SqlWriter {
         separator = ", ";
       }
       out << '\n';
-      fromAndWhere(from, joins, "  ");
+      fromAndWhere(previous, from, begin, end, joins, "  ");
       out << ") AS counts\nWHERE ";
       separator = "";
       for (int a : counted) {
@@ -348,7 +385,7 @@ class SqlWriter {
         separator = ", ";
       }
       out << '\n';
-      fromAndWhere(from, joins, "");
+      fromAndWhere(previous, from, begin, end, joins, "");
       out << "GROUP BY ";
       separator = "";
       for (int a : x) {
@@ -363,15 +400,43 @@ class SqlWriter {
       }
       out << ";\n";
     }
-    for (int a : read) inTable[a] = -1;
+    for (int a : touched) {
+      lastUse[a] = -1;
+      sourceOf[a].clear();
+    }
   }
 
-  void fromAndWhere(const std::vector<int>& from,
-                    const std::vector<std::string>& joins, const char* indent) {
+  // The equalities that join the tables from[begin, stop) to what is read
+  // already; each attribute not read yet is read from the first of them
+  // that holds it.
+  std::vector<std::string> stepJoins(const std::vector<int>& from, int begin,
+                                     int stop) {
+    std::vector<std::string> joins;
+    for (int k = begin; k < stop; ++k) {
+      const std::string table = tableName(from[k]);
+      for (int a : input.component(from[k])) {
+        if (sourceOf[a].empty()) {
+          sourceOf[a] = table;
+        } else {
+          joins.push_back(column(a) + " = " + table + "." +
+                          quotedIdentifier(columns[a]));
+        }
+      }
+    }
+    return joins;
+  }
+
+  void fromAndWhere(const std::string& previous, const std::vector<int>& from,
+                    int begin, int stop, const std::vector<std::string>& joins,
+                    const char* indent) {
     out << indent << "FROM ";
     const char* separator = "";
-    for (int j : from) {
-      out << separator << tableName(j);
+    if (!previous.empty()) {
+      out << previous;
+      separator = ", ";
+    }
+    for (int k = begin; k < stop; ++k) {
+      out << separator << tableName(from[k]);
       separator = ", ";
     }
     out << '\n';
@@ -387,8 +452,11 @@ class SqlWriter {
   ChunkedWriter& out;
   std::vector<std::string> columns;
   std::vector<std::string> shown;
-  // By attribute: the component a view reads it from, or -1.
-  std::vector<int> inTable;
+  // By attribute, while a view is written: what it is read from, a table
+  // or a step, or empty; and the index of the last table of the view that
+  // holds it, the number of tables when the view needs it at the end, or -1.
+  std::vector<std::string> sourceOf;
+  std::vector<int> lastUse;
 };
 
 }  // namespace

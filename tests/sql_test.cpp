@@ -352,13 +352,16 @@ void checkCase(SqlDatabase& db, const std::string& text, std::mt19937& rng,
   // The two rows that agree exactly on what the components derive from a
   // lost dependency's left side load, and its view lists them when a table
   // holds an attribute on which they differ.
+  // (Lost by the projections, on schemas small enough to project.)
   const std::optional<std::vector<bool>> kept =
       preservedByDefinition(facts.components, facts.f);
-  ASSERT_TRUE(kept.has_value());
   for (std::size_t i = 0; i < facts.f.size(); ++i) {
-    if ((*kept)[i]) continue;
     const auto& [x, y] = facts.f[i];
     const Names z = derivedByComponents(x, facts.components, facts.f);
+    if (kept) {
+      ASSERT_EQ((*kept)[i], within(y, z));
+    }
+    if (within(y, z)) continue;
     Row first;
     Row second;
     for (const std::string& a : facts.universe) {
@@ -463,18 +466,17 @@ TEST_P(SqlTest, OddNames) {
         "odd\n\xff\rDROP TABLE r1;\n.txt");
 }
 
-// Eight tables around one attribute that is a key of each, and a chain of
-// dependencies through them, some lost.
+// Seventy tables around one attribute that is a key of each, more than
+// SQLite joins in one SELECT, and three dependencies that no key enforces.
 TEST_P(SqlTest, ManyTables) {
   std::string components;
   std::string dependencies;
-  for (int j = 0; j < 8; ++j) {
+  for (int j = 0; j < 70; ++j) {
     const std::string a = std::string(1, 'A') += std::to_string(j);
-    const std::string b = std::string(1, 'A') += std::to_string(j + 1);
-    components += "H," + a + (j % 3 == 0 ? "," + b : std::string()) + "\n";
-    dependencies += "H->" + a + "\n" + a + "->" + b + "\n";
+    components += "H," + a + "\n";
+    dependencies += "H->" + a + "\n";
   }
-  check(components + "\n" + dependencies);
+  check(components + "\n" + dependencies + "A0->A1\nA10,A20->A30\n->A5\n");
 }
 
 TEST_P(SqlTest, RandomSchemas) {
