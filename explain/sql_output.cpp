@@ -220,9 +220,12 @@ class SqlWriter {
     }
     if (!keys.complete) {
       comment("The search for candidate keys stopped at its budget of " +
-              std::to_string(facts.budget) +
-              " units (--budget raises it): the keys below are those it "
-              "found, and a key it did not find is no constraint here.");
+              std::to_string(facts.budget) + " units (--budget raises it): " +
+              (keys.keys.empty()
+                   ? "it found none, so the table has no key constraint"
+                   : "the keys below are those it found, and a key it did "
+                     "not find is no constraint here") +
+              "; the views check what the keys not found would enforce.");
     }
     bool emptyKey = false;
     for (const std::vector<int>& key : keys.keys) emptyKey |= key.empty();

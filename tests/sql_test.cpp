@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/budget.h"
 #include "explain/explain.h"
 #include "explain/sql_output.h"
 #include "io/reader.h"
@@ -31,12 +32,14 @@
 
 namespace {
 
-std::string scriptOf(const std::string& text, const std::string& source) {
+std::string scriptOf(const std::string& text, const std::string& source,
+                     std::uint64_t budget = Budget::kDefault) {
   std::istringstream in(text);
   std::ostringstream out;
   ExplainOptions options;
   options.sql = true;
   options.source = source;
+  options.budget = budget;
   EXPECT_EQ(explain(in, out, options), 0);
   return out.str();
 }
@@ -477,6 +480,25 @@ TEST_P(SqlTest, ManyTables) {
     dependencies += "H->" + a + "\n";
   }
   check(components + "\n" + dependencies + "A0->A1\nA10,A20->A30\n->A5\n");
+}
+
+// Keys cut short by a small budget: the script still loads, says so, and
+// has a view for every dependency that the full script has, and more.
+TEST_P(SqlTest, KeysCutShort) {
+  std::ifstream file(FDPRESERVE_SOURCE_DIR "/examples/orders.txt",
+                     std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(file), {});
+  db->reset();
+  ASSERT_EQ(db->run(scriptOf(text, "orders.txt")), "");
+  const std::vector<std::string> full = db->views();
+  db->reset();
+  const std::string cut = scriptOf(text, "orders.txt", 3);
+  EXPECT_NE(cut.find("stopped at its budget of 3 units"), std::string::npos);
+  ASSERT_EQ(db->run(cut), "");
+  const std::vector<std::string> views = db->views();
+  EXPECT_TRUE(
+      std::includes(views.begin(), views.end(), full.begin(), full.end()));
+  EXPECT_GT(views.size(), full.size());
 }
 
 TEST_P(SqlTest, RandomSchemas) {
