@@ -439,6 +439,9 @@ TEST_P(SqlTest, TextbookSchemas) {
       "A,B\nB,C\n\n->A\nA->B\nB->Q\nQ->C\n",
       // A dependency kept across tables, but not by their keys.
       "A,B,C\nC,D\n\nA->B\nB->C\nC->D\nA,B->D\n",
+      // Nothing at all, and dependencies without a component.
+      "",
+      "\nA->B\n->C\n",
   };
   for (const char* text : cases) check(text);
 }
