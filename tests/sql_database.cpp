@@ -9,6 +9,14 @@
 
 namespace {
 
+// The first value of every row.
+std::vector<std::string> firsts(
+    const std::vector<std::vector<std::string>>& rows) {
+  std::vector<std::string> out;
+  for (const auto& row : rows) out.push_back(row.at(0));
+  return out;
+}
+
 class Sqlite : public SqlDatabase {
  public:
   Sqlite() { reset(); }
@@ -83,12 +91,6 @@ class Sqlite : public SqlDatabase {
   const char* name() const override { return "SQLite"; }
 
  private:
-  static std::vector<std::string> firsts(
-      const std::vector<std::vector<std::string>>& rows) {
-    std::vector<std::string> out;
-    for (const auto& row : rows) out.push_back(row.at(0));
-    return out;
-  }
   void exec(const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
       throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(db));
@@ -171,12 +173,6 @@ class Postgres : public SqlDatabase {
   const char* name() const override { return "PostgreSQL"; }
 
  private:
-  static std::vector<std::string> firsts(
-      const std::vector<std::vector<std::string>>& rows) {
-    std::vector<std::string> out;
-    for (const auto& row : rows) out.push_back(row.at(0));
-    return out;
-  }
   void command(const std::string& sql) {
     PGresult* result = PQexec(connection, sql.c_str());
     const ExecStatusType status = PQresultStatus(result);
