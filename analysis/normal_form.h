@@ -44,4 +44,14 @@ ComponentDesign designOf(std::span<const int> attributes,
                          std::span<const IdDependency> f, int attributeCount,
                          std::uint64_t budgetUnits = Budget::kDefault);
 
+class FdClosure;
+struct RelationScratch;
+
+// The same, with the closure over f (perhaps ranked) and the marks in
+// scratch shared by the relations of one schema, so that a relation costs
+// what its questions touch.
+ComponentDesign designOf(std::span<const int> attributes,
+                         std::span<const IdDependency> f, FdClosure& closure,
+                         RelationScratch& scratch, std::uint64_t budgetUnits);
+
 #endif  // FDPRESERVE_ANALYSIS_NORMAL_FORM_H_

@@ -27,4 +27,15 @@ Projection projectionOf(std::span<const int> attributes,
                         std::span<const IdDependency> f, int attributeCount,
                         Budget& budget);
 
+class FdClosure;
+struct RelationScratch;
+
+// The same, with the closure over f (perhaps ranked, and then only what is
+// ranked up to the attributes' highest rank is met) and the marks in
+// scratch shared by the relations of one schema: the work is that of the
+// dependencies the closure of the attributes applies.
+Projection projectionOf(std::span<const int> attributes,
+                        std::span<const IdDependency> f, FdClosure& closure,
+                        RelationScratch& scratch, Budget& budget);
+
 #endif  // FDPRESERVE_ANALYSIS_PROJECTION_H_
