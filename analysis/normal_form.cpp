@@ -29,8 +29,33 @@ void classify(ComponentDesign& d, std::span<const int> attributes,
   std::optional<IdDependency> thirdBreak;
   bool rightsPrime = true;
   bool bcnfScanned = true;
+  // With the whole projection, an attribute on none of its right sides is
+  // in every superkey: a left side that lacks one is none, without a
+  // closure.
+  Marks& core = scratch.core;
+  core.clear();
+  std::size_t coreSize = 0;
+  if (d.projectedComplete) {
+    for (const IdDependency& p : d.projected) {
+      for (int a : p.right) core.set(a);
+    }
+    for (int a : attributes) coreSize += core.has(a) ? 0 : 1;
+    for (const IdDependency& p : d.projected) {
+      for (int a : p.right) core.unset(a);
+    }
+    for (int a : attributes) core.set(a);
+    for (const IdDependency& p : d.projected) {
+      for (int a : p.right) core.unset(a);
+    }
+  }
+  auto lacksCore = [&](const std::vector<int>& x) {
+    if (!d.projectedComplete) return false;
+    std::size_t held = 0;
+    for (int a : x) held += core.has(a) ? 1 : 0;
+    return held < coreSize;
+  };
   for (const IdDependency& p : d.projected) {
-    if (t.superkey(p.left)) continue;
+    if (!lacksCore(p.left) && t.superkey(p.left)) continue;
     if (t.out()) {
       bcnfScanned = false;
       break;
@@ -46,6 +71,28 @@ void classify(ComponentDesign& d, std::span<const int> attributes,
   // not prime breaks 2NF; with every key known, none doing so proves it.
   std::optional<IdDependency> secondBreak;
   bool secondScanned = !t.out() && d.keys.complete;
+  // A projected dependency from a proper part of a key to an attribute that
+  // is not prime breaks it at once, with no closure.
+  Marks& inKey = scratch.core;
+  for (const std::vector<int>& key : d.keys.keys) {
+    if (!d.keys.complete || secondBreak) break;
+    inKey.clear();
+    for (int a : key) inKey.set(a);
+    for (const IdDependency& p : d.projected) {
+      if (p.left.size() >= key.size() ||
+          !std::all_of(p.left.begin(), p.left.end(),
+                       [&](int a) { return inKey.has(a); })) {
+        continue;
+      }
+      for (int a : p.right) {
+        if (nonprime(a)) {
+          secondBreak = IdDependency{p.left, {a}};
+          break;
+        }
+      }
+      if (secondBreak) break;
+    }
+  }
   std::vector<int> part;
   for (const std::vector<int>& key : d.keys.keys) {
     if (!d.keys.complete || t.out() || secondBreak) break;

@@ -34,7 +34,7 @@ struct ComponentDesign {
 };
 
 // Keys, projected dependencies and normal form of the relation over
-// attributes under the dependencies f (a cover of the schema's). Each
+// attributes under the dependencies f (a minimal cover of the schema's). Each
 // question spends a budget of budgetUnits of its own: the projection (see
 // projectionOf), the keys (see candidateKeys, drawn from the projection)
 // and the normal form, one unit per closure step of its tests. BCNF and

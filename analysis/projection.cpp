@@ -27,6 +27,20 @@ class Resolution {
 
   // Adds x -> a unless a dependency v -> a with v inside x is there;
   // removes those that x -> a makes redundant.
+  // Adds a dependency of f unchecked: in a minimal cover none with the same
+  // right side has a smaller left side (and were f not minimal, one that has
+  // would only cost work).
+  void addOfCover(std::vector<int> x, int a) {
+    if (!budget.spend(x.size() + 1)) {
+      out = true;
+      return;
+    }
+    deriving[a].push_back(static_cast<int>(right.size()));
+    left.push_back(std::move(x));
+    right.push_back(a);
+    alive.push_back(1);
+  }
+
   void add(std::vector<int> x, int a) {
     std::vector<int>& list = deriving[a];
     std::size_t kept = 0;
@@ -58,7 +72,8 @@ class Resolution {
 
 Projection projectionOf(std::span<const int> attributes,
                         std::span<const IdDependency> f, FdClosure& closure,
-                        RelationScratch& scratch, Budget& budget) {
+                        RelationScratch& scratch, Budget& budget,
+                        std::size_t mostEnumerated) {
   Projection result;
   Marks& inside = scratch.inside;
   inside.clear();
@@ -120,7 +135,7 @@ Projection projectionOf(std::span<const int> attributes,
     x.reserve(left.size());
     for (int b : left) x.push_back(local(b));
     std::sort(x.begin(), x.end());
-    g.add(std::move(x), local(a));
+    g.addOfCover(std::move(x), local(a));
     if (g.out) break;
   }
 
@@ -134,25 +149,96 @@ Projection projectionOf(std::span<const int> attributes,
       using_[a].push_back(static_cast<int>(i));
     }
   }
+  if (outside.empty() && !g.out) {
+    // Nothing to eliminate: what holds inside is what f's dependencies
+    // with their left side inside give inside, which, f being a minimal
+    // cover, is one already.
+    for (int i : applied) {
+      const IdDependency& d = f[i];
+      if (!std::all_of(d.left.begin(), d.left.end(),
+                       [&](int a) { return inside.has(a); })) {
+        continue;
+      }
+      IdDependency cut{d.left, {}};
+      for (int a : d.right) {
+        if (inside.has(a)) cut.right.push_back(a);
+      }
+      if (cut.right.empty()) continue;
+      std::sort(cut.left.begin(), cut.left.end());
+      std::sort(cut.right.begin(), cut.right.end());
+      result.dependencies.push_back(std::move(cut));
+    }
+    return result;
+  }
+  if (attributes.size() <= mostEnumerated) {
+    // Few attributes: the closure of each subset, cut to them, gives all
+    // that holds inside, for at most 2^mostEnumerated closures, however
+    // many attributes outside would need eliminating.
+    const auto count = static_cast<int>(attributes.size());
+    std::vector<IdDependency> all;
+    std::vector<int> x;
+    for (unsigned subset = 0; subset < (1u << count); ++subset) {
+      x.clear();
+      for (int k = 0; k < count; ++k) {
+        if (subset & (1u << k)) x.push_back(attributes[k]);
+      }
+      closure.close(x, limit);
+      if (!budget.spend(closure.work() + 1)) {
+        result.complete = false;
+        break;
+      }
+      IdDependency d{x, {}};
+      for (int k = 0; k < count; ++k) {
+        if (!(subset & (1u << k)) && closure.holds(attributes[k])) {
+          d.right.push_back(attributes[k]);
+        }
+      }
+      if (!d.right.empty()) all.push_back(std::move(d));
+    }
+    // Numbered locally for the cover, as above.
+    std::vector<int> sorted(attributes.begin(), attributes.end());
+    std::sort(sorted.begin(), sorted.end());
+    auto at = [&](int a) {
+      return static_cast<int>(
+          std::lower_bound(sorted.begin(), sorted.end(), a) - sorted.begin());
+    };
+    for (IdDependency& d : all) {
+      for (int& a : d.left) a = at(a);
+      for (int& a : d.right) a = at(a);
+    }
+    for (IdDependency& d : minimalCover(all, count)) {
+      for (int& a : d.left) a = sorted[a];
+      for (int& a : d.right) a = sorted[a];
+      std::sort(d.left.begin(), d.left.end());
+      std::sort(d.right.begin(), d.right.end());
+      result.dependencies.push_back(std::move(d));
+    }
+    return result;
+  }
   std::vector<int> ins;
   std::vector<int> outs;
   while (!outside.empty() && !g.out) {
     // The attribute with the fewest combinations next, the first on ties.
+    // Walking the lists drops the dead from them, and is charged.
     std::size_t best = 0;
     std::size_t bestCost = 0;
+    std::size_t walked = 0;
+    auto alive = [&](std::vector<int>& list) {
+      walked += list.size();
+      list.erase(std::remove_if(list.begin(), list.end(),
+                                [&](int i) { return !g.alive[i]; }),
+                 list.end());
+      return list.size();
+    };
     for (std::size_t k = 0; k < outside.size(); ++k) {
       const int b = outside[k];
-      std::size_t in = 0;
-      for (int i : g.deriving[b]) in += g.alive[i] ? 1 : 0;
-      std::size_t out = 0;
-      for (int i : using_[b]) out += g.alive[i] ? 1 : 0;
-      const std::size_t cost = in * out;
+      const std::size_t cost = alive(g.deriving[b]) * alive(using_[b]);
       if (k == 0 || cost < bestCost) {
         best = k;
         bestCost = cost;
       }
     }
-    if (!budget.spend(outside.size())) {
+    if (!budget.spend(outside.size() + walked)) {
       g.out = true;
       break;
     }

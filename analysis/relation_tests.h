@@ -2,6 +2,7 @@
 #define FDPRESERVE_ANALYSIS_RELATION_TESTS_H_
 
 #include <span>
+#include <vector>
 
 #include "analysis/budget.h"
 #include "analysis/fd_closure.h"
@@ -12,13 +13,17 @@
 // costs what it touches, not the number of attributes.
 struct RelationScratch {
   explicit RelationScratch(int attributeCount)
-      : inside(attributeCount), seen(attributeCount), member(attributeCount) {}
+      : inside(attributeCount),
+        seen(attributeCount),
+        member(attributeCount),
+        core(attributeCount) {}
   RelationScratch(const RelationScratch&) = delete;
   RelationScratch& operator=(const RelationScratch&) = delete;
 
   Marks inside;  // the relation's attributes, set by RelationTests
   Marks seen;    // what a superkey test reached
   Marks member;  // free for the caller of RelationTests
+  Marks core;    // free for the caller too
 };
 
 // Superkey and closure tests inside one relation under the dependencies of
@@ -35,6 +40,10 @@ class RelationTests {
   // Whether the closure of s holds every attribute of the relation; false
   // also once the budget has run out.
   bool superkey(std::span<const int> s);
+  // Replaces the superkey s by the attributes of s, in order, that those
+  // before them do not determine: a superkey too, often far smaller, for
+  // one growing closure. False once the budget has run out.
+  bool growToSuperkey(std::vector<int>& s);
   // Runs the closure of s, exact on the relation: closure().holds tells
   // what it holds there. False once the budget has run out.
   bool close(std::span<const int> s);
