@@ -6,16 +6,46 @@
 #include <string>
 #include <vector>
 
+#include "analysis/chase.h"
 #include "analysis/design.h"
+#include "analysis/enforcement.h"
 #include "analysis/explanation.h"
 #include "analysis/projected_closure.h"
 #include "analysis/repair.h"
 #include "explain/design_output.h"
 #include "explain/json_output.h"
 #include "explain/repair_output.h"
+#include "explain/sql_output.h"
 #include "explain/text_output.h"
 #include "io/reader.h"
 #include "model/input.h"
+
+namespace {
+
+// The SQL script: the verdicts, the keys of every table, and what they
+// leave to check.
+void writeSqlScript(const Input& read, const ExplainOptions& options,
+                    const PreservationOptions& preservation,
+                    std::ostream& out) {
+  Explanation explanation(read, preservation);
+  for (int i = 0; i < explanation.dependencyCount(); ++i) {
+    explanation.explain(i, false);
+  }
+  const std::vector<int> lost = explanation.lost();
+  OwnedClosure closure = explanation.release();
+  const bool lossless = Chase(*closure.closure).lossless();
+  const Design design = analyseDesign(read, options.budget);
+  const Tables tables = tablesOf(read);
+  std::vector<KeySet> keys;
+  for (int j : tables.components) keys.push_back(design.components[j].keys);
+  const std::vector<DependencyCheck> checks = checksOf(read, tables, keys);
+  writeSql(read,
+           SqlFacts{options.source, options.budget, lost, lossless, design,
+                    tables, keys, checks},
+           out);
+}
+
+}  // namespace
 
 int explain(std::istream& source, std::ostream& out,
             const ExplainOptions& options,
@@ -33,6 +63,10 @@ int explain(std::istream& source, std::ostream& out,
     return repair.originalPreserving() ? 0 : 1;
   }
   const Input read = readInput(source);
+  if (options.sql) {
+    writeSqlScript(read, options, preservation, out);
+    return 0;
+  }
   const Design design = analyseDesign(read, options.budget);
   // Every dependency is explained as it is written; the join and the
   // repair go on from the explanation's test once all are, and know from it

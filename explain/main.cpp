@@ -19,7 +19,7 @@ namespace {
 
 const char kUsage[] =
     "usage: fdpreserve-explain [--json] [--all] [--budget N] INPUT | --repair "
-    "INPUT";
+    "INPUT | --sql [--budget N] INPUT";
 
 #ifndef FDPRESERVE_VERSION
 #define FDPRESERVE_VERSION "unknown"
@@ -63,13 +63,19 @@ int runMain(int argc, char** argv) {
                    "  --repair   the input with the components that make it "
                    "preserving and\n"
                    "             lossless, instead of the explanation\n"
+                   "  --sql      the SQL script of the components' tables, "
+                   "their keys and a\n"
+                   "             view for every dependency that the keys do "
+                   "not enforce\n"
                    "  --budget N the work units each large question may spend "
                    "(the join, the\n"
                    "             repair), past which it says what it did "
                    "not decide\n"
                    "  --help     this text\n"
                    "  --version  the version\n"
-                   "Exit status: 0 preserving, 1 not preserving, 2 trouble.\n";
+                   "Exit status: 0 preserving, 1 not preserving, 2 trouble; "
+                   "with --sql, 0 when\n"
+                   "the script is written, whatever the verdict.\n";
       return 0;
     }
     if (arg == "--version") {
@@ -82,6 +88,8 @@ int runMain(int argc, char** argv) {
       options.all = true;
     } else if (arg == "--repair") {
       options.repair = true;
+    } else if (arg == "--sql") {
+      options.sql = true;
     } else if (arg == "--budget") {
       if (k + 1 == argc || !parseBudget(argv[k + 1], options.budget)) {
         return trouble(std::string("--budget takes a positive whole number (") +
@@ -105,6 +113,12 @@ int runMain(int argc, char** argv) {
     return trouble(std::string("--repair takes no --json or --all (") + kUsage +
                    ")");
   }
+
+  if (options.sql && (options.json || options.all || options.repair)) {
+    return trouble(std::string("--sql takes no --json, --all or --repair (") +
+                   kUsage + ")");
+  }
+  options.source = path;
 
   int inputFd = STDIN_FILENO;
   if (path != "-") {

@@ -319,7 +319,7 @@ TEST_F(ExplainCliTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(
       help.out.rfind("usage: fdpreserve-explain [--json] [--all] [--budget N] "
-                     "INPUT | --repair INPUT\n",
+                     "INPUT | --repair INPUT | --sql [--budget N] INPUT\n",
                      0),
       0u);
   EXPECT_EQ(help.err, "");
@@ -379,6 +379,36 @@ TEST_F(ExplainCliTest, RepairTakesNoOtherOption) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
   }
+}
+
+// The SQL script is written whatever the verdict, with status 0, and names
+// its input; other options, or an input that cannot be read, are trouble.
+TEST_F(ExplainCliTest, SqlScript) {
+  const fs::path input = fs::path(FDPRESERVE_EXAMPLES) / "orders.txt";
+  Outcome o = run("--sql " + quote(input));
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_NE(
+      o.out.find("-- The tables of the decomposition in " + input.string()),
+      std::string::npos);
+  EXPECT_NE(o.out.find("CREATE VIEW fd_violations_line_11 AS\n"),
+            std::string::npos);
+  Outcome piped = run("--sql --budget 1000 -", input);
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_NE(piped.out.find("decomposition in standard input"),
+            std::string::npos);
+  for (const char* options :
+       {"--sql --json ", "--all --sql ", "--sql --repair "}) {
+    Outcome refused = run(options + quote(input));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1)
+        << refused.err;
+  }
+  Outcome missing = run("--sql " + quote(dir / "missing"));
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_NE(missing.err.find("missing"), std::string::npos);
 }
 
 // The JSON tells the join and the repair: the witness of a lossless join,

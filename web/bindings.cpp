@@ -128,6 +128,14 @@ emscripten::val repairedInput(const std::string& input) {
   return explained(input, options);
 }
 
+// The SQL script that explain writes with --sql, naming the input as name.
+emscripten::val sqlScript(const std::string& input, const std::string& name) {
+  ExplainOptions options;
+  options.sql = true;
+  options.source = name;
+  return explained(input, options);
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(fdpreserve) {
@@ -139,4 +147,5 @@ EMSCRIPTEN_BINDINGS(fdpreserve) {
   emscripten::constant("mostColumns", kMostColumns);
   emscripten::function("explainJson", &explainJson);
   emscripten::function("repairedInput", &repairedInput);
+  emscripten::function("sqlScript", &sqlScript);
 }

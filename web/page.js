@@ -291,6 +291,11 @@
     ++pending;
     worker.postMessage({ type: 'analyse', id: ++sent, bytes: bytes.slice().buffer });
   }
+  function askSql() {
+    ++pending;
+    worker.postMessage({ type: 'sql', id: sent, bytes: bytes.slice().buffer,
+                         name: inputName });
+  }
   function askRepaired() {
     ++pending;
     worker.postMessage({ type: 'repaired', id: sent, bytes: bytes.slice().buffer });
@@ -319,6 +324,14 @@
     }
     --pending;
     if (result.code === 'memory') spent = true;
+    if (result.type === 'sql') {
+      if (result.error) {
+        status.textContent = 'The SQL script could not be made: ' + failure(result);
+      } else {
+        download(new Uint8Array(result.sql), baseName() + '.sql');
+      }
+      return;
+    }
     if (result.type === 'repaired') {
       if (result.error) {
         status.textContent = 'The repaired input could not be made: ' + failure(result);
@@ -646,6 +659,9 @@
       data.repair ? el('button', { type: 'button', id: 'download-repaired',
         onclick: askRepaired },
         'Download repaired input') : null,
+      el('button', { type: 'button', id: 'download-sql', onclick: askSql,
+                     title: 'the tables, their keys, and a view for every dependency the keys do not enforce' },
+         'Download SQL'),
       el('span', { class: 'muted' }, 'the report: the exact bytes fdpreserve writes (ISO-8859-2, CR LF)')));
     if (data.lossless !== undefined) parts.push(renderJoin(data));
     if (data.repair) parts.push(renderRepair(data.repair));

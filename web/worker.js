@@ -91,6 +91,11 @@ self.onmessage = async (event) => {
       return;
     }
     const core = await corePromise;
+    if (message.type === 'sql') {
+      const sql = core.sqlScript(new Uint8Array(message.bytes), message.name);
+      self.postMessage({ type: 'sql', id, sql: sql.buffer }, [sql.buffer]);
+      return;
+    }
     if (message.type === 'repaired') {
       const repaired = core.repairedInput(new Uint8Array(message.bytes));
       self.postMessage({ type: 'repaired', id, repaired: repaired.buffer },

@@ -232,6 +232,20 @@ test('the join and the repaired input, for a lossless and a lossy example', asyn
   }
 });
 
+test('the SQL script, as the native command writes it for the same file name', async () => {
+  await page.selectOption('#example', 'orders.txt');
+  await answered();
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.click('#download-sql'),
+  ]);
+  assert.equal(download.suggestedFilename(), 'orders.sql');
+  const sql = fs.readFileSync(await download.path());
+  assert.deepEqual(sql, execFileSync(explainCommand, ['--sql', 'orders.txt'],
+                                     { cwd: examplesDir }));
+  assert.match(sql.toString('utf8'), /CREATE VIEW fd_violations_line_11 AS/);
+});
+
 test('orders: the design part names the witness of the added component', async () => {
   await page.selectOption('#example', 'orders.txt');
   await answered();
