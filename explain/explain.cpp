@@ -9,7 +9,9 @@
 #include "analysis/explanation.h"
 #include "analysis/projected_closure.h"
 #include "analysis/repair.h"
+#include "analysis/proposal.h"
 #include "explain/json_output.h"
+#include "explain/proposal_output.h"
 #include "explain/repair_output.h"
 #include "explain/text_output.h"
 #include "io/reader.h"
@@ -41,11 +43,14 @@ int explain(std::istream& source, std::ostream& out,
     writeText(explanation, options.all, out);
   }
   JoinAndRepair repair(read, explanation.release(), explanation.lost());
+  const DesignProposals proposals = proposeDesigns(read, options.budget);
   if (options.json) {
     repair.writeJson(explanation, out);
+    writeProposalsJson(read, proposals, out);
     writeJsonEnd(explanation, out);
   } else {
     repair.writeText(out);
+    writeProposalsText(read, proposals, out);
   }
   return explanation.verdict() ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "explain/explain.h"
+#include "explain/proposal_output.h"
 #include "io/descriptors.h"
 #include "io/fd_buffer.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 const char kUsage[] =
     "usage: fdpreserve-explain [--json] [--all] [--budget N] INPUT | --repair "
-    "INPUT";
+    "INPUT | --propose 3nf|bcnf [--budget N] INPUT";
 
 #ifndef FDPRESERVE_VERSION
 #define FDPRESERVE_VERSION "unknown"
@@ -49,6 +50,7 @@ int cannotRead(const std::string& path, int error) {
 
 int runMain(int argc, char** argv) {
   ExplainOptions options;
+  ProposalKind proposalKind = ProposalKind::none;
   std::string path;
   bool havePath = false;
   for (int k = 1; k < argc; ++k) {
@@ -63,13 +65,18 @@ int runMain(int argc, char** argv) {
                    "  --repair   the input with the components that make it "
                    "preserving and\n"
                    "             lossless, instead of the explanation\n"
+                   "  --propose 3nf|bcnf\n"
+                   "             a 3NF synthesis or a BCNF decomposition of the "
+                   "schema as an\n"
+                   "             input file, instead of the explanation\n"
                    "  --budget N the work units each large question may spend "
                    "(the join, the\n"
                    "             repair), past which it says what it did "
                    "not decide\n"
                    "  --help     this text\n"
                    "  --version  the version\n"
-                   "Exit status: 0 preserving, 1 not preserving, 2 trouble.\n";
+                   "Exit status: 0 preserving, 1 not preserving, 2 trouble; "
+                   "with --propose,\n0 once the file is written.\n";
       return 0;
     }
     if (arg == "--version") {
@@ -82,6 +89,15 @@ int runMain(int argc, char** argv) {
       options.all = true;
     } else if (arg == "--repair") {
       options.repair = true;
+    } else if (arg == "--propose") {
+      const std::string kind = k + 1 < argc ? argv[k + 1] : "";
+      if (kind != "3nf" && kind != "bcnf") {
+        return trouble(std::string("--propose takes 3nf or bcnf (") + kUsage +
+                       ")");
+      }
+      proposalKind = kind == "3nf" ? ProposalKind::thirdNormalForm
+                              : ProposalKind::bcnf;
+      ++k;
     } else if (arg == "--budget") {
       if (k + 1 == argc || !parseBudget(argv[k + 1], options.budget)) {
         return trouble(std::string("--budget takes a positive whole number (") +
@@ -105,6 +121,11 @@ int runMain(int argc, char** argv) {
     return trouble(std::string("--repair takes no --json or --all (") + kUsage +
                    ")");
   }
+  if (proposalKind != ProposalKind::none &&
+      (options.json || options.all || options.repair)) {
+    return trouble(std::string("--propose takes no --json, --all or --repair (") +
+                   kUsage + ")");
+  }
 
   int inputFd = STDIN_FILENO;
   if (path != "-") {
@@ -122,7 +143,9 @@ int runMain(int argc, char** argv) {
   input.exceptions(std::ios::badbit);
   int verdict;
   try {
-    verdict = explain(input, out, options);
+    verdict = proposalKind != ProposalKind::none
+                  ? propose(input, out, proposalKind, options.budget, std::cerr)
+                  : explain(input, out, options);
   } catch (const std::ios_base::failure&) {
     if (inputBuffer.error() == 0) throw;
     return cannotRead(path, inputBuffer.error());
