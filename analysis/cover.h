@@ -1,6 +1,7 @@
 #ifndef FDPRESERVE_ANALYSIS_COVER_H_
 #define FDPRESERVE_ANALYSIS_COVER_H_
 
+#include <span>
 #include <vector>
 
 #include "model/input.h"
@@ -15,8 +16,15 @@ struct IdDependency {
 // dependency of it follows from the others, and no attribute can be dropped
 // from either side of one without changing what the cover implies. The same
 // input gives the same cover; dependencies and attributes keep the input's
-// order as far as the reduction leaves them. Polynomial: at most one
-// closure per left-side attribute and one per dependency.
+// order as far as the reduction leaves them. Polynomial: with the right
+// sides split to single attributes, one closure per left-side attribute and
+// one per split dependency, each linear in the size of the dependencies.
 std::vector<IdDependency> minimalCover(const Input& input);
+
+// The same for the dependencies f, whose ids lie below attributeCount.
+// Dependencies with the same left side after the reduction are grouped into
+// one, at the place of the first.
+std::vector<IdDependency> minimalCover(std::span<const IdDependency> f,
+                                       int attributeCount);
 
 #endif  // FDPRESERVE_ANALYSIS_COVER_H_

@@ -20,18 +20,26 @@ struct ComponentDesign {
   // the component; complete unless the budget ran out.
   std::vector<IdDependency> projected;
   bool projectedComplete = true;
-  // The highest normal form it meets, when decided; otherwise atLeast is
-  // the highest one proven and form is empty.
+  // The highest normal form it meets, when decided; otherwise form is
+  // empty, atLeast is the highest one proven and atMost the highest one
+  // not ruled out. Decided exactly when the two are equal.
   std::optional<NormalForm> form;
   NormalForm atLeast = NormalForm::first;
-  // Below BCNF: one dependency X -> A that holds in the component with X
-  // not a superkey of it, which breaks the next higher form.
+  NormalForm atMost = NormalForm::bcnf;
+  // When atMost is below BCNF: one dependency X -> A (A a single attribute)
+  // that holds in the component with X not a superkey of it, which breaks
+  // the form above atMost: for 3NF, A is prime; for 2NF, A is not prime;
+  // for 1NF, X is a proper part of a key and A is not prime.
   std::optional<IdDependency> violation;
 };
 
 // Keys, projected dependencies and normal form of the relation over
 // attributes under the dependencies f (a cover of the schema's). Each
-// question spends a budget of budgetUnits of its own.
+// question spends a budget of budgetUnits of its own: the projection (see
+// projectionOf), the keys (see candidateKeys, drawn from the projection)
+// and the normal form, one unit per closure step of its tests. BCNF and
+// 3NF are tested on the projection's dependencies, which suffices for a
+// cover; 2NF on every proper part of every key less one attribute.
 ComponentDesign designOf(std::span<const int> attributes,
                          std::span<const IdDependency> f, int attributeCount,
                          std::uint64_t budgetUnits = Budget::kDefault);

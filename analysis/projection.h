@@ -1,0 +1,30 @@
+#ifndef FDPRESERVE_ANALYSIS_PROJECTION_H_
+#define FDPRESERVE_ANALYSIS_PROJECTION_H_
+
+#include <span>
+#include <vector>
+
+#include "analysis/budget.h"
+#include "analysis/cover.h"
+
+// The dependencies that hold inside a set of attributes, as a minimal
+// cover; complete unless the budget ran out, and then every one of them
+// still holds, but together they may imply less than the whole projection.
+struct Projection {
+  std::vector<IdDependency> dependencies;
+  bool complete = true;
+};
+
+// Projects f's closure onto attributes (distinct ids below attributeCount)
+// by reduction by resolution: every attribute outside that a derivation
+// from inside can pass through is eliminated in turn, each dependency that
+// derives it combined with each that needs it, so that no subset of the
+// attributes is ever enumerated. When every dependency that can apply from
+// inside has its left side inside, nothing is eliminated and the work is
+// polynomial; otherwise the dependencies made can grow exponentially, and
+// each one made or compared spends a unit of budget.
+Projection projectionOf(std::span<const int> attributes,
+                        std::span<const IdDependency> f, int attributeCount,
+                        Budget& budget);
+
+#endif  // FDPRESERVE_ANALYSIS_PROJECTION_H_
