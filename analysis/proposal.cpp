@@ -96,13 +96,14 @@ void dropContained(std::vector<std::vector<int>>& components,
 // decomposeBcnf.
 class BcnfSearch {
  public:
+  // The decompositions start from the components of starts.
   BcnfSearch(const Input& input, std::span<const IdDependency> cover,
-             Budget& budget)
+             std::vector<std::vector<int>> starts, Budget& budget)
       : input(input),
         cover(cover),
         budget(budget),
         n(input.names().size()),
-        universe(namedAttributes(input)),
+        starts(std::move(starts)),
         closures(input),
         inR(n),
         inX(n),
@@ -128,8 +129,7 @@ class BcnfSearch {
 
   Run run(const std::vector<int>& choices) {
     Run result;
-    std::vector<std::vector<int>> stack;
-    if (!universe.empty()) stack.push_back(universe);
+    std::vector<std::vector<int>> stack(starts.rbegin(), starts.rend());
     while (!stack.empty()) {
       std::vector<int> r = std::move(stack.back());
       stack.pop_back();
@@ -261,7 +261,8 @@ class BcnfSearch {
       std::vector<int> sorted = x;
       std::sort(sorted.begin(), sorted.end());
       if (!seen.emplace(std::move(sorted), k).second) continue;
-      if (violates(r, x, undecided)) found.push_back(Candidate{broken(r, x), x});
+      if (violates(r, x, undecided))
+        found.push_back(Candidate{broken(r, x), x});
       if (undecided) return {};
     }
     std::stable_sort(found.begin(), found.end(),
@@ -354,11 +355,11 @@ class BcnfSearch {
       std::vector<std::vector<int>> next;
       for (const std::vector<int>& x : level) {
         const std::size_t from =
-            x.empty() ? 0
-                      : static_cast<std::size_t>(
-                            std::find(r.begin(), r.end(), x.back()) -
-                            r.begin()) +
-                            1;
+            x.empty()
+                ? 0
+                : static_cast<std::size_t>(
+                      std::find(r.begin(), r.end(), x.back()) - r.begin()) +
+                      1;
         for (std::size_t k = from; k < r.size(); ++k) {
           std::vector<int> y = x;
           y.push_back(r[k]);
@@ -380,7 +381,7 @@ class BcnfSearch {
   std::span<const IdDependency> cover;
   Budget& budget;
   int n;
-  std::vector<int> universe;
+  std::vector<std::vector<int>> starts;
   Closures closures;
   Marks inR;
   Marks inX;
@@ -438,11 +439,10 @@ Proposal synthesize3nf(const Input& input,
   }
 
   Closures closures(input);
-  const bool keyHeld =
-      std::any_of(components.begin(), components.end(),
-                  [&](const std::vector<int>& c) {
-                    return holdsAll(closures.close(c), universe);
-                  });
+  const bool keyHeld = std::any_of(
+      components.begin(), components.end(), [&](const std::vector<int>& c) {
+        return holdsAll(closures.close(c), universe);
+      });
   if (!keyHeld && !universe.empty()) {
     // Every attribute, less each one, latest first, that the others left
     // still determine: a candidate key, which keeps the earliest.
@@ -468,7 +468,8 @@ Proposal synthesize3nf(const Input& input,
 
 Proposal decomposeBcnf(const Input& input, std::span<const IdDependency> cover,
                        Budget& budget) {
-  BcnfSearch search(input, cover, budget);
+  BcnfSearch search(input, cover, synthesize3nf(input, cover).components,
+                    budget);
   BcnfSearch::Run best = search.run({});
   Proposal proposal;
   auto finish = [&](bool complete) {

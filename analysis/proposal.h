@@ -37,23 +37,24 @@ std::vector<int> namedAttributes(const Input& input);
 Proposal synthesize3nf(const Input& input, std::span<const IdDependency> cover);
 
 // A lossless decomposition of the relation of every named attribute in
-// which every component is in BCNF under its projection. A component is
-// split by a dependency X -> A of its projection with X not a superkey of
-// it, into the closure of X in it and X with the rest. The violating left
-// sides of cover that lie in the component are tried first, those whose
-// split breaks the fewest dependencies of cover lying in the component
-// first; when none violates, a pair A, B of the component with A in the
-// closure of the rest less B and B not (the rest, reduced, violates); then
-// the subsets of the component that are not superkeys, smallest first. The
-// first choice everywhere gives the first decomposition; then, while budget
-// lasts, the decomposition is changed one choice at a time (among the
-// kMostChoices first of each split) and kept whenever it loses fewer of
-// input's dependencies. One unit is a closure's start attribute, or one
-// dependency tested per component of a decomposition tried. A component
-// that the budget leaves undecided is split without search in polynomial
-// time (at most n^4 closures for n attributes): while two attributes A, B
-// of it have A in the closure of the rest less B, B is dropped; what is
-// left is in BCNF, and the component less the last A is split the same way.
+// which every component is in BCNF under its projection: the 3NF synthesis,
+// whose components not in BCNF are split further. A component is split by a
+// dependency X -> A of its projection with X not a superkey of it, into the
+// closure of X in it and X with the rest. The violating left sides of cover
+// that lie in the component are tried first, those whose split breaks the
+// fewest dependencies of cover lying in the component first; when none
+// violates, a pair A, B of the component with A in the closure of the rest less
+// B and B not (the rest, reduced, violates); then the subsets of the component
+// that are not superkeys, smallest first. The first choice everywhere gives the
+// first decomposition; then, while budget lasts, the decomposition is changed
+// one choice at a time (among the kMostChoices first of each split) and kept
+// whenever it loses fewer of input's dependencies. One unit is a closure's
+// start attribute, or one dependency tested per component of a decomposition
+// tried. A component that the budget leaves undecided is split without search
+// in polynomial time (at most n^4 closures for n attributes): while two
+// attributes A, B of it have A in the closure of the rest less B, B is dropped;
+// what is left is in BCNF, and the component less the last A is split the same
+// way.
 Proposal decomposeBcnf(const Input& input, std::span<const IdDependency> cover,
                        Budget& budget);
 

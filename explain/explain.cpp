@@ -8,8 +8,8 @@
 
 #include "analysis/explanation.h"
 #include "analysis/projected_closure.h"
-#include "analysis/repair.h"
 #include "analysis/proposal.h"
+#include "analysis/repair.h"
 #include "explain/json_output.h"
 #include "explain/proposal_output.h"
 #include "explain/repair_output.h"

@@ -98,6 +98,17 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
             "\"witness_component\": 1,\n"
             "\"repair\": {\"added\": [{\"attributes\": [\"B\", \"C\"], "
             "\"mends\": [5]}], \"key\": null},\n"
+            "\"proposals\": {\n"
+            "\"read\": {\"component_count\": 2, \"preserving\": false, "
+            "\"lost\": [5], \"lossless\": true, \"lowest_normal_form\": "
+            "\"BCNF\"},\n"
+            "\"3nf\": {\"components\": [[\"A\", \"B\"], [\"B\", \"C\"]], "
+            "\"component_count\": 2, \"preserving\": true, \"lost\": [], "
+            "\"lossless\": true, \"lowest_normal_form\": \"BCNF\"},\n"
+            "\"bcnf\": {\"components\": [[\"A\", \"B\"], [\"B\", \"C\"]], "
+            "\"component_count\": 2, \"preserving\": true, \"lost\": [], "
+            "\"lossless\": true, \"lowest_normal_form\": \"BCNF\", "
+            "\"search_complete\": true}\n},\n"
             "\"verdict\": \"not preserving\"\n}\n");
 }
 

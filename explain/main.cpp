@@ -66,17 +66,16 @@ int runMain(int argc, char** argv) {
                    "preserving and\n"
                    "             lossless, instead of the explanation\n"
                    "  --propose 3nf|bcnf\n"
-                   "             a 3NF synthesis or a BCNF decomposition of the "
-                   "schema as an\n"
-                   "             input file, instead of the explanation\n"
+                   "             a 3NF synthesis or a BCNF decomposition as "
+                   "an input file\n"
                    "  --budget N the work units each large question may spend "
                    "(the join, the\n"
                    "             repair), past which it says what it did "
                    "not decide\n"
                    "  --help     this text\n"
                    "  --version  the version\n"
-                   "Exit status: 0 preserving, 1 not preserving, 2 trouble; "
-                   "with --propose,\n0 once the file is written.\n";
+                   "Exit status: 0 preserving, 1 not preserving, 2 trouble "
+                   "(--propose: 0 written).\n";
       return 0;
     }
     if (arg == "--version") {
@@ -95,8 +94,8 @@ int runMain(int argc, char** argv) {
         return trouble(std::string("--propose takes 3nf or bcnf (") + kUsage +
                        ")");
       }
-      proposalKind = kind == "3nf" ? ProposalKind::thirdNormalForm
-                              : ProposalKind::bcnf;
+      proposalKind =
+          kind == "3nf" ? ProposalKind::thirdNormalForm : ProposalKind::bcnf;
       ++k;
     } else if (arg == "--budget") {
       if (k + 1 == argc || !parseBudget(argv[k + 1], options.budget)) {
@@ -123,8 +122,9 @@ int runMain(int argc, char** argv) {
   }
   if (proposalKind != ProposalKind::none &&
       (options.json || options.all || options.repair)) {
-    return trouble(std::string("--propose takes no --json, --all or --repair (") +
-                   kUsage + ")");
+    return trouble(
+        std::string("--propose takes no --json, --all or --repair (") + kUsage +
+        ")");
   }
 
   int inputFd = STDIN_FILENO;

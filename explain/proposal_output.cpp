@@ -71,6 +71,10 @@ void writeProposalsText(const Input& input, const DesignProposals& p,
       {"3NF synthesis", "3nf", &p.synthesisVerdicts, &p.synthesis},
       {"BCNF", "bcnf", &p.bcnfVerdicts, &p.bcnf},
   };
+  if (p.synthesis.components.empty()) {
+    out << "\nproposals: none: the input names no attribute.\n";
+    return;
+  }
   out << "\nproposals: the decomposition read beside a 3NF synthesis and a "
          "BCNF\n  decomposition of all the attributes:\n"
       << "                   components  preserving       lossless  lowest "

@@ -319,7 +319,8 @@ TEST_F(ExplainCliTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(
       help.out.rfind("usage: fdpreserve-explain [--json] [--all] [--budget N] "
-                     "INPUT | --repair INPUT\n",
+                     "INPUT | --repair INPUT | --propose 3nf|bcnf "
+                     "[--budget N] INPUT\n",
                      0),
       0u);
   EXPECT_EQ(help.err, "");
@@ -336,7 +337,8 @@ TEST_F(ExplainCliTest, EmptyInputIsPreserving) {
             "Summary: 0 of 0 dependencies hold, none is lost: preserving.\n"
             "\njoin: lossy: there is no component, so no row of the chase "
             "becomes whole.\n\nrepair: none possible: there is no component "
-            "and no lost dependency.\n");
+            "and no lost dependency.\n"
+            "\nproposals: none: the input names no attribute.\n");
 }
 
 // The repair of each lost example is the repaired file beside it, byte for
@@ -377,6 +379,56 @@ TEST_F(ExplainCliTest, RepairTakesNoOtherOption) {
   }
 }
 
+// Each proposal is an input file that the tools run on: the dependency
+// lines as they stood, and the verdict the explanation gave it; written
+// with status 0 whatever that verdict.
+TEST_F(ExplainCliTest, ProposeWritesInputFilesOfTheProposals) {
+  const fs::path examples = FDPRESERVE_EXAMPLES;
+  const std::string orders = slurp(examples / "orders.txt");
+  const std::string dependencies = orders.substr(orders.find("\n\n") + 2);
+  struct Kind {
+    const char* name;
+    int explained;  // the status of the explanation of the file written
+  };
+  for (const Kind kind : {Kind{"3nf", 0}, Kind{"bcnf", 1}}) {
+    SCOPED_TRACE(kind.name);
+    Outcome o = run(std::string("--propose ") + kind.name + " " +
+                    quote(examples / "orders.txt"));
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    ASSERT_GE(o.out.size(), dependencies.size());
+    EXPECT_EQ(o.out.substr(o.out.size() - dependencies.size()), dependencies);
+    std::ofstream(dir / "proposal", std::ios::binary) << o.out;
+    EXPECT_EQ(run(quote(dir / "proposal")).status, kind.explained);
+    // Proposing again from the proposal gives it back.
+    EXPECT_EQ(run(std::string("--propose ") + kind.name + " " +
+                  quote(dir / "proposal"))
+                  .out,
+              o.out);
+  }
+  // Standard input too, with CR LF line ends kept.
+  std::ofstream(dir / "input", std::ios::binary)
+      << "Street,City,Zip\r\n\r\nStreet,City->Zip\r\nZip->City\r\n";
+  Outcome piped = run("--propose bcnf -", dir / "input");
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.out,
+            "City,Zip\r\nStreet,Zip\r\n\r\nStreet,City->Zip\r\n"
+            "Zip->City\r\n");
+}
+
+TEST_F(ExplainCliTest, ProposeTakesOneKindAndNoOtherOutput) {
+  const std::string input = quote(fs::path(FDPRESERVE_EXAMPLES) / "orders.txt");
+  for (const char* options :
+       {"--propose ", "--propose 4nf ", "--propose 3nf --json ",
+        "--all --propose bcnf ", "--repair --propose 3nf "}) {
+    SCOPED_TRACE(options);
+    Outcome o = run(options + input);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+  }
+}
+
 // The JSON tells the join and the repair: the witness of a lossless join,
 // the final tableau of a lossy one, and the components to add.
 TEST_F(ExplainCliTest, JsonTellsTheJoinAndTheRepair) {
@@ -386,8 +438,7 @@ TEST_F(ExplainCliTest, JsonTellsTheJoinAndTheRepair) {
   EXPECT_NE(orders.out.find("\"lossless\": true,\n\"witness_component\": 2,\n"
                             "\"repair\": {\"added\": [{\"attributes\": "
                             "[\"Street\", \"City\", \"Zip\"], \"mends\": "
-                            "[11]}], \"key\": null},\n"
-                            "\"verdict\": \"not preserving\"\n}\n"),
+                            "[11]}], \"key\": null},\n"),
             std::string::npos)
       << orders.out;
   Outcome lossy = run("--json " + quote(examples / "assignments.txt"));

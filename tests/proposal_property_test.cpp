@@ -22,6 +22,8 @@
 #include "analysis/proposal.h"
 #include "explain/proposal_output.h"
 #include "io/reader.h"
+#include "io/repaired_input.h"
+#include "tests/design_oracle.h"
 #include "tests/join_oracle.h"
 #include "tests/oracle.h"
 #include "tests/random_inputs.h"
@@ -34,62 +36,18 @@ unsigned seed() {
   return text ? std::strtoul(text, nullptr, 10) : 20261221u;
 }
 
-// The checkers of the normal forms, by brute force over every subset of a
-// component of at most 12 attributes, under the closure of the definition.
-class Forms {
- public:
-  explicit Forms(const std::vector<Fd>& f) : f(f) {}
-
-  // The attributes of r that the attributes of r in mask determine.
-  std::uint32_t closed(const Names& r, std::uint32_t mask) const {
-    Names x;
-    for (std::size_t k = 0; k < r.size(); ++k) {
-      if (mask >> k & 1) x.push_back(r[k]);
-    }
-    const Names c = closureByDefinition(x, f);
-    std::uint32_t out = 0;
-    for (std::size_t k = 0; k < r.size(); ++k) {
-      if (std::binary_search(c.begin(), c.end(), r[k])) out |= 1u << k;
-    }
-    return out;
+// The lowest normal form among the components of an input file, from the
+// definitions by trying every subset; BCNF when it has none.
+NormalForm lowestByDefinition(const std::string& file) {
+  std::istringstream in(file);
+  const Input read = readInput(in);
+  const DesignOracle oracle(read);
+  NormalForm lowest = NormalForm::bcnf;
+  for (int j = 0; j < read.componentCount(); ++j) {
+    lowest = std::min(lowest, oracle.form(oracle.maskOf(read.component(j))));
   }
-
-  // Every X of r determines in r only X itself or all of r.
-  bool bcnf(const Names& r) const {
-    const std::uint32_t all = (1u << r.size()) - 1;
-    for (std::uint32_t x = 0; x <= all; ++x) {
-      const std::uint32_t c = closed(r, x);
-      if (c != x && c != all) return false;
-    }
-    return true;
-  }
-
-  // Every A that an X of r determines outside X is prime in r, or X is a
-  // superkey of r.
-  bool third(const Names& r) const {
-    const std::uint32_t all = (1u << r.size()) - 1;
-    std::vector<std::uint32_t> superkeys;
-    std::uint32_t prime = 0;
-    std::vector<std::uint32_t> closure(all + 1);
-    for (std::uint32_t x = 0; x <= all; ++x) closure[x] = closed(r, x);
-    for (std::uint32_t x = 0; x <= all; ++x) {
-      if (closure[x] != all) continue;
-      bool minimal = true;
-      for (std::size_t k = 0; k < r.size(); ++k) {
-        if ((x >> k & 1) && closure[x & ~(1u << k)] == all) minimal = false;
-      }
-      if (minimal) prime |= x;
-    }
-    for (std::uint32_t x = 0; x <= all; ++x) {
-      if (closure[x] == all) continue;
-      if ((closure[x] & ~x & ~prime) != 0) return false;
-    }
-    return true;
-  }
-
- private:
-  const std::vector<Fd>& f;
-};
+  return lowest;
+}
 
 Names sorted(Names names) {
   std::sort(names.begin(), names.end());
@@ -181,8 +139,7 @@ TEST(ProposalPropertyTest, SynthesisPreservesJoinsLosslesslyAndIsIn3nf) {
       EXPECT_TRUE((*kept)[i]) << "dependency " << i << " lost";
     }
     EXPECT_TRUE(losslessByChase(components, f));
-    const Forms forms(f);
-    for (const Names& r : components) EXPECT_TRUE(forms.third(r));
+    EXPECT_GE(lowestByDefinition(file), NormalForm::third);
   }
 }
 
@@ -195,8 +152,7 @@ TEST(ProposalPropertyTest, BcnfIsLosslessInBcnfAndNamesWhatItLoses) {
     SCOPED_TRACE("proposal:\n" + file);
     const std::vector<Names> components = checkedFile(text, file);
     const std::vector<Fd> f = ReadInput(text).fds();
-    const Forms forms(f);
-    for (const Names& r : components) EXPECT_TRUE(forms.bcnf(r));
+    EXPECT_EQ(lowestByDefinition(file), NormalForm::bcnf);
     if (!components.empty()) {
       EXPECT_TRUE(losslessByChase(components, f));
     }
@@ -221,6 +177,16 @@ TEST(ProposalPropertyTest, BcnfIsLosslessInBcnfAndNamesWhatItLoses) {
     EXPECT_EQ(p.bcnfVerdicts.lossless, !components.empty());
     EXPECT_TRUE(p.synthesisVerdicts.lost.empty());
     EXPECT_EQ(p.synthesisVerdicts.lossless, !components.empty());
+    // The lowest normal forms of the three rows, against the definitions.
+    if (!components.empty()) {
+      EXPECT_EQ(p.bcnfVerdicts.lowest, NormalForm::bcnf);
+      EXPECT_EQ(p.synthesisVerdicts.lowest,
+                lowestByDefinition(
+                    proposalFile(text, ProposalKind::thirdNormalForm)));
+    }
+    if (read.componentCount() > 0) {
+      EXPECT_EQ(p.read.lowest, lowestByDefinition(text));
+    }
     losing += !lost.empty();
   }
   // Some schemas force a BCNF decomposition to lose a dependency.
@@ -236,10 +202,19 @@ TEST(ProposalPropertyTest, SmallBudgetsStayLosslessAndInBcnf) {
     const Input read = readInput(in);
     const std::vector<IdDependency> cover = minimalCover(read);
     const std::vector<Fd> f = ReadInput(text).fds();
-    const Forms forms(f);
     for (std::uint64_t units : {1, 3, 10, 40}) {
       Budget budget(units);
       const Proposal p = decomposeBcnf(read, cover, budget);
+      std::ostringstream file;
+      {
+        std::vector<std::vector<std::string>> names;
+        for (const std::vector<int>& c : p.components) {
+          names.emplace_back();
+          for (int a : c) names.back().push_back(read.names().name(a));
+        }
+        writeProposedInput(text, read, names, file);
+      }
+      EXPECT_EQ(lowestByDefinition(file.str()), NormalForm::bcnf);
       std::vector<Names> components;
       for (const std::vector<int>& c : p.components) {
         Names names;
@@ -249,7 +224,6 @@ TEST(ProposalPropertyTest, SmallBudgetsStayLosslessAndInBcnf) {
       if (!components.empty()) {
         EXPECT_TRUE(losslessByChase(components, f));
       }
-      for (const Names& r : components) EXPECT_TRUE(forms.bcnf(r));
       EXPECT_EQ(p.searchComplete, !budget.spent());
       cut += !p.searchComplete;
     }
@@ -260,8 +234,8 @@ TEST(ProposalPropertyTest, SmallBudgetsStayLosslessAndInBcnf) {
 // The same schema read twice, under two hash keys, gets the same proposals.
 TEST(ProposalPropertyTest, ProposalsDoNotDependOnTheHashKey) {
   for (const std::string& text : randomTexts(300)) {
-    for (ProposalKind kind : {ProposalKind::thirdNormalForm,
-                              ProposalKind::bcnf}) {
+    for (ProposalKind kind :
+         {ProposalKind::thirdNormalForm, ProposalKind::bcnf}) {
       std::string files[2];
       for (std::string& file : files) {
         std::istringstream in(text);
