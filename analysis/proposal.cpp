@@ -7,42 +7,56 @@
 #include <utility>
 
 #include "analysis/chase.h"
-#include "analysis/closure_engine.h"
-#include "analysis/dependency_index.h"
+#include "analysis/fd_closure.h"
 #include "analysis/marks.h"
 #include "analysis/projected_closure.h"
 #include "analysis/repair.h"
 
 namespace {
 
-// Closures under an input's dependencies, each marked in a set of its own
+// Closures under a cover of an input's dependencies (the same closures, in
+// time linear in the part of the cover they reach), each marked in a set
 // that the next closure empties.
 class Closures {
  public:
-  explicit Closures(const Input& input)
-      : index(input),
-        engine(index, input.names().size()),
-        closed(input.names().size()) {}
+  Closures(std::span<const IdDependency> cover, int attributeCount)
+      : f(cover, attributeCount), closed(attributeCount), in(attributeCount) {}
 
-  // The engine points into the index.
-  Closures(const Closures&) = delete;
-  Closures& operator=(const Closures&) = delete;
-
-  // The closure of start, valid until the next call.
-  const Marks& close(std::span<const int> start) {
+  // The closure of start, or of it a part that holds every attribute of
+  // within that the closure holds: it stops once it holds all of within.
+  // Valid until the next call.
+  const Marks& close(std::span<const int> start, std::span<const int> within) {
+    in.clear();
+    for (int a : within) in.set(a);
+    std::size_t missing = within.size();
+    for (int a : start) {
+      if (in.has(a)) {
+        in.unset(a);
+        --missing;
+      }
+    }
+    if (missing > 0) {
+      f.close(start, [&](int a) {
+        if (!in.has(a)) return true;
+        in.unset(a);
+        return --missing > 0;
+      });
+    } else {
+      f.close({}, [](int) { return false; });
+    }
     closed.clear();
     for (int a : start) closed.set(a);
-    engine.close(start, [&](int a) {
-      closed.set(a);
-      return true;
-    });
+    for (int a : f.members()) closed.set(a);
     return closed;
   }
 
+  // The steps the last closure took.
+  std::uint64_t work() const { return f.work(); }
+
  private:
-  DependencyIndex index;
-  ClosureEngine engine;
+  FdClosure f;
   Marks closed;
+  Marks in;  // the attributes of within not yet held
 };
 
 bool holdsAll(const Marks& set, std::span<const int> attributes) {
@@ -104,7 +118,7 @@ class BcnfSearch {
         budget(budget),
         n(input.names().size()),
         starts(std::move(starts)),
-        closures(input),
+        closures(cover, n),
         inR(n),
         inX(n),
         in1(n),
@@ -125,12 +139,21 @@ class BcnfSearch {
     std::vector<std::vector<int>> components;
     std::vector<int> alternatives;  // by split, the choices it had
     bool withinBudget = true;
+    // Whether every start is in BCNF; empty when the budget left one
+    // undecided and none was found not to be.
+    std::optional<bool> startsInBcnf = true;
   };
 
   Run run(const std::vector<int>& choices) {
     Run result;
     std::vector<std::vector<int>> stack(starts.rbegin(), starts.rend());
+    // The stack holds the starts not yet taken up at its bottom.
+    std::size_t startsLeft = starts.size();
+    bool startViolated = false;
+    bool startUndecided = false;
     while (!stack.empty()) {
+      const bool start = stack.size() == startsLeft;
+      if (start) --startsLeft;
       std::vector<int> r = std::move(stack.back());
       stack.pop_back();
       bool undecided = false;
@@ -140,9 +163,11 @@ class BcnfSearch {
       if (budget.spent() || undecided) {
         // What the budget left undecided is split without search.
         result.withinBudget = false;
+        startUndecided |= start;
         peel(std::move(r), result.components);
         continue;
       }
+      startViolated |= start && !left.empty();
       if (left.empty()) {
         result.components.push_back(std::move(r));
         continue;
@@ -157,6 +182,11 @@ class BcnfSearch {
       stack.push_back(std::move(r1));
     }
     dropContained(result.components, n);
+    if (startViolated) {
+      result.startsInBcnf = false;
+    } else if (startUndecided) {
+      result.startsInBcnf.reset();
+    }
     return result;
   }
 
@@ -174,11 +204,14 @@ class BcnfSearch {
   }
 
  private:
-  // A closure the budget pays for: one unit per start attribute and one
-  // more; undecided is set once it is spent.
-  const Marks& close(std::span<const int> start, bool& undecided) {
-    if (!budget.spend(start.size() + 1)) undecided = true;
-    return closures.close(start);
+  // A closure the budget pays for, one unit per step it takes (an
+  // attribute taken up or a dependency counted down) and one more;
+  // undecided is set once it is spent.
+  const Marks& close(std::span<const int> start, std::span<const int> within,
+                     bool& undecided) {
+    const Marks& c = closures.close(start, within);
+    if (!budget.spend(closures.work() + 1)) undecided = true;
+    return c;
   }
 
   // The attributes of r but a and b.
@@ -194,7 +227,7 @@ class BcnfSearch {
   // r split by x: the closure of x in r, and x with the rest of r.
   void splitBy(const std::vector<int>& r, const std::vector<int>& x,
                std::vector<int>& r1, std::vector<int>& r2) {
-    const Marks& c = closures.close(x);
+    const Marks& c = closures.close(x, r);
     inX.clear();
     for (int a : x) inX.set(a);
     for (int a : r) {
@@ -208,9 +241,9 @@ class BcnfSearch {
   // X -> A, with B outside the closure of X, gives such a pair.
   std::optional<std::pair<int, int>> pairIn(const std::vector<int>& r) {
     for (int a : r) {
-      if (!derivable[a] || !closures.close(without(r, a)).has(a)) continue;
+      if (!derivable[a] || !closures.close(without(r, a), r).has(a)) continue;
       for (int b : r) {
-        if (b != a && closures.close(without(r, a, b)).has(a)) {
+        if (b != a && closures.close(without(r, a, b), r).has(a)) {
           return std::make_pair(a, b);
         }
       }
@@ -247,6 +280,12 @@ class BcnfSearch {
   std::vector<std::vector<int>> violations(const std::vector<int>& r,
                                            bool& undecided) {
     if (r.size() < 2) return {};
+    if (r.size() == 2) {
+      // A single attribute determining the other is a key: only nothing
+      // can break BCNF.
+      if (violates(r, {}, undecided) && !undecided) return {{}};
+      return {};
+    }
     inR.clear();
     for (int a : r) inR.set(a);
     struct Candidate {
@@ -285,7 +324,7 @@ class BcnfSearch {
   // Whether x, inside r, determines in r more than x and less than r.
   bool violates(const std::vector<int>& r, std::span<const int> x,
                 bool& undecided) {
-    const Marks& c = close(x, undecided);
+    const Marks& c = close(x, r, undecided);
     std::size_t inside = 0;
     for (int a : r) inside += c.has(a);
     return inside != x.size() && inside != r.size();
@@ -321,13 +360,13 @@ class BcnfSearch {
     bool anyPair = false;
     for (int a : r) {
       if (!derivable[a]) continue;
-      const bool determined = close(without(r, a), undecided).has(a);
+      const bool determined = close(without(r, a), r, undecided).has(a);
       if (undecided) return std::nullopt;
       if (!determined) continue;
       for (int b : r) {
         if (b == a) continue;
         std::vector<int> rest = without(r, a, b);
-        const Marks& c = close(rest, undecided);
+        const Marks& c = close(rest, r, undecided);
         if (undecided) return std::nullopt;
         if (!c.has(a)) continue;
         anyPair = true;
@@ -336,7 +375,7 @@ class BcnfSearch {
         for (std::size_t k = 0; k < rest.size();) {
           std::vector<int> fewer = rest;
           fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(k));
-          const bool still = close(fewer, undecided).has(a);
+          const bool still = close(fewer, r, undecided).has(a);
           if (undecided) return std::nullopt;
           if (still) {
             rest = std::move(fewer);
@@ -363,7 +402,7 @@ class BcnfSearch {
         for (std::size_t k = from; k < r.size(); ++k) {
           std::vector<int> y = x;
           y.push_back(r[k]);
-          const Marks& c = close(y, undecided);
+          const Marks& c = close(y, r, undecided);
           if (undecided) return std::nullopt;
           std::size_t inside = 0;
           for (int a : r) inside += c.has(a);
@@ -438,29 +477,53 @@ Proposal synthesize3nf(const Input& input,
     c.erase(std::unique(c.begin(), c.end()), c.end());
   }
 
-  Closures closures(input);
+  // Only a component that holds every attribute no dependency derives can
+  // hold a key.
+  Closures closures(cover, n);
+  std::vector<char> derived(n, 0);
+  for (const IdDependency& d : cover) {
+    for (int a : d.right) derived[a] = 1;
+  }
+  std::vector<int> underived;
+  for (int a : universe) {
+    if (!derived[a]) underived.push_back(a);
+  }
+  Marks inC(n);
   const bool keyHeld = std::any_of(
       components.begin(), components.end(), [&](const std::vector<int>& c) {
-        return holdsAll(closures.close(c), universe);
+        inC.clear();
+        for (int a : c) inC.set(a);
+        return holdsAll(inC, underived) &&
+               holdsAll(closures.close(c, universe), universe);
       });
   if (!keyHeld && !universe.empty()) {
-    // Every attribute, less each one, latest first, that the others left
-    // still determine: a candidate key, which keeps the earliest.
-    std::vector<char> inKey(n, 0);
-    for (int a : universe) inKey[a] = 1;
-    std::vector<int> rest;
-    for (auto it = universe.rbegin(); it != universe.rend(); ++it) {
-      rest.clear();
-      for (int a : universe) {
-        if (inKey[a] && a != *it) rest.push_back(a);
-      }
-      if (holdsAll(closures.close(rest), universe)) inKey[*it] = 0;
-    }
-    std::vector<int> key;
+    // A candidate key: every attribute that nothing derives, then in order
+    // each attribute that the key does not determine yet; of the latter,
+    // latest first, those that the rest of the key determines are dropped.
+    std::vector<int> key = underived;
+    std::vector<int> added;
+    Marks closed = closures.close(key, universe);
     for (int a : universe) {
-      if (inKey[a]) key.push_back(a);
+      if (closed.has(a)) continue;
+      key.push_back(a);
+      added.push_back(a);
+      closed = closures.close(key, universe);
     }
-    components.push_back(std::move(key));
+    inC.clear();
+    for (int a : key) inC.set(a);
+    std::vector<int> rest;
+    for (auto it = added.rbegin(); it != added.rend(); ++it) {
+      rest.clear();
+      for (int a : key) {
+        if (inC.has(a) && a != *it) rest.push_back(a);
+      }
+      if (holdsAll(closures.close(rest, universe), universe)) inC.unset(*it);
+    }
+    std::vector<int> kept;
+    for (int a : universe) {
+      if (inC.has(a)) kept.push_back(a);
+    }
+    components.push_back(std::move(kept));
   }
   dropContained(components, n);
   return proposal;
@@ -472,6 +535,7 @@ Proposal decomposeBcnf(const Input& input, std::span<const IdDependency> cover,
                     budget);
   BcnfSearch::Run best = search.run({});
   Proposal proposal;
+  proposal.synthesisInBcnf = best.startsInBcnf;
   auto finish = [&](bool complete) {
     proposal.components = std::move(best.components);
     proposal.searchComplete = complete;
@@ -545,48 +609,62 @@ std::vector<std::vector<int>> readComponents(const Input& input) {
 }
 
 DecompositionVerdicts judgeDecomposition(
-    const Input& input, const std::vector<std::vector<int>>& components,
-    std::span<const IdDependency> cover, std::uint64_t budgetUnits) {
+    const Input& input, const std::vector<std::vector<int>>& components) {
   DecompositionVerdicts v;
   v.components = static_cast<int>(components.size());
   const Input p = proposalInput(input, components);
   ProjectedClosure test(p);
   v.lost = lostDependencies(test);
   v.lossless = Chase(test).lossless();
+  return v;
+}
 
+LowestForm lowestForm(const std::vector<std::vector<int>>& components,
+                      std::span<const IdDependency> cover, int attributeCount,
+                      std::uint64_t budgetUnits) {
   // The lowest decided form, and the lowest proven bound of the others.
   std::optional<NormalForm> decided;
   std::optional<NormalForm> bound;
   for (const std::vector<int>& c : components) {
-    const ComponentDesign d =
-        designOf(c, cover, input.names().size(), budgetUnits);
+    const ComponentDesign d = designOf(c, cover, attributeCount, budgetUnits);
     if (d.form) {
       decided = decided ? std::min(*decided, *d.form) : *d.form;
     } else {
       bound = bound ? std::min(*bound, d.atLeast) : d.atLeast;
     }
   }
-  if (!bound) {
-    v.lowest = decided;
-  } else if (decided && *decided <= *bound) {
-    v.lowest = decided;
+  LowestForm lowest;
+  if (!bound || (decided && *decided <= *bound)) {
+    lowest.form = decided;
   } else {
-    v.lowestDecided = false;
-    v.lowestAtLeast = *bound;
+    lowest.decided = false;
+    lowest.atLeast = *bound;
   }
-  return v;
+  return lowest;
 }
 
 DesignProposals proposeDesigns(const Input& input, std::uint64_t budgetUnits) {
   const std::vector<IdDependency> cover = minimalCover(input);
+  const int n = input.names().size();
   DesignProposals d;
-  d.read = judgeDecomposition(input, readComponents(input), cover, budgetUnits);
+  const std::vector<std::vector<int>> read = readComponents(input);
+  d.read = judgeDecomposition(input, read);
+  d.read.lowest = lowestForm(read, cover, n, budgetUnits);
   d.synthesis = synthesize3nf(input, cover);
-  d.synthesisVerdicts =
-      judgeDecomposition(input, d.synthesis.components, cover, budgetUnits);
+  d.synthesisVerdicts = judgeDecomposition(input, d.synthesis.components);
   Budget budget(budgetUnits);
   d.bcnf = decomposeBcnf(input, cover, budget);
-  d.bcnfVerdicts =
-      judgeDecomposition(input, d.bcnf.components, cover, budgetUnits);
+  d.bcnfVerdicts = judgeDecomposition(input, d.bcnf.components);
+  if (!d.synthesis.components.empty()) {
+    LowestForm& synthesis = d.synthesisVerdicts.lowest;
+    if (d.bcnf.synthesisInBcnf) {
+      synthesis.form =
+          *d.bcnf.synthesisInBcnf ? NormalForm::bcnf : NormalForm::third;
+    } else {
+      synthesis.decided = false;
+      synthesis.atLeast = NormalForm::third;
+    }
+    d.bcnfVerdicts.lowest.form = NormalForm::bcnf;
+  }
   return d;
 }

@@ -20,6 +20,9 @@ struct Proposal {
   // Whether every choice the proposal meant to weigh was weighed; false
   // when a budget ran out first (the proposal is still all it claims).
   bool searchComplete = true;
+  // Of a BCNF decomposition: whether every component of the 3NF synthesis
+  // it started from is in BCNF; empty when the budget left it undecided.
+  std::optional<bool> synthesisInBcnf;
 };
 
 // Every attribute the input names once: those of the components in the
@@ -61,18 +64,22 @@ Proposal decomposeBcnf(const Input& input, std::span<const IdDependency> cover,
 // The alternatives of one split that the BCNF search tries.
 inline constexpr int kMostChoices = 4;
 
+// The lowest normal form among some components: form when decided (empty
+// without components), and otherwise atLeast, a proven lower bound.
+struct LowestForm {
+  bool decided = true;
+  std::optional<NormalForm> form;
+  NormalForm atLeast = NormalForm::first;
+};
+
 // What a review of a decomposition says in one row: how many components,
 // the dependencies of F it loses (positions in F, ascending), whether the
-// join is lossless, and the lowest normal form among the components (empty
-// when not decided, and then lowestAtLeast a proven lower bound; empty too
-// without components).
+// join is lossless, and the lowest normal form among the components.
 struct DecompositionVerdicts {
   int components = 0;
   std::vector<int> lost;
   bool lossless = false;
-  std::optional<NormalForm> lowest;
-  NormalForm lowestAtLeast = NormalForm::first;
-  bool lowestDecided = true;
+  LowestForm lowest;
 };
 
 // The input of the same names (so the same ids) and the same dependencies
@@ -80,20 +87,27 @@ struct DecompositionVerdicts {
 Input proposalInput(const Input& input,
                     const std::vector<std::vector<int>>& components);
 
-// The verdicts of components as a decomposition of input's schema, by the
-// preservation test, the chase and designOf under cover, each normal form
-// within a budget of budgetUnits.
+// The verdicts of components as a decomposition of input's schema by the
+// preservation test and the chase; lowest is left to the caller.
 DecompositionVerdicts judgeDecomposition(
-    const Input& input, const std::vector<std::vector<int>>& components,
-    std::span<const IdDependency> cover,
-    std::uint64_t budgetUnits = Budget::kDefault);
+    const Input& input, const std::vector<std::vector<int>>& components);
+
+// The lowest normal form among components, by designOf under cover, each
+// within a budget of budgetUnits.
+LowestForm lowestForm(const std::vector<std::vector<int>>& components,
+                      std::span<const IdDependency> cover, int attributeCount,
+                      std::uint64_t budgetUnits = Budget::kDefault);
 
 // The components read of input, as judgeDecomposition takes them.
 std::vector<std::vector<int>> readComponents(const Input& input);
 
 // Input's own decomposition beside its 3NF synthesis and its BCNF
 // decomposition from a minimal cover, each judged: the BCNF search and
-// every normal form within a budget of budgetUnits of its own.
+// every normal form of the decomposition read within a budget of
+// budgetUnits of their own. The proposals' normal forms are those of their
+// construction: the synthesis is in 3NF, and in BCNF when the BCNF
+// decomposition found every component of it in BCNF; the BCNF
+// decomposition is in BCNF.
 struct DesignProposals {
   DecompositionVerdicts read;
   Proposal synthesis;

@@ -99,13 +99,13 @@ TEST(ProposalTest, TextbookSchemasGetTheirTextbookDecompositions) {
     const Proposal bcnf = decomposeBcnf(read, cover, budget);
     EXPECT_EQ(namesOf(read, bcnf.components), t.bcnf);
     EXPECT_TRUE(bcnf.searchComplete);
-    const DecompositionVerdicts v =
-        judgeDecomposition(read, bcnf.components, cover);
+    const DecompositionVerdicts v = judgeDecomposition(read, bcnf.components);
     std::vector<std::size_t> lines;
     for (int i : v.lost) lines.push_back(read.dependencyLine(i).number);
     EXPECT_EQ(lines, t.bcnfLoses);
     EXPECT_TRUE(v.lossless);
-    EXPECT_EQ(v.lowest, NormalForm::bcnf);
+    EXPECT_EQ(lowestForm(bcnf.components, cover, read.names().size()).form,
+              NormalForm::bcnf);
   }
 }
 
@@ -120,7 +120,7 @@ TEST(ProposalTest, TheSearchFindsADecompositionThatLosesFewer) {
   Budget budget;
   const Proposal p = decomposeBcnf(read, cover, budget);
   EXPECT_TRUE(p.searchComplete);
-  EXPECT_EQ(judgeDecomposition(read, p.components, cover).lost.size(), 1u);
+  EXPECT_EQ(judgeDecomposition(read, p.components).lost.size(), 1u);
 }
 
 // The decomposition read, judged as a proposal is: its lost dependencies,
@@ -132,7 +132,7 @@ TEST(ProposalTest, JudgesTheDecompositionRead) {
   EXPECT_EQ(p.read.components, 2);
   ASSERT_EQ(p.read.lost, std::vector<int>{1});
   EXPECT_TRUE(p.read.lossless);
-  EXPECT_EQ(p.read.lowest, NormalForm::bcnf);
+  EXPECT_EQ(p.read.lowest.form, NormalForm::bcnf);
 
   std::istringstream lossy("A,B\nC,D\n\nA->B\nB->C\n");
   const Input apart = readInput(lossy);

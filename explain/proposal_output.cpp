@@ -34,11 +34,11 @@ const char* formName(NormalForm f) {
 }
 
 // The lowest normal form of a row, as the text shows it.
-std::string lowestText(const DecompositionVerdicts& v) {
-  if (!v.lowestDecided) {
-    return std::string("at least ") + formName(v.lowestAtLeast);
+std::string lowestText(const LowestForm& lowest) {
+  if (!lowest.decided) {
+    return std::string("at least ") + formName(lowest.atLeast);
   }
-  return v.lowest ? formName(*v.lowest) : "none";
+  return lowest.form ? formName(*lowest.form) : "none";
 }
 
 std::string padded(std::string text, std::size_t width) {
@@ -89,7 +89,8 @@ void writeProposalsText(const Input& input, const DesignProposals& p,
     out << "  " << padded(row.label, 16)
         << std::string(11 - std::min<std::size_t>(components.size(), 11), ' ')
         << components << "  " << padded(preserving, 17)
-        << padded(v.lossless ? "yes" : "no", 10) << lowestText(v) << '\n';
+        << padded(v.lossless ? "yes" : "no", 10) << lowestText(v.lowest)
+        << '\n';
   }
   for (const Row& row : rows) {
     if (!row.proposal) continue;
@@ -180,11 +181,11 @@ void writeProposalsJson(const Input& input, const DesignProposals& p,
     }
     out << "], \"lossless\": " << (v.lossless ? "true" : "false")
         << ", \"lowest_normal_form\": ";
-    if (!v.lowestDecided) {
+    if (!v.lowest.decided) {
       out << "\"undecided\", \"lowest_at_least\": \""
-          << formName(v.lowestAtLeast) << '"';
-    } else if (v.lowest) {
-      out << '"' << formName(*v.lowest) << '"';
+          << formName(v.lowest.atLeast) << '"';
+    } else if (v.lowest.form) {
+      out << '"' << formName(*v.lowest.form) << '"';
     } else {
       out << "null";
     }

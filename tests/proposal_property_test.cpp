@@ -179,13 +179,13 @@ TEST(ProposalPropertyTest, BcnfIsLosslessInBcnfAndNamesWhatItLoses) {
     EXPECT_EQ(p.synthesisVerdicts.lossless, !components.empty());
     // The lowest normal forms of the three rows, against the definitions.
     if (!components.empty()) {
-      EXPECT_EQ(p.bcnfVerdicts.lowest, NormalForm::bcnf);
-      EXPECT_EQ(p.synthesisVerdicts.lowest,
+      EXPECT_EQ(p.bcnfVerdicts.lowest.form, NormalForm::bcnf);
+      EXPECT_EQ(p.synthesisVerdicts.lowest.form,
                 lowestByDefinition(
                     proposalFile(text, ProposalKind::thirdNormalForm)));
     }
     if (read.componentCount() > 0) {
-      EXPECT_EQ(p.read.lowest, lowestByDefinition(text));
+      EXPECT_EQ(p.read.lowest.form, lowestByDefinition(text));
     }
     losing += !lost.empty();
   }
