@@ -2,21 +2,182 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 
+#include "analysis/attribute_ranks.h"
+#include "analysis/dependency_index.h"
 #include "analysis/fd_closure.h"
+#include "analysis/marks.h"
 
 namespace {
 
-// Whether the closure of x under closure derives a.
-bool derives(FdClosure& closure, std::span<const int> x, int a) {
-  if (std::find(x.begin(), x.end(), a) != x.end()) return true;
-  return !closure.close(x, [&](int b) { return b != a; });
+// Tests whether single-right dependencies, all but some removed, imply a
+// dependency X -> a. A dependency whose right attribute is on no left side
+// (a sink) can only derive that attribute, so the closure runs over the
+// others alone, and the sinks' dependencies are looked at only when their
+// attribute is the one asked for: an attribute that derives thousands of
+// sinks costs a test nothing.
+class Implication {
+ public:
+  Implication(const std::vector<IdDependency>& single,
+              const std::vector<char>& kept, int attributeCount,
+              const AttributeRanks* ranks)
+      : single(single),
+        kept(kept),
+        innerOf(single.size(), -1),
+        onLeft(attributeCount) {
+    for (std::size_t i = 0; i < single.size(); ++i) {
+      if (!kept[i]) continue;
+      for (int b : single[i].left) onLeft.set(b);
+    }
+    sinkDeriving.resize(static_cast<std::size_t>(attributeCount));
+    for (std::size_t i = 0; i < single.size(); ++i) {
+      if (!kept[i]) continue;
+      const int a = single[i].right[0];
+      if (onLeft.has(a)) {
+        innerOf[i] = static_cast<int>(inner.size());
+        inner.push_back(single[i]);
+      } else {
+        sinkDeriving[a].push_back(static_cast<int>(i));
+      }
+    }
+    closure = std::make_unique<FdClosure>(inner, attributeCount, ranks);
+  }
+
+  // Whether the dependencies kept, less dependency skip (or none when -1),
+  // imply x -> a.
+  bool implies(std::span<const int> x, int a, int skip) {
+    if (std::find(x.begin(), x.end(), a) != x.end()) return true;
+    const int off = skip >= 0 ? innerOf[skip] : -1;
+    if (off >= 0) closure->disable(off);
+    bool found;
+    if (onLeft.has(a)) {
+      found = !closure->close(
+          x, [&](int b) { return b != a; }, closure->rank(a));
+    } else {
+      closure->close(x, closure->rank(a));
+      found = false;
+      for (int h : sinkDeriving[a]) {
+        if (h == skip || !kept[h]) continue;
+        const std::vector<int>& l = single[h].left;
+        if (std::all_of(l.begin(), l.end(),
+                        [&](int b) { return closure->holds(b); })) {
+          found = true;
+          break;
+        }
+      }
+    }
+    if (off >= 0) closure->enable(off);
+    return found;
+  }
+
+  // Leaves dependency i out from now on.
+  void remove(int i) {
+    if (innerOf[i] >= 0) closure->disable(innerOf[i]);
+  }
+
+ private:
+  const std::vector<IdDependency>& single;
+  const std::vector<char>& kept;  // the caller's, read as it changes
+  std::vector<IdDependency> inner;
+  std::vector<int> innerOf;  // single to inner, or -1 for a sink's
+  std::vector<std::vector<int>> sinkDeriving;
+  Marks onLeft;
+  std::unique_ptr<FdClosure> closure;
+};
+
+// Marks, of the kept dependencies, each that repeats an earlier one's left
+// side (as a set) and right attribute as not kept; sortedLeft gets every
+// left side sorted and order the kept ones by left side, then position.
+void dropRepeats(const std::vector<IdDependency>& single,
+                 std::vector<char>& kept,
+                 std::vector<std::vector<int>>& sortedLeft,
+                 std::vector<std::size_t>& order) {
+  sortedLeft.assign(single.size(), {});
+  order.clear();
+  for (std::size_t i = 0; i < single.size(); ++i) {
+    if (!kept[i]) continue;
+    sortedLeft[i] = single[i].left;
+    std::sort(sortedLeft[i].begin(), sortedLeft[i].end());
+    order.push_back(i);
+  }
+  // By left side, right attribute and position: a repeat follows the
+  // first of its kind.
+  std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+    if (sortedLeft[x] != sortedLeft[y]) return sortedLeft[x] < sortedLeft[y];
+    if (single[x].right != single[y].right) {
+      return single[x].right < single[y].right;
+    }
+    return x < y;
+  });
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    if (sortedLeft[order[k - 1]] == sortedLeft[order[k]] &&
+        single[order[k - 1]].right == single[order[k]].right) {
+      kept[order[k]] = 0;
+    }
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t x, std::size_t y) {
+                     if (sortedLeft[x] != sortedLeft[y]) {
+                       return sortedLeft[x] < sortedLeft[y];
+                     }
+                     return x < y;
+                   });
+  order.erase(std::remove_if(order.begin(), order.end(),
+                             [&](std::size_t i) { return !kept[i]; }),
+              order.end());
+}
+
+// Drops, in order, every kept dependency that the other kept ones imply.
+void dropRedundant(const std::vector<IdDependency>& single,
+                   std::vector<char>& kept, int attributeCount,
+                   const AttributeRanks* ranks) {
+  Implication test(single, kept, attributeCount, ranks);
+  for (std::size_t i = 0; i < single.size(); ++i) {
+    if (!kept[i]) continue;
+    const auto k = static_cast<int>(i);
+    if (test.implies(single[i].left, single[i].right[0], k)) {
+      kept[i] = 0;
+      test.remove(k);
+    }
+  }
+}
+
+// The same, a chunk at a time: each dependency is tested against those
+// kept before it and the others of its chunk, a chunk as large as what is
+// kept before it, so that a large set with a small cover costs closures over
+// about the cover, not over the whole set. What is dropped still follows
+// from what is kept; a dependency that later ones imply stays, for
+// dropRedundant to find.
+void dropImpliedByEarlier(const std::vector<IdDependency>& single,
+                          std::vector<char>& kept, int attributeCount,
+                          const AttributeRanks* ranks) {
+  std::vector<char> live(single.size(), 0);
+  std::size_t keptBefore = 0;
+  for (std::size_t begin = 0; begin < single.size();) {
+    const std::size_t end =
+        std::min(single.size(), begin + std::max<std::size_t>(256, keptBefore));
+    for (std::size_t i = begin; i < end; ++i) live[i] = kept[i];
+    Implication test(single, live, attributeCount, ranks);
+    for (std::size_t i = begin; i < end; ++i) {
+      if (!live[i]) continue;
+      const auto k = static_cast<int>(i);
+      if (test.implies(single[i].left, single[i].right[0], k)) {
+        kept[i] = live[i] = 0;
+        test.remove(k);
+      } else {
+        ++keptBefore;
+      }
+    }
+    begin = end;
+  }
 }
 
 }  // namespace
 
 std::vector<IdDependency> minimalCover(std::span<const IdDependency> f,
-                                       int attributeCount) {
+                                       int attributeCount,
+                                       const AttributeRanks* ranks) {
   // One dependency per right attribute that its left side does not hold.
   std::vector<IdDependency> single;
   for (const IdDependency& d : f) {
@@ -26,19 +187,27 @@ std::vector<IdDependency> minimalCover(std::span<const IdDependency> f,
       }
     }
   }
+  std::vector<char> kept(single.size(), 1);
+  std::vector<std::vector<int>> sortedLeft;
+  std::vector<std::size_t> order;
 
-  // Drops every left attribute whose removal leaves the right attribute
-  // derived. The closures are under the split dependencies as they came,
-  // which are equivalent to the reduced ones at every step.
+  // Dependencies that earlier ones imply go first, which in a large set are
+  // most of them, so that the left sides of few are reduced; then every
+  // one that the others imply, in order. Whether an attribute is extraneous
+  // depends only on the closure, which neither step changes.
+  dropRepeats(single, kept, sortedLeft, order);
+  dropImpliedByEarlier(single, kept, attributeCount, ranks);
   {
-    FdClosure closure(single, attributeCount);
-    std::vector<IdDependency> reduced = single;
+    Implication test(single, kept, attributeCount, ranks);
     std::vector<int> without;
-    for (IdDependency& d : reduced) {
+    std::vector<IdDependency> reduced = single;
+    for (std::size_t i = 0; i < single.size(); ++i) {
+      if (!kept[i]) continue;
+      IdDependency& d = reduced[i];
       for (std::size_t k = 0; k < d.left.size();) {
         without.assign(d.left.begin(), d.left.end());
         without.erase(without.begin() + static_cast<std::ptrdiff_t>(k));
-        if (derives(closure, without, d.right[0])) {
+        if (test.implies(without, d.right[0], -1)) {
           d.left = without;
         } else {
           ++k;
@@ -47,53 +216,13 @@ std::vector<IdDependency> minimalCover(std::span<const IdDependency> f,
     }
     single = std::move(reduced);
   }
-
-  // The reduction can make two the same: the later goes first, so that the
-  // earlier stays where it stood.
-  std::vector<char> kept(single.size(), 1);
-  std::vector<std::vector<int>> sortedLeft(single.size());
-  std::vector<std::size_t> order(single.size());
-  for (std::size_t i = 0; i < single.size(); ++i) {
-    sortedLeft[i] = single[i].left;
-    std::sort(sortedLeft[i].begin(), sortedLeft[i].end());
-    order[i] = i;
-  }
-  auto byLeft = [&](std::size_t x, std::size_t y) {
-    return sortedLeft[x] < sortedLeft[y];
-  };
-  std::stable_sort(order.begin(), order.end(), byLeft);
-  for (std::size_t k = 1; k < order.size(); ++k) {
-    for (std::size_t q = k; q-- > 0;) {
-      if (sortedLeft[order[q]] != sortedLeft[order[k]]) break;
-      if (single[order[q]].right == single[order[k]].right) {
-        kept[order[k]] = 0;
-        break;
-      }
-    }
-  }
-
-  // Drops every dependency that the others kept so far imply, in order.
-  {
-    FdClosure closure(single, attributeCount);
-    for (std::size_t i = 0; i < single.size(); ++i) {
-      if (!kept[i]) closure.disable(static_cast<int>(i));
-    }
-    for (std::size_t i = 0; i < single.size(); ++i) {
-      if (!kept[i]) continue;
-      closure.disable(static_cast<int>(i));
-      if (derives(closure, single[i].left, single[i].right[0])) {
-        kept[i] = 0;
-      } else {
-        closure.enable(static_cast<int>(i));
-      }
-    }
-  }
-
-  // Groups the kept ones by left side, each group where its first stood:
-  // order is sorted by the left side as a set, then by position.
+  dropRepeats(single, kept, sortedLeft, order);
+  dropRedundant(single, kept, attributeCount, ranks);
   order.erase(std::remove_if(order.begin(), order.end(),
                              [&](std::size_t i) { return !kept[i]; }),
               order.end());
+
+  // Groups the kept ones by left side, each group where its first stood.
   std::vector<std::size_t> first(single.size());  // of i's group
   for (std::size_t k = 0; k < order.size(); ++k) {
     const bool same = k > 0 && sortedLeft[order[k]] == sortedLeft[order[k - 1]];
@@ -121,5 +250,7 @@ std::vector<IdDependency> minimalCover(const Input& input) {
     const std::span<const int> y = input.right(i);
     f.push_back({{x.begin(), x.end()}, {y.begin(), y.end()}});
   }
-  return minimalCover(f, input.names().size());
+  const DependencyIndex index(input);
+  const AttributeRanks ranks(index, input.names().size());
+  return minimalCover(f, input.names().size(), &ranks);
 }

@@ -21,10 +21,14 @@ struct IdDependency {
 // one per split dependency, each linear in the size of the dependencies.
 std::vector<IdDependency> minimalCover(const Input& input);
 
+class AttributeRanks;
+
 // The same for the dependencies f, whose ids lie below attributeCount.
 // Dependencies with the same left side after the reduction are grouped into
-// one, at the place of the first.
+// one, at the place of the first. ranks, if given, rank f's attribute graph
+// topologically, and each closure stops at its target's rank.
 std::vector<IdDependency> minimalCover(std::span<const IdDependency> f,
-                                       int attributeCount);
+                                       int attributeCount,
+                                       const AttributeRanks* ranks = nullptr);
 
 #endif  // FDPRESERVE_ANALYSIS_COVER_H_

@@ -2,18 +2,31 @@
 
 #include <numeric>
 
+#include "analysis/attribute_ranks.h"
+#include "analysis/dependency_index.h"
+#include "analysis/fd_closure.h"
+#include "analysis/relation_tests.h"
+
 Design analyseDesign(const Input& input, std::uint64_t budgetUnits) {
   Design design;
   const int n = input.names().size();
+  // The cover's attribute graph has no edge that the input's lacks a path
+  // for (a left attribute that reaches no right one would be extraneous),
+  // so the input's ranks rank it too.
+  const DependencyIndex index(input);
+  const AttributeRanks ranks(index, n);
   design.cover = minimalCover(input);
+  FdClosure closure(design.cover, n, &ranks);
+  RelationScratch scratch(n);
   std::vector<int> all(static_cast<std::size_t>(n));
   std::iota(all.begin(), all.end(), 0);
   Budget keyBudget(budgetUnits);
-  design.keys = candidateKeys(all, design.cover, n, keyBudget);
+  design.keys =
+      candidateKeys(all, design.cover, true, closure, scratch, keyBudget);
   design.components.reserve(static_cast<std::size_t>(input.componentCount()));
   for (int j = 0; j < input.componentCount(); ++j) {
-    design.components.push_back(
-        designOf(input.component(j), design.cover, n, budgetUnits));
+    design.components.push_back(designOf(input.component(j), design.cover,
+                                         closure, scratch, budgetUnits));
   }
   return design;
 }

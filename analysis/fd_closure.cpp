@@ -1,7 +1,9 @@
 #include "analysis/fd_closure.h"
 
-FdClosure::FdClosure(std::span<const IdDependency> f, int attributeCount)
+FdClosure::FdClosure(std::span<const IdDependency> f, int attributeCount,
+                     const AttributeRanks* ranks)
     : f(f),
+      ranks(ranks),
       uses(attributeCount,
            [&](auto&& emit) {
              for (int i = 0; i < static_cast<int>(f.size()); ++i) {

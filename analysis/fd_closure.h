@@ -2,11 +2,13 @@
 #define FDPRESERVE_ANALYSIS_FD_CLOSURE_H_
 
 #include <cassert>
+#include <climits>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "analysis/adjacency.h"
+#include "analysis/attribute_ranks.h"
 #include "analysis/cover.h"
 #include "analysis/lazy_counts.h"
 #include "analysis/marks.h"
@@ -19,8 +21,11 @@
 class FdClosure {
  public:
   // attributeCount bounds every id of f and of the closures' starts; f must
-  // outlive the closure.
-  FdClosure(std::span<const IdDependency> f, int attributeCount);
+  // outlive the closure. ranks, if given, must rank f's attribute graph
+  // topologically (an edge never leads to a lower rank), and must outlive
+  // the closure too.
+  FdClosure(std::span<const IdDependency> f, int attributeCount,
+            const AttributeRanks* ranks = nullptr);
 
   FdClosure(const FdClosure&) = delete;
   FdClosure& operator=(const FdClosure&) = delete;
@@ -31,12 +36,28 @@ class FdClosure {
 
   // Computes the closure of start, calling onDerived(a) for each attribute
   // a outside start that it derives; onDerived returns false to stop there.
-  // True when the closure ran to its end.
+  // True when the closure ran to its end. With ranks, an attribute ranked
+  // above limit is taken but not used: nothing ranked up to limit follows
+  // from it, so the closure is exact up to limit and costs only the part of
+  // f ranked up to it.
   template <typename OnDerived>
-  bool close(std::span<const int> start, OnDerived&& onDerived);
-  bool close(std::span<const int> start) {
-    return close(start, [](int) { return true; });
+  bool close(std::span<const int> start, OnDerived&& onDerived,
+             int limit = INT_MAX);
+  bool close(std::span<const int> start, int limit = INT_MAX) {
+    return close(
+        start, [](int) { return true; }, limit);
   }
+
+  // The rank of attribute a, or 0 without ranks; the highest of attributes.
+  int rank(int a) const { return ranks ? (*ranks)[a] : 0; }
+  int highestRank(std::span<const int> attributes) const {
+    int high = 0;
+    for (int a : attributes) high = high > rank(a) ? high : rank(a);
+    return ranks ? high : INT_MAX;
+  }
+
+  // The dependencies that the last closure applied, in order.
+  std::span<const int> applied() const { return appliedList; }
 
   // What the last closure holds, and its attributes in the order taken.
   bool holds(int a) const { return closed.has(a); }
@@ -50,6 +71,7 @@ class FdClosure {
 
  private:
   std::span<const IdDependency> f;
+  const AttributeRanks* ranks;  // not owned; may be null
   Adjacency uses;  // attribute to the dependencies with it on the left
   std::vector<int> unconditional;
   std::vector<char> off;
@@ -58,6 +80,7 @@ class FdClosure {
   std::vector<int> pending;
   std::size_t pendingEnd = 0;
   std::uint64_t steps = 0;
+  std::vector<int> appliedList;
 
   bool take(int a) {
     if (!closed.add(a)) return false;
@@ -66,6 +89,7 @@ class FdClosure {
   }
   template <typename OnDerived>
   bool apply(int i, OnDerived& onDerived) {
+    appliedList.push_back(i);
     for (int b : f[i].right) {
       if (take(b) && !onDerived(b)) return false;
     }
@@ -74,11 +98,13 @@ class FdClosure {
 };
 
 template <typename OnDerived>
-bool FdClosure::close(std::span<const int> start, OnDerived&& onDerived) {
+bool FdClosure::close(std::span<const int> start, OnDerived&& onDerived,
+                      int limit) {
   closed.clear();
   counts.startRound();
   pendingEnd = 0;
   steps = 0;
+  appliedList.clear();
   for (int a : start) take(a);
   for (int i : unconditional) {
     ++steps;
@@ -86,7 +112,9 @@ bool FdClosure::close(std::span<const int> start, OnDerived&& onDerived) {
   }
   for (std::size_t next = 0; next < pendingEnd; ++next) {
     ++steps;
-    for (int i : uses[pending[next]]) {
+    const int a = pending[next];
+    if (ranks && (*ranks)[a] > limit) continue;
+    for (int i : uses[a]) {
       ++steps;
       if (off[i] || !counts.countDown(i)) continue;
       if (!apply(i, onDerived)) return false;

@@ -39,4 +39,14 @@ KeySet candidateKeys(std::span<const int> attributes,
                      std::span<const IdDependency> within, bool withinCovers,
                      int attributeCount, Budget& budget);
 
+class FdClosure;
+struct RelationScratch;
+
+// The same, with the closures run by closure (over f, perhaps ranked) and
+// its marks in scratch, both shared by the relations of one schema.
+KeySet candidateKeys(std::span<const int> attributes,
+                     std::span<const IdDependency> within, bool withinCovers,
+                     FdClosure& closure, RelationScratch& scratch,
+                     Budget& budget);
+
 #endif  // FDPRESERVE_ANALYSIS_KEYS_H_

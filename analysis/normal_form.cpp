@@ -7,56 +7,16 @@
 #include "analysis/fd_closure.h"
 #include "analysis/marks.h"
 #include "analysis/projection.h"
+#include "analysis/relation_tests.h"
 
 namespace {
 
-// Superkey and derivation tests inside one relation, under f, within a
-// budget.
-class Tests {
- public:
-  Tests(std::span<const int> attributes, std::span<const IdDependency> f,
-        int attributeCount, Budget& budget)
-      : attributes(attributes),
-        closure(f, attributeCount),
-        inside(attributeCount),
-        seen(attributeCount),
-        budget(budget) {
-    for (int a : attributes) inside.set(a);
-  }
-
-  // Runs the closure of x; false when the budget refused it (out is set).
-  bool close(std::span<const int> x) {
-    closure.close(x);
-    if (!budget.spend(closure.work() + 1)) out = true;
-    return !out;
-  }
-
-  // Whether x is a superkey; only valid while out is not set.
-  bool superkey(std::span<const int> x) {
-    if (!close(x)) return false;
-    return std::all_of(attributes.begin(), attributes.end(),
-                       [&](int a) { return closure.holds(a); });
-  }
-
-  // Whether x derives a; only valid while out is not set.
-  bool derives(std::span<const int> x, int a) {
-    return close(x) && closure.holds(a);
-  }
-
-  std::span<const int> attributes;
-  FdClosure closure;
-  Marks inside;
-  Marks seen;
-  Budget& budget;
-  bool out = false;
-};
-
 // Decides what it can of d's normal form, d's keys and projection given.
 void classify(ComponentDesign& d, std::span<const int> attributes,
-              std::span<const IdDependency> f, int attributeCount,
-              Budget& budget) {
-  Tests t(attributes, f, attributeCount, budget);
-  Marks prime(attributeCount);
+              FdClosure& closure, RelationScratch& scratch, Budget& budget) {
+  RelationTests t(attributes, closure, scratch, budget);
+  Marks& prime = scratch.member;
+  prime.clear();
   for (const std::vector<int>& key : d.keys.keys) {
     for (int a : key) prime.set(a);
   }
@@ -69,9 +29,34 @@ void classify(ComponentDesign& d, std::span<const int> attributes,
   std::optional<IdDependency> thirdBreak;
   bool rightsPrime = true;
   bool bcnfScanned = true;
+  // With the whole projection, an attribute on none of its right sides is
+  // in every superkey: a left side that lacks one is none, without a
+  // closure.
+  Marks& core = scratch.core;
+  core.clear();
+  std::size_t coreSize = 0;
+  if (d.projectedComplete) {
+    for (const IdDependency& p : d.projected) {
+      for (int a : p.right) core.set(a);
+    }
+    for (int a : attributes) coreSize += core.has(a) ? 0 : 1;
+    for (const IdDependency& p : d.projected) {
+      for (int a : p.right) core.unset(a);
+    }
+    for (int a : attributes) core.set(a);
+    for (const IdDependency& p : d.projected) {
+      for (int a : p.right) core.unset(a);
+    }
+  }
+  auto lacksCore = [&](const std::vector<int>& x) {
+    if (!d.projectedComplete) return false;
+    std::size_t held = 0;
+    for (int a : x) held += core.has(a) ? 1 : 0;
+    return held < coreSize;
+  };
   for (const IdDependency& p : d.projected) {
-    if (t.superkey(p.left)) continue;
-    if (t.out) {
+    if (!lacksCore(p.left) && t.superkey(p.left)) continue;
+    if (t.out()) {
       bcnfScanned = false;
       break;
     }
@@ -85,23 +70,45 @@ void classify(ComponentDesign& d, std::span<const int> attributes,
   // A part of a key without one attribute that derives an attribute that is
   // not prime breaks 2NF; with every key known, none doing so proves it.
   std::optional<IdDependency> secondBreak;
-  bool secondScanned = !t.out && d.keys.complete;
+  bool secondScanned = !t.out() && d.keys.complete;
+  // A projected dependency from a proper part of a key to an attribute that
+  // is not prime breaks it at once, with no closure.
+  Marks& inKey = scratch.core;
+  for (const std::vector<int>& key : d.keys.keys) {
+    if (!d.keys.complete || secondBreak) break;
+    inKey.clear();
+    for (int a : key) inKey.set(a);
+    for (const IdDependency& p : d.projected) {
+      if (p.left.size() >= key.size() ||
+          !std::all_of(p.left.begin(), p.left.end(),
+                       [&](int a) { return inKey.has(a); })) {
+        continue;
+      }
+      for (int a : p.right) {
+        if (nonprime(a)) {
+          secondBreak = IdDependency{p.left, {a}};
+          break;
+        }
+      }
+      if (secondBreak) break;
+    }
+  }
   std::vector<int> part;
   for (const std::vector<int>& key : d.keys.keys) {
-    if (!d.keys.complete || t.out || secondBreak) break;
+    if (!d.keys.complete || t.out() || secondBreak) break;
     for (std::size_t k = 0; k < key.size() && !secondBreak; ++k) {
       part = key;
       part.erase(part.begin() + static_cast<std::ptrdiff_t>(k));
       if (!t.close(part)) break;
-      for (int a : t.closure.members()) {
-        if (t.inside.has(a) && nonprime(a)) {
+      for (int a : t.closure().members()) {
+        if (t.inside(a) && nonprime(a)) {
           secondBreak = IdDependency{part, {a}};
           break;
         }
       }
     }
   }
-  if (t.out) secondScanned = false;
+  if (t.out()) secondScanned = false;
   if (secondBreak) {
     // The smallest part that still derives it, for a plain witness.
     std::vector<int>& x = secondBreak->left;
@@ -111,7 +118,7 @@ void classify(ComponentDesign& d, std::span<const int> attributes,
       smaller = x;
       smaller.erase(smaller.begin() + static_cast<std::ptrdiff_t>(k));
       if (!t.derives(smaller, a)) {
-        if (t.out) break;
+        if (t.out()) break;
         continue;
       }
       x = smaller;
@@ -147,17 +154,26 @@ void classify(ComponentDesign& d, std::span<const int> attributes,
 }  // namespace
 
 ComponentDesign designOf(std::span<const int> attributes,
-                         std::span<const IdDependency> f, int attributeCount,
-                         std::uint64_t budgetUnits) {
+                         std::span<const IdDependency> f, FdClosure& closure,
+                         RelationScratch& scratch, std::uint64_t budgetUnits) {
   ComponentDesign d;
   Budget projectionBudget(budgetUnits);
-  Projection p = projectionOf(attributes, f, attributeCount, projectionBudget);
+  Projection p =
+      projectionOf(attributes, f, closure, scratch, projectionBudget);
   d.projected = std::move(p.dependencies);
   d.projectedComplete = p.complete;
   Budget keyBudget(budgetUnits);
-  d.keys = candidateKeys(attributes, f, d.projected, d.projectedComplete,
-                         attributeCount, keyBudget);
+  d.keys = candidateKeys(attributes, d.projected, d.projectedComplete, closure,
+                         scratch, keyBudget);
   Budget formBudget(budgetUnits);
-  classify(d, attributes, f, attributeCount, formBudget);
+  classify(d, attributes, closure, scratch, formBudget);
   return d;
+}
+
+ComponentDesign designOf(std::span<const int> attributes,
+                         std::span<const IdDependency> f, int attributeCount,
+                         std::uint64_t budgetUnits) {
+  FdClosure closure(f, attributeCount);
+  RelationScratch scratch(attributeCount);
+  return designOf(attributes, f, closure, scratch, budgetUnits);
 }

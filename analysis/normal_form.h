@@ -34,7 +34,7 @@ struct ComponentDesign {
 };
 
 // Keys, projected dependencies and normal form of the relation over
-// attributes under the dependencies f (a cover of the schema's). Each
+// attributes under the dependencies f (a minimal cover of the schema's). Each
 // question spends a budget of budgetUnits of its own: the projection (see
 // projectionOf), the keys (see candidateKeys, drawn from the projection)
 // and the normal form, one unit per closure step of its tests. BCNF and
@@ -43,5 +43,15 @@ struct ComponentDesign {
 ComponentDesign designOf(std::span<const int> attributes,
                          std::span<const IdDependency> f, int attributeCount,
                          std::uint64_t budgetUnits = Budget::kDefault);
+
+class FdClosure;
+struct RelationScratch;
+
+// The same, with the closure over f (perhaps ranked) and the marks in
+// scratch shared by the relations of one schema, so that a relation costs
+// what its questions touch.
+ComponentDesign designOf(std::span<const int> attributes,
+                         std::span<const IdDependency> f, FdClosure& closure,
+                         RelationScratch& scratch, std::uint64_t budgetUnits);
 
 #endif  // FDPRESERVE_ANALYSIS_NORMAL_FORM_H_

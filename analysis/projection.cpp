@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "analysis/fd_closure.h"
 #include "analysis/marks.h"
+#include "analysis/relation_tests.h"
 
 namespace {
 
@@ -25,6 +27,20 @@ class Resolution {
 
   // Adds x -> a unless a dependency v -> a with v inside x is there;
   // removes those that x -> a makes redundant.
+  // Adds a dependency of f unchecked: in a minimal cover none with the same
+  // right side has a smaller left side (and were f not minimal, one that has
+  // would only cost work).
+  void addOfCover(std::vector<int> x, int a) {
+    if (!budget.spend(x.size() + 1)) {
+      out = true;
+      return;
+    }
+    deriving[a].push_back(static_cast<int>(right.size()));
+    left.push_back(std::move(x));
+    right.push_back(a);
+    alive.push_back(1);
+  }
+
   void add(std::vector<int> x, int a) {
     std::vector<int>& list = deriving[a];
     std::size_t kept = 0;
@@ -55,46 +71,103 @@ class Resolution {
 }  // namespace
 
 Projection projectionOf(std::span<const int> attributes,
-                        std::span<const IdDependency> f, int attributeCount,
-                        Budget& budget) {
+                        std::span<const IdDependency> f, FdClosure& closure,
+                        RelationScratch& scratch, Budget& budget) {
   Projection result;
-  Marks inside(attributeCount);
+  Marks& inside = scratch.inside;
+  inside.clear();
   for (int a : attributes) inside.set(a);
 
-  // Only dependencies whose left side the closure of all the attributes
-  // holds can ever apply from a subset of them.
-  FdClosure closure(f, attributeCount);
-  closure.close(attributes);
-  Resolution g(attributeCount, budget);
-  for (const IdDependency& d : f) {
-    if (!std::all_of(d.left.begin(), d.left.end(),
-                     [&](int a) { return closure.holds(a); })) {
-      continue;
-    }
-    std::vector<int> x = d.left;
-    std::sort(x.begin(), x.end());
+  // Only dependencies that the closure of all the attributes applies can
+  // ever apply from a subset of them; of their right sides only what is
+  // ranked up to the attributes' highest rank can lead back inside.
+  const int limit = closure.highestRank(attributes);
+  closure.close(attributes, limit);
+  if (!budget.spend(closure.work() + 1)) {
+    result.complete = false;
+    return result;
+  }
+  // The attributes met, numbered locally in the order met, so that the
+  // work is that of the dependencies met and not of all attributes.
+  std::vector<int> global;   // local number to attribute
+  std::vector<int> localOf;  // by position in global's sort, see below
+  Marks& met = scratch.member;
+  met.clear();
+  std::vector<std::pair<std::vector<int>, int>> single;
+  // In f's order, so that what holds inside as written keeps its place.
+  std::vector<int> applied(closure.applied().begin(), closure.applied().end());
+  std::sort(applied.begin(), applied.end());
+  for (int i : applied) {
+    const IdDependency& d = f[i];
     for (int a : d.right) {
-      if (!std::binary_search(x.begin(), x.end(), a)) g.add(x, a);
-      if (g.out) break;
+      if (closure.rank(a) > limit) continue;
+      if (std::find(d.left.begin(), d.left.end(), a) != d.left.end()) continue;
+      single.push_back({d.left, a});
+      for (int b : d.left) {
+        if (met.add(b)) global.push_back(b);
+      }
+      if (met.add(a)) global.push_back(a);
     }
+  }
+  std::vector<int> sortedGlobal = global;
+  std::sort(sortedGlobal.begin(), sortedGlobal.end());
+  localOf.resize(sortedGlobal.size());
+  for (std::size_t k = 0; k < global.size(); ++k) {
+    const auto at =
+        std::lower_bound(sortedGlobal.begin(), sortedGlobal.end(), global[k]) -
+        sortedGlobal.begin();
+    localOf[static_cast<std::size_t>(at)] = static_cast<int>(k);
+  }
+  auto local = [&](int a) {
+    const auto at =
+        std::lower_bound(sortedGlobal.begin(), sortedGlobal.end(), a) -
+        sortedGlobal.begin();
+    return localOf[static_cast<std::size_t>(at)];
+  };
+  const int n = static_cast<int>(global.size());
+  std::vector<char> in(static_cast<std::size_t>(n), 0);
+  for (int k = 0; k < n; ++k) in[k] = inside.has(global[k]) ? 1 : 0;
+
+  Resolution g(n, budget);
+  for (auto& [left, a] : single) {
+    std::vector<int> x;
+    x.reserve(left.size());
+    for (int b : left) x.push_back(local(b));
+    std::sort(x.begin(), x.end());
+    g.addOfCover(std::move(x), local(a));
     if (g.out) break;
   }
 
   // The attributes outside that some left side needs, to be eliminated.
   std::vector<int> outside;
-  {
-    Marks needed(attributeCount);
-    for (std::size_t i = 0; i < g.left.size(); ++i) {
-      for (int a : g.left[i]) {
-        if (!inside.has(a) && needed.add(a)) outside.push_back(a);
-      }
-    }
-  }
-  std::vector<std::vector<int>> using_(attributeCount);
+  std::vector<std::vector<int>> using_(static_cast<std::size_t>(n));
   for (std::size_t i = 0; i < g.left.size(); ++i) {
     for (int a : g.left[i]) {
-      if (!inside.has(a)) using_[a].push_back(static_cast<int>(i));
+      if (in[a]) continue;
+      if (using_[a].empty()) outside.push_back(a);
+      using_[a].push_back(static_cast<int>(i));
     }
+  }
+  if (outside.empty() && !g.out) {
+    // Nothing to eliminate: what holds inside is what f's dependencies
+    // with their left side inside give inside, which, f being a minimal
+    // cover, is one already.
+    for (int i : applied) {
+      const IdDependency& d = f[i];
+      if (!std::all_of(d.left.begin(), d.left.end(),
+                       [&](int a) { return inside.has(a); })) {
+        continue;
+      }
+      IdDependency cut{d.left, {}};
+      for (int a : d.right) {
+        if (inside.has(a)) cut.right.push_back(a);
+      }
+      if (cut.right.empty()) continue;
+      std::sort(cut.left.begin(), cut.left.end());
+      std::sort(cut.right.begin(), cut.right.end());
+      result.dependencies.push_back(std::move(cut));
+    }
+    return result;
   }
   std::vector<int> ins;
   std::vector<int> outs;
@@ -148,7 +221,7 @@ Projection projectionOf(std::span<const int> attributes,
         if (g.out) break;
         if (static_cast<int>(g.right.size()) > made) {
           for (int a : g.left[made]) {
-            if (!inside.has(a)) using_[a].push_back(made);
+            if (!in[a]) using_[a].push_back(made);
           }
         }
       }
@@ -159,14 +232,28 @@ Projection projectionOf(std::span<const int> attributes,
   // What lies inside now holds there; past the budget it is only part.
   std::vector<IdDependency> within;
   for (std::size_t i = 0; i < g.left.size(); ++i) {
-    if (!g.alive[i] || !inside.has(g.right[i])) continue;
+    if (!g.alive[i] || !in[g.right[i]]) continue;
     if (!std::all_of(g.left[i].begin(), g.left[i].end(),
-                     [&](int a) { return inside.has(a); })) {
+                     [&](int a) { return in[a] != 0; })) {
       continue;
     }
     within.push_back({g.left[i], {g.right[i]}});
   }
-  result.dependencies = minimalCover(within, attributeCount);
+  for (IdDependency& d : minimalCover(within, n)) {
+    for (int& a : d.left) a = global[a];
+    for (int& a : d.right) a = global[a];
+    std::sort(d.left.begin(), d.left.end());
+    std::sort(d.right.begin(), d.right.end());
+    result.dependencies.push_back(std::move(d));
+  }
   result.complete = !g.out;
   return result;
+}
+
+Projection projectionOf(std::span<const int> attributes,
+                        std::span<const IdDependency> f, int attributeCount,
+                        Budget& budget) {
+  FdClosure closure(f, attributeCount);
+  RelationScratch scratch(attributeCount);
+  return projectionOf(attributes, f, closure, scratch, budget);
 }

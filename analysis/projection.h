@@ -15,7 +15,8 @@ struct Projection {
   bool complete = true;
 };
 
-// Projects f's closure onto attributes (distinct ids below attributeCount)
+// Projects the closure of f, a minimal cover, onto attributes (distinct ids
+// below attributeCount)
 // by reduction by resolution: every attribute outside that a derivation
 // from inside can pass through is eliminated in turn, each dependency that
 // derives it combined with each that needs it, so that no subset of the
@@ -26,5 +27,16 @@ struct Projection {
 Projection projectionOf(std::span<const int> attributes,
                         std::span<const IdDependency> f, int attributeCount,
                         Budget& budget);
+
+class FdClosure;
+struct RelationScratch;
+
+// The same, with the closure over f (perhaps ranked, and then only what is
+// ranked up to the attributes' highest rank is met) and the marks in
+// scratch shared by the relations of one schema: the work is that of the
+// dependencies the closure of the attributes applies.
+Projection projectionOf(std::span<const int> attributes,
+                        std::span<const IdDependency> f, FdClosure& closure,
+                        RelationScratch& scratch, Budget& budget);
 
 #endif  // FDPRESERVE_ANALYSIS_PROJECTION_H_

@@ -619,14 +619,11 @@ DecompositionVerdicts judgeDecomposition(
   return v;
 }
 
-LowestForm lowestForm(const std::vector<std::vector<int>>& components,
-                      std::span<const IdDependency> cover, int attributeCount,
-                      std::uint64_t budgetUnits) {
+LowestForm lowestOf(std::span<const ComponentDesign> designs) {
   // The lowest decided form, and the lowest proven bound of the others.
   std::optional<NormalForm> decided;
   std::optional<NormalForm> bound;
-  for (const std::vector<int>& c : components) {
-    const ComponentDesign d = designOf(c, cover, attributeCount, budgetUnits);
+  for (const ComponentDesign& d : designs) {
     if (d.form) {
       decided = decided ? std::min(*decided, *d.form) : *d.form;
     } else {
@@ -643,13 +640,12 @@ LowestForm lowestForm(const std::vector<std::vector<int>>& components,
   return lowest;
 }
 
-DesignProposals proposeDesigns(const Input& input, std::uint64_t budgetUnits) {
-  const std::vector<IdDependency> cover = minimalCover(input);
-  const int n = input.names().size();
+DesignProposals proposeDesigns(const Input& input, const Design& design,
+                               std::uint64_t budgetUnits) {
+  const std::vector<IdDependency>& cover = design.cover;
   DesignProposals d;
-  const std::vector<std::vector<int>> read = readComponents(input);
-  d.read = judgeDecomposition(input, read);
-  d.read.lowest = lowestForm(read, cover, n, budgetUnits);
+  d.read = judgeDecomposition(input, readComponents(input));
+  d.read.lowest = lowestOf(design.components);
   d.synthesis = synthesize3nf(input, cover);
   d.synthesisVerdicts = judgeDecomposition(input, d.synthesis.components);
   Budget budget(budgetUnits);

@@ -8,6 +8,7 @@
 
 #include "analysis/budget.h"
 #include "analysis/cover.h"
+#include "analysis/design.h"
 #include "analysis/normal_form.h"
 #include "model/input.h"
 
@@ -92,22 +93,19 @@ Input proposalInput(const Input& input,
 DecompositionVerdicts judgeDecomposition(
     const Input& input, const std::vector<std::vector<int>>& components);
 
-// The lowest normal form among components, by designOf under cover, each
-// within a budget of budgetUnits.
-LowestForm lowestForm(const std::vector<std::vector<int>>& components,
-                      std::span<const IdDependency> cover, int attributeCount,
-                      std::uint64_t budgetUnits = Budget::kDefault);
+// The lowest normal form among the components of designs.
+LowestForm lowestOf(std::span<const ComponentDesign> designs);
 
 // The components read of input, as judgeDecomposition takes them.
 std::vector<std::vector<int>> readComponents(const Input& input);
 
 // Input's own decomposition beside its 3NF synthesis and its BCNF
-// decomposition from a minimal cover, each judged: the BCNF search and
-// every normal form of the decomposition read within a budget of
-// budgetUnits of their own. The proposals' normal forms are those of their
-// construction: the synthesis is in 3NF, and in BCNF when the BCNF
-// decomposition found every component of it in BCNF; the BCNF
-// decomposition is in BCNF.
+// decomposition from the minimal cover of design, input's design part, each
+// judged: the normal forms of the decomposition read are design's, and the
+// BCNF search spends a budget of budgetUnits of its own. The proposals'
+// normal forms are those of their construction: the synthesis is in 3NF,
+// and in BCNF when the BCNF decomposition found every component of it in
+// BCNF; the BCNF decomposition is in BCNF.
 struct DesignProposals {
   DecompositionVerdicts read;
   Proposal synthesis;
@@ -115,7 +113,7 @@ struct DesignProposals {
   Proposal bcnf;
   DecompositionVerdicts bcnfVerdicts;
 };
-DesignProposals proposeDesigns(const Input& input,
+DesignProposals proposeDesigns(const Input& input, const Design& design,
                                std::uint64_t budgetUnits = Budget::kDefault);
 
 #endif  // FDPRESERVE_ANALYSIS_PROPOSAL_H_

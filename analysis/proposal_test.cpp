@@ -104,8 +104,6 @@ TEST(ProposalTest, TextbookSchemasGetTheirTextbookDecompositions) {
     for (int i : v.lost) lines.push_back(read.dependencyLine(i).number);
     EXPECT_EQ(lines, t.bcnfLoses);
     EXPECT_TRUE(v.lossless);
-    EXPECT_EQ(lowestForm(bcnf.components, cover, read.names().size()).form,
-              NormalForm::bcnf);
   }
 }
 
@@ -128,7 +126,7 @@ TEST(ProposalTest, TheSearchFindsADecompositionThatLosesFewer) {
 TEST(ProposalTest, JudgesTheDecompositionRead) {
   std::istringstream in("A,B\nA,C\n\nA->B\nB->C\n");
   const Input read = readInput(in);
-  const DesignProposals p = proposeDesigns(read);
+  const DesignProposals p = proposeDesigns(read, analyseDesign(read));
   EXPECT_EQ(p.read.components, 2);
   ASSERT_EQ(p.read.lost, std::vector<int>{1});
   EXPECT_TRUE(p.read.lossless);
@@ -136,7 +134,7 @@ TEST(ProposalTest, JudgesTheDecompositionRead) {
 
   std::istringstream lossy("A,B\nC,D\n\nA->B\nB->C\n");
   const Input apart = readInput(lossy);
-  const DesignProposals q = proposeDesigns(apart);
+  const DesignProposals q = proposeDesigns(apart, analyseDesign(apart));
   EXPECT_FALSE(q.read.lossless);
   EXPECT_TRUE(q.synthesisVerdicts.lossless);
   EXPECT_TRUE(q.bcnfVerdicts.lossless);

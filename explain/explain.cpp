@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "analysis/design.h"
 #include "analysis/explanation.h"
 #include "analysis/projected_closure.h"
 #include "analysis/proposal.h"
 #include "analysis/repair.h"
+#include "explain/design_output.h"
 #include "explain/json_output.h"
 #include "explain/proposal_output.h"
 #include "explain/repair_output.h"
@@ -33,23 +35,32 @@ int explain(std::istream& source, std::ostream& out,
     return repair.originalPreserving() ? 0 : 1;
   }
   const Input read = readInput(source);
+  const Design design = analyseDesign(read, options.budget);
   // Every dependency is explained as it is written; the join and the
   // repair go on from the explanation's test once all are, and know from it
   // which are lost.
   Explanation explanation(read, preservation);
   if (options.json) {
-    writeJson(explanation, options.all, out);
+    writeJson(explanation, options.all, out, &design);
   } else {
     writeText(explanation, options.all, out);
   }
   JoinAndRepair repair(read, explanation.release(), explanation.lost());
-  const DesignProposals proposals = proposeDesigns(read, options.budget);
+  std::vector<ComponentDesign> addedDesigns;
+  for (const AddedComponent& c : repair.added()) {
+    addedDesigns.push_back(designOf(c.attributes, design.cover,
+                                    read.names().size(), options.budget));
+  }
+  const DesignProposals proposals =
+      proposeDesigns(read, design, options.budget);
   if (options.json) {
-    repair.writeJson(explanation, out);
+    repair.writeJson(explanation, out, addedDesigns);
+    writeDesignJson(explanation, design, out);
     writeProposalsJson(read, proposals, out);
     writeJsonEnd(explanation, out);
   } else {
     repair.writeText(out);
+    writeDesignText(explanation, design, addedDesigns, out);
     writeProposalsText(read, proposals, out);
   }
   return explanation.verdict() ? 0 : 1;

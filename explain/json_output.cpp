@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "explain/design_output.h"
 #include "explain/names.h"
 #include "io/chunked_writer.h"
 
@@ -35,7 +36,8 @@ class NameLists {
 
 }  // namespace
 
-void writeJson(Explanation& e, bool all, std::ostream& stream) {
+void writeJson(Explanation& e, bool all, std::ostream& stream,
+               const Design* design) {
   ChunkedWriter out(stream);
   NameLists json(e, out);
   out << "{\n\"format\": 1,\n\"attributes\": ";
@@ -45,6 +47,7 @@ void writeJson(Explanation& e, bool all, std::ostream& stream) {
     out << (j == 0 ? "\n" : ",\n") << "{\"line\": " << j + 1
         << ", \"attributes\": ";
     json.write(e.attributesOf(j));
+    if (design) writeComponentDesignJson(e, design->components[j], out);
     out << '}';
   }
   out << "\n],\n\"dependencies\": [";

@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "analysis/design.h"
 #include "analysis/explanation.h"
 
 // Writes the explanation of every dependency as the start of one JSON
@@ -10,8 +11,10 @@
 // it goes, up to its member "first_lost_line". With all, the steps of a
 // dependency that holds are every step the test took, not only the pruned
 // derivation. Further members may follow, each starting with a comma,
-// before writeJsonEnd closes the document.
-void writeJson(Explanation& explanation, bool all, std::ostream& out);
+// before writeJsonEnd closes the document. With design, each component
+// has the members of its design as well.
+void writeJson(Explanation& explanation, bool all, std::ostream& out,
+               const Design* design = nullptr);
 
 // Closes the document with the verdict; every dependency of explanation
 // must have been explained.

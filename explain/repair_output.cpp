@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "explain/design_output.h"
 #include "explain/names.h"
 #include "explain/wording.h"
 #include "io/chunked_writer.h"
@@ -171,7 +172,8 @@ void JoinAndRepair::writeText(std::ostream& stream) {
          "input file.\n";
 }
 
-void JoinAndRepair::writeJson(const Explanation& e, std::ostream& stream) {
+void JoinAndRepair::writeJson(const Explanation& e, std::ostream& stream,
+                              std::span<const ComponentDesign> addedDesigns) {
   ChunkedWriter out(stream);
   const NameTable& ids = input.names();
   auto list = [&](std::span<const int> attributes) {
@@ -228,7 +230,11 @@ void JoinAndRepair::writeJson(const Explanation& e, std::ostream& stream) {
       out << comma << input.dependencyLine(i).number;
       comma = ", ";
     }
-    out << "]}";
+    out << ']';
+    if (!addedDesigns.empty()) {
+      writeComponentDesignJson(e, addedDesigns[&c - repair.added.data()], out);
+    }
+    out << '}';
     separator = ", ";
   }
   out << "], \"key\": ";

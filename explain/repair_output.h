@@ -8,6 +8,7 @@
 
 #include "analysis/chase.h"
 #include "analysis/explanation.h"
+#include "analysis/normal_form.h"
 #include "analysis/projected_closure.h"
 #include "analysis/repair.h"
 #include "model/input.h"
@@ -36,7 +37,13 @@ class JoinAndRepair {
   // The members "lossless", "witness_component" or "join_counterexample",
   // and "repair" of the JSON document, each on a line of its own and each
   // preceded by a comma; attributes are listed in e's universe order.
-  void writeJson(const Explanation& e, std::ostream& out);
+  // addedDesigns, empty or one for each added component, adds the members
+  // of its design to each.
+  void writeJson(const Explanation& e, std::ostream& out,
+                 std::span<const ComponentDesign> addedDesigns = {});
+
+  // The components the repair adds, in order.
+  std::span<const AddedComponent> added() const { return repair.added; }
 
   // Whether the original components preserve every dependency.
   bool originalPreserving() const { return repair.originalPreserving; }

@@ -326,6 +326,208 @@ void checkLoss(const Input& input, const Dependency& d, const json& entry,
   }
 }
 
+// ---- The design part: what needs no search.
+
+// A list of dependencies {"left": [...], "right": [...]}.
+std::vector<Dependency> dependenciesAt(const json& list,
+                                       const std::string& what) {
+  if (!list.is_array()) fail(what + " is not a list");
+  std::vector<Dependency> out;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string where = what + " " + std::to_string(i + 1);
+    out.push_back({0, namesAt(list[i].at("left"), where + ": left"),
+                   namesAt(list[i].at("right"), where + ": right")});
+  }
+  return out;
+}
+
+bool implied(const std::vector<Dependency>& f, const Dependency& d) {
+  return subset(d.right, closure(f, d.left));
+}
+
+std::string shownDependency(const Dependency& d) {
+  return listed(d.left) + " -> " + listed(d.right);
+}
+
+// Each dependency of g follows from f, none from the others of g, and no
+// attribute can leave either side of one with g implying the same.
+void checkImpliedAndMinimal(const std::vector<Dependency>& f,
+                            const std::vector<Dependency>& g,
+                            const std::string& what) {
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    const Dependency& d = g[i];
+    const std::string where = what + " " + shownDependency(d);
+    if (!implied(f, d)) fail(where + " does not follow from the dependencies");
+    if (d.right.empty()) fail(where + " has an empty right side");
+    if (!meet(d.left, d.right).empty()) fail(where + " is partly trivial");
+    for (const std::string& a : d.right) {
+      std::vector<Dependency> others = g;
+      others[i].right.erase(a);
+      if (implied(others, {0, d.left, {a}})) {
+        fail(where + ": " + quoted(a) + " on the right is redundant");
+      }
+    }
+    for (const std::string& a : d.left) {
+      Names smaller = d.left;
+      smaller.erase(a);
+      if (subset(d.right, closure(g, smaller))) {
+        fail(where + ": " + quoted(a) + " on the left is extraneous");
+      }
+    }
+  }
+}
+
+// Every listed key is a key of r: its closure holds r, and no attribute
+// can leave it. No key is listed twice.
+std::vector<Names> checkKeys(const Input& input, const json& list,
+                             const Names& r, const std::string& what) {
+  if (!list.is_array()) fail(what + " is not a list");
+  std::vector<Names> keys;
+  std::set<Names> seen;
+  for (const json& item : list) {
+    Names k = namesAt(item, what);
+    const std::string where = what + " " + listed(k);
+    if (!subset(k, r)) fail(where + " reaches outside");
+    if (!subset(r, closure(input.dependencies, k))) {
+      fail(where + " does not determine every attribute");
+    }
+    for (const std::string& a : k) {
+      Names smaller = k;
+      smaller.erase(a);
+      if (subset(r, closure(input.dependencies, smaller))) {
+        fail(where + " is no key: " + quoted(a) + " can leave it");
+      }
+    }
+    if (!seen.insert(k).second) fail(where + " is listed twice");
+    keys.push_back(k);
+  }
+  return keys;
+}
+
+const std::vector<std::string> kForms = {"1NF", "2NF", "3NF", "BCNF"};
+
+int formAt(const json& name, const std::string& what) {
+  for (std::size_t f = 0; f < kForms.size(); ++f) {
+    if (name == kForms[f]) return static_cast<int>(f);
+  }
+  fail(what + " is no normal form");
+}
+
+// One relation's keys, projection, normal form and witness.
+void checkRelation(const Input& input, const json& c, const Names& r,
+                   const std::string& where) {
+  const std::vector<Names> keys =
+      checkKeys(input, c.at("keys"), r, where + ": key");
+  if (!c.at("keys_complete").is_boolean()) {
+    fail(where + ": keys_complete is not true or false");
+  }
+  if (keys.empty() && c.at("keys_complete").get<bool>()) {
+    fail(where + ": no key, yet all keys");
+  }
+  Names prime;
+  for (const Names& k : keys) prime.insert(k.begin(), k.end());
+  const std::vector<Dependency> projected =
+      dependenciesAt(c.at("projected"), where + ": projected");
+  for (const Dependency& d : projected) {
+    if (!(subset(d.left, r) && subset(d.right, r))) {
+      fail(where + ": projected " + shownDependency(d) + " reaches outside");
+    }
+  }
+  checkImpliedAndMinimal(input.dependencies, projected, where + ": projected");
+  if (!c.at("projected_complete").is_boolean()) {
+    fail(where + ": projected_complete is not true or false");
+  }
+
+  // The form, or its bounds; the witness breaks the form above the upper.
+  int form = -1;
+  int atMost = 3;
+  int atLeast = 0;
+  if (c.at("normal_form") == "undecided") {
+    atLeast =
+        formAt(c.at("normal_form_bounds").at("at_least"), where + ": at_least");
+    atMost =
+        formAt(c.at("normal_form_bounds").at("at_most"), where + ": at_most");
+    if (atLeast >= atMost) fail(where + ": the bounds decide the form");
+  } else {
+    form = formAt(c.at("normal_form"), where + ": normal_form");
+    atLeast = atMost = form;
+  }
+  if (c.contains("violation") != (atMost < 3)) {
+    fail(where + (atMost < 3 ? ": below BCNF without a violation"
+                             : ": a violation, yet BCNF is not ruled out"));
+  }
+  auto superkey = [&](const Names& x) {
+    return subset(r, closure(input.dependencies, x));
+  };
+  if (c.contains("violation")) {
+    const json& v = c.at("violation");
+    const Dependency d{0, namesAt(v.at("left"), where + ": violation left"),
+                       namesAt(v.at("right"), where + ": violation right")};
+    const std::string what = where + ": violation " + shownDependency(d);
+    if (d.right.size() != 1) fail(what + " has not one right attribute");
+    const std::string a = *d.right.begin();
+    if (!(subset(d.left, r) && r.count(a) > 0) || d.left.count(a) > 0) {
+      fail(what + " does not lie in the component, or is trivial");
+    }
+    if (!implied(input.dependencies, d)) fail(what + " does not hold");
+    if (superkey(d.left)) fail(what + ": its left side is a superkey");
+    if (form == 2 && prime.count(a) == 0) {
+      fail(what + ": 3NF, but its right side is in no key listed");
+    }
+    if (atMost <= 1 && prime.count(a) > 0) {
+      fail(what + ": its right side is prime");
+    }
+    if (atMost == 0) {
+      bool part = false;
+      for (const Names& k : keys) part |= subset(d.left, k) && d.left != k;
+      if (!part) fail(what + ": its left side is no proper part of a key");
+    }
+  }
+  // A form of 3NF or more rests on the projection: each dependency of it
+  // has a superkey on its left, or, for 3NF, only prime attributes on its
+  // right.
+  if (atLeast >= 2) {
+    if (!c.at("projected_complete").get<bool>()) {
+      fail(where + ": 3NF or more, from only part of the projection");
+    }
+    for (const Dependency& d : projected) {
+      if (superkey(d.left)) continue;
+      if (atLeast == 3 || !subset(d.right, prime)) {
+        fail(where + ": projected " + shownDependency(d) + " breaks " +
+             kForms[atLeast]);
+      }
+    }
+  }
+}
+
+void checkDesign(const Input& input, const json& e) {
+  checkKeys(input, e.at("keys"), input.universe, "schema key");
+  if (!e.at("keys_complete").is_boolean()) {
+    fail("keys_complete is not true or false");
+  }
+  const std::vector<Dependency> cover = dependenciesAt(e.at("cover"), "cover");
+  checkImpliedAndMinimal(input.dependencies, cover, "cover");
+  for (const Dependency& d : input.dependencies) {
+    if (!implied(cover, d)) {
+      fail("the cover does not imply " + shownDependency(d));
+    }
+  }
+  const json& components = e.at("components");
+  for (std::size_t k = 0; k < components.size(); ++k) {
+    checkRelation(input, components[k], input.components[k].attributes,
+                  "component " + std::to_string(k + 1));
+  }
+  if (e.contains("repair")) {
+    const json& added = e.at("repair").at("added");
+    for (std::size_t k = 0; k < added.size(); ++k) {
+      if (!added[k].contains("normal_form")) continue;
+      const std::string where = "added component " + std::to_string(k + 1);
+      checkRelation(input, added[k], namesAt(added[k].at("attributes"), where),
+                    where);
+    }
+  }
+}
+
 void checkAll(const Input& input, const json& e) {
   if (!e.is_object()) fail("the explanation is not an object");
   if (e.at("format") != 1) fail("the format is not 1");
@@ -427,6 +629,7 @@ void checkAll(const Input& input, const json& e) {
   if (!(e.at("verdict") == (hold == total ? "preserving" : "not preserving"))) {
     fail("the verdict does not follow from the dependencies");
   }
+  if (e.contains("cover")) checkDesign(input, e);
 }
 
 }  // namespace

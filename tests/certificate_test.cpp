@@ -187,6 +187,90 @@ TEST(CertificateTest, RejectsFalseClaims) {
   }
 }
 
+// The design part of a 3NF relation, written by hand, and false claims
+// written into it, one by one.
+TEST(CertificateTest, ChecksTheDesignPart) {
+  const std::string input = "Street,City,Zip\n\nStreet,City->Zip\nZip->City\n";
+  const json truth = json::parse(R"({
+    "format": 1, "verdict": "preserving",
+    "attributes": ["Street", "City", "Zip"],
+    "components": [{"line": 1, "attributes": ["Street", "City", "Zip"],
+      "keys": [["Street", "City"], ["Street", "Zip"]], "keys_complete": true,
+      "projected": [{"left": ["Street", "City"], "right": ["Zip"]},
+                    {"left": ["Zip"], "right": ["City"]}],
+      "projected_complete": true, "normal_form": "3NF",
+      "violation": {"left": ["Zip"], "right": ["City"]}}],
+    "dependencies": [
+      {"line": 3, "left": ["Street", "City"], "right": ["Zip"],
+       "holds": true, "inside": 1},
+      {"line": 4, "left": ["Zip"], "right": ["City"], "holds": true,
+       "inside": 1}],
+    "counts": {"dependencies": 2, "hold": 2, "lost": 0},
+    "first_lost_line": null,
+    "keys": [["Street", "City"], ["Street", "Zip"]], "keys_complete": true,
+    "cover": [{"left": ["Street", "City"], "right": ["Zip"]},
+              {"left": ["Zip"], "right": ["City"]}]})");
+  EXPECT_EQ(certificate::check(input, truth), "");
+  const struct {
+    std::function<void(json&)> edit;
+    const char* fault;
+  } cases[] = {
+      {[](json& e) { e["keys"][0] = {"Street"}; },
+       "does not determine every attribute"},
+      {[](json& e) {
+         e["keys"][0] = {"Street", "City", "Zip"};
+       },
+       "is no key: \"City\" can leave it"},
+      {[](json& e) {
+         e["keys"][1] = {"Street", "City"};
+       },
+       "listed twice"},
+      {[](json& e) { e["cover"].erase(1); },
+       "the cover does not imply {\"Zip\"} -> {\"City\"}"},
+      {[](json& e) { e["cover"][0]["left"] = {"Street"}; },
+       "does not follow from the dependencies"},
+      {[](json& e) {
+         e["cover"].push_back(
+             {{"left", {"Street", "Zip"}}, {"right", {"City"}}});
+       },
+       "on the right is redundant"},
+      {[](json& e) {
+         e["components"][0]["projected"].erase(0);
+         e["components"][0]["violation"]["left"] = {"Street", "City"};
+         e["components"][0]["violation"]["right"] = {"Zip"};
+       },
+       "its left side is a superkey"},
+      {[](json& e) { e["components"][0]["normal_form"] = "BCNF"; },
+       "a violation, yet BCNF is not ruled out"},
+      {[](json& e) {
+         e["components"][0]["normal_form"] = "BCNF";
+         e["components"][0].erase("violation");
+       },
+       "projected {\"Zip\"} -> {\"City\"} breaks BCNF"},
+      {[](json& e) { e["components"][0]["normal_form"] = "2NF"; },
+       "its right side is prime"},
+      {[](json& e) { e["components"][0]["keys"].erase(0); },
+       "3NF, but its right side is in no key listed"},
+      {[](json& e) { e["components"][0]["projected_complete"] = false; },
+       "3NF or more, from only part of the projection"},
+      {[](json& e) { e["components"][0]["violation"]["right"] = {"Street"}; },
+       "does not hold"},
+      {[](json& e) {
+         e["components"][0]["normal_form"] = "undecided";
+         e["components"][0]["normal_form_bounds"] = {{"at_least", "3NF"},
+                                                     {"at_most", "3NF"}};
+       },
+       "the bounds decide the form"},
+  };
+  for (const auto& c : cases) {
+    json e = truth;
+    c.edit(e);
+    const std::string fault = certificate::check(input, e);
+    EXPECT_NE(fault.find(c.fault), std::string::npos)
+        << c.fault << ": the checker says \"" << fault << "\"";
+  }
+}
+
 TEST(CertificateTest, RejectsWhatIsNotJson) {
   EXPECT_EQ(certificate::check("A\n", std::string("{\"format\": 1")),
             "the explanation is not JSON");

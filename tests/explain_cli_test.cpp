@@ -338,6 +338,10 @@ TEST_F(ExplainCliTest, EmptyInputIsPreserving) {
             "\njoin: lossy: there is no component, so no row of the chase "
             "becomes whole.\n\nrepair: none possible: there is no component "
             "and no lost dependency.\n"
+            "\ndesign: the keys, a minimal cover of the dependencies, and the "
+            "normal form of\neach component under the dependencies that hold "
+            "in it.\n  key of all the attributes: {}\n  minimal cover: "
+            "none\n"
             "\nproposals: none: the input names no attribute.\n");
 }
 
@@ -438,7 +442,8 @@ TEST_F(ExplainCliTest, JsonTellsTheJoinAndTheRepair) {
   EXPECT_NE(orders.out.find("\"lossless\": true,\n\"witness_component\": 2,\n"
                             "\"repair\": {\"added\": [{\"attributes\": "
                             "[\"Street\", \"City\", \"Zip\"], \"mends\": "
-                            "[11]}], \"key\": null},\n"),
+                            "[11], \"keys\": [[\"Street\", \"City\"], "
+                            "[\"Street\", \"Zip\"]], "),
             std::string::npos)
       << orders.out;
   Outcome lossy = run("--json " + quote(examples / "assignments.txt"));

@@ -165,6 +165,87 @@ bool alterRow(json& e, std::mt19937& rng) {
   return true;
 }
 
+// The components of the explanation and those the repair adds, each with
+// its attributes.
+std::vector<json*> relations(json& e) {
+  std::vector<json*> out;
+  for (json& c : e["components"]) out.push_back(&c);
+  for (json& c : e["repair"]["added"]) out.push_back(&c);
+  return out;
+}
+
+// Adds to a key of a component an attribute of it that the key lacks: no
+// longer minimal.
+bool widenKey(json& e, std::mt19937& rng) {
+  std::vector<std::pair<json*, std::size_t>> spots;
+  for (json* c : relations(e)) {
+    for (std::size_t k = 0; k < (*c)["keys"].size(); ++k) {
+      if ((*c)["keys"][k].size() < (*c)["attributes"].size()) {
+        spots.push_back({c, k});
+      }
+    }
+  }
+  if (spots.empty()) return false;
+  auto [c, k] = spots[pick(spots.size(), rng)];
+  Names key = namesOf((*c)["keys"][k]);
+  for (const std::string& a : namesOf((*c)["attributes"])) {
+    if (key.insert(a).second) break;
+  }
+  (*c)["keys"][k] = key;
+  return true;
+}
+
+// Takes an attribute out of a key: then it determines less than all.
+bool narrowKey(json& e, std::mt19937& rng) {
+  std::vector<std::pair<json*, std::size_t>> spots;
+  for (json* c : relations(e)) {
+    for (std::size_t k = 0; k < (*c)["keys"].size(); ++k) {
+      if (!(*c)["keys"][k].empty()) spots.push_back({c, k});
+    }
+  }
+  if (spots.empty()) return false;
+  auto [c, k] = spots[pick(spots.size(), rng)];
+  json& key = (*c)["keys"][k];
+  key.erase(pick(key.size(), rng));
+  return true;
+}
+
+// Puts a key on the left of a violation: its left side is then a
+// superkey.
+bool keyedViolation(json& e, std::mt19937& rng) {
+  std::vector<json*> spots;
+  for (json* c : relations(e)) {
+    if (c->contains("violation") && !(*c)["keys"].empty()) spots.push_back(c);
+  }
+  if (spots.empty()) return false;
+  json* c = spots[pick(spots.size(), rng)];
+  // A key holding the right side makes it trivial, which is false too.
+  (*c)["violation"]["left"] = (*c)["keys"][0];
+  return true;
+}
+
+// Drops a dependency of the minimal cover, which then implies less.
+bool dropCover(json& e, std::mt19937& rng) {
+  json& cover = e["cover"];
+  if (cover.empty()) return false;
+  cover.erase(pick(cover.size(), rng));
+  return true;
+}
+
+// Claims BCNF for a component below it, without the violation.
+bool raiseForm(json& e, std::mt19937& rng) {
+  std::vector<json*> spots;
+  for (json* c : relations(e)) {
+    if (c->contains("violation")) spots.push_back(c);
+  }
+  if (spots.empty()) return false;
+  json* c = spots[pick(spots.size(), rng)];
+  c->erase("violation");
+  c->erase("normal_form_bounds");
+  (*c)["normal_form"] = "BCNF";
+  return true;
+}
+
 struct Kind {
   const char* what;
   Corruption corrupt;
@@ -172,7 +253,12 @@ struct Kind {
 const Kind kCorruptions[] = {{"a gain dropped", dropGain},
                              {"two steps swapped", swapSteps},
                              {"Z shrunk", shrinkZ},
-                             {"a counterexample row altered", alterRow}};
+                             {"a counterexample row altered", alterRow},
+                             {"a key widened", widenKey},
+                             {"a key narrowed", narrowKey},
+                             {"a key on a violation's left", keyedViolation},
+                             {"a cover dependency dropped", dropCover},
+                             {"a form raised to BCNF", raiseForm}};
 
 // Checks the explanation of one input; returns whether it passed. Counts
 // the corruptions applied by kind.

@@ -160,7 +160,7 @@ TEST(ProposalPropertyTest, BcnfIsLosslessInBcnfAndNamesWhatItLoses) {
     // The verdicts the explanation shows, against the definitions.
     std::istringstream in(text);
     const Input read = readInput(in);
-    const DesignProposals p = proposeDesigns(read);
+    const DesignProposals p = proposeDesigns(read, analyseDesign(read));
     EXPECT_TRUE(p.bcnf.searchComplete);
     ASSERT_EQ(p.bcnf.components.size(), components.size());
     // Without a component no attribute is named, nor lost.
