@@ -642,9 +642,21 @@ LowestForm lowestOf(std::span<const ComponentDesign> designs) {
 
 DesignProposals proposeDesigns(const Input& input, const Design& design,
                                std::uint64_t budgetUnits) {
+  ProjectedClosure test(input);
+  return proposeDesigns(input, design, lostDependencies(test), budgetUnits);
+}
+
+DesignProposals proposeDesigns(const Input& input, const Design& design,
+                               std::span<const int> readLost,
+                               std::uint64_t budgetUnits) {
   const std::vector<IdDependency>& cover = design.cover;
   DesignProposals d;
-  d.read = judgeDecomposition(input, readComponents(input));
+  d.read.components = input.componentCount();
+  d.read.lost.assign(readLost.begin(), readLost.end());
+  {
+    ProjectedClosure test(input);
+    d.read.lossless = Chase(test).lossless();
+  }
   d.read.lowest = lowestOf(design.components);
   d.synthesis = synthesize3nf(input, cover);
   d.synthesisVerdicts = judgeDecomposition(input, d.synthesis.components);

@@ -116,4 +116,11 @@ struct DesignProposals {
 DesignProposals proposeDesigns(const Input& input, const Design& design,
                                std::uint64_t budgetUnits = Budget::kDefault);
 
+// The same, for a caller that has tested every dependency of the
+// decomposition read already: readLost must be the positions in F of
+// exactly those it loses, ascending.
+DesignProposals proposeDesigns(const Input& input, const Design& design,
+                               std::span<const int> readLost,
+                               std::uint64_t budgetUnits);
+
 #endif  // FDPRESERVE_ANALYSIS_PROPOSAL_H_

@@ -52,7 +52,7 @@ int explain(std::istream& source, std::ostream& out,
                                     read.names().size(), options.budget));
   }
   const DesignProposals proposals =
-      proposeDesigns(read, design, options.budget);
+      proposeDesigns(read, design, explanation.lost(), options.budget);
   if (options.json) {
     repair.writeJson(explanation, out, addedDesigns);
     writeDesignJson(explanation, design, out);
