@@ -221,6 +221,40 @@ test('the join and the repaired input, for a lossless and a lossy example', asyn
   }
 });
 
+// The input file of a proposal, as the native explain command writes it.
+function cliProposal(input, kind) {
+  return execFileSync(explainCommand, ['--propose', kind, '-'], { input });
+}
+
+test('the proposals beside the decomposition read, and their input files', async () => {
+  await page.selectOption('#example', 'orders.txt');
+  await answered();
+  const input = fs.readFileSync(path.join(examplesDir, 'orders.txt'));
+  const native = cliExplanation(input).proposals;
+  const rows = await page.$$eval('#proposals tbody tr', (trs) => trs.map((tr) =>
+    [tr.dataset.row, ...[...tr.querySelectorAll('td')].slice(0, 4).map((td) => td.textContent)]));
+  assert.deepEqual(rows, ['read', '3nf', 'bcnf'].map((key) => {
+    const row = native[key];
+    return [key, String(row.component_count),
+            row.preserving ? 'yes' : `no (${row.lost.length} lost)`,
+            row.lossless ? 'yes' : 'no', row.lowest_normal_form];
+  }));
+  assert.match(await page.locator('#proposals').textContent(),
+               /The BCNF decomposition loses line 11\./);
+  for (const kind of ['3nf', 'bcnf']) {
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.click('#download-' + kind),
+    ]);
+    assert.equal(download.suggestedFilename(), `orders.${kind}.txt`);
+    const proposed = fs.readFileSync(await download.path());
+    assert.deepEqual(proposed, cliProposal(input, kind));
+    // The 3NF synthesis preserves every dependency; the BCNF decomposition
+    // of this schema cannot.
+    assert.equal(cliReport(proposed).preserving, kind === '3nf');
+  }
+});
+
 test('timetable: the derivation across two components', async () => {
   await page.selectOption('#example', 'timetable.txt');
   await answered();
@@ -379,7 +413,9 @@ test('a 1 MB input with 50,000 dependencies answers while the page stays respons
 function cliShown(text) {
   const components = [];
   const dependencies = {};
-  for (const line of text.split('\n')) {
+  // The components and dependencies come before the join and the parts
+  // after it, whose lines may look alike.
+  for (const line of text.slice(0, text.indexOf('\njoin: ')).split('\n')) {
     let m = /^  R\d+ \(line \d+\): (.*)$/.exec(line);
     if (m) components.push(m[1].split(', '));
     m = /^  line (\d+): (.*)$/.exec(line);
