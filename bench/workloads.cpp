@@ -354,3 +354,37 @@ void longLineWorkload(long bytes, std::ostream& out) {
   }
   out << line << "->b\n";
 }
+
+std::string keyPairsWorkload(int n) {
+  std::vector<Ids> components{{}};
+  std::vector<Fd> dependencies;
+  for (int i = 0; i < n; ++i) {
+    components[0].push_back(2 * i);
+    components[0].push_back(2 * i + 1);
+    dependencies.push_back({{2 * i}, {2 * i + 1}});
+    dependencies.push_back({{2 * i + 1}, {2 * i}});
+  }
+  return render(components, dependencies, "P");
+}
+
+std::string wideRelationWorkload(int width, std::uint64_t seed) {
+  Rng rng(seed);
+  // A key of the first tenth; the rest in chains hanging off it, with a few
+  // dependencies from two attributes of the chains, across them.
+  const int key = std::max(1, width / 10);
+  std::vector<Ids> components(1);
+  for (int a = 0; a < width; ++a) components[0].push_back(a);
+  std::vector<Fd> dependencies;
+  for (int a = key; a < width; ++a) {
+    const int from = a - key < key ? rng.below(key) : a - key;
+    dependencies.push_back({{from}, {a}});
+  }
+  for (int k = 0; k < width / 5; ++k) {
+    const Ids x = distinct(rng, 2, width);
+    const int to = key + rng.below(width - key);
+    if (std::find(x.begin(), x.end(), to) == x.end()) {
+      dependencies.push_back({x, {to}});
+    }
+  }
+  return render(components, dependencies, "W");
+}

@@ -65,4 +65,13 @@ std::string cousinWorkload(int n);
 // left side lists the names of 5,000 attributes over and over.
 void longLineWorkload(long bytes, std::ostream& out);
 
+// One component of 2n attributes P0 ... P(2n-1) with P(2i) <-> P(2i+1):
+// 2^n candidate keys, one of each pair. Preserving.
+std::string keyPairsWorkload(int n);
+
+// One component of width attributes: a key of the first tenth, the others
+// in chains hanging off it, and width/5 dependencies from two attributes
+// across the chains. Preserving.
+std::string wideRelationWorkload(int width, std::uint64_t seed);
+
 #endif  // FDPRESERVE_BENCH_WORKLOADS_H_

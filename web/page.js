@@ -544,6 +544,72 @@
                       ' makes the join lossless.') : null);
   }
 
+  // The design part: keys, the minimal cover, and each component's keys,
+  // dependencies that hold in it and normal form, with the witness below
+  // BCNF. Components the repair adds are numbered on after the others.
+  function dependencyNode(d) {
+    return el('span', { class: 'mono' }, setNode(d.left), ' → ', setNode(d.right));
+  }
+  function formText(c) {
+    const above = { '1NF': '2NF', '2NF': '3NF', '3NF': 'BCNF' };
+    if (c.normal_form !== 'undecided') {
+      return c.normal_form + (above[c.normal_form] ? `, not ${above[c.normal_form]}` : '');
+    }
+    const b = c.normal_form_bounds;
+    return `undecided within the budget: at least ${b.at_least}` +
+      (above[b.at_most] ? `, not ${above[b.at_most]}` : '');
+  }
+  function witnessNode(c, label) {
+    if (!c.violation) return null;
+    const v = c.violation;
+    const form = c.normal_form === 'undecided' ? c.normal_form_bounds.at_most : c.normal_form;
+    const a = nameNode(v.right[0]);
+    let why = null;
+    if (form === '3NF' && c.normal_form !== 'undecided') why = [', and ', a, ' is prime: part of a key'];
+    if (form === '2NF') why = [', and ', a, ' is part of no key'];
+    if (form === '1NF') why = ['; ', setNode(v.left), ' is a proper part of a key, and ', a, ' is part of no key'];
+    return el('p', { class: 'witness' }, dependencyNode(v), ` holds in ${label} but `,
+              setNode(v.left), ` is not a key of ${label}`, why, '.');
+  }
+  function keysNode(keys, complete) {
+    return el('p', {}, keys.length === 1 && complete ? 'Key: ' : 'Keys: ',
+      keys.slice(0, 20).flatMap((k, i) => [i > 0 ? ', ' : '', setNode(k)]),
+      keys.length > 20 ? ` and ${(keys.length - 20).toLocaleString('en')} more` : null,
+      complete ? null : ` (not all: ${keys.length.toLocaleString('en')} found before the budget ran out)`);
+  }
+  function renderRelation(c, label, where) {
+    const projected = c.projected || [];
+    return el('li', { class: 'relation' },
+      el('p', {}, el('strong', {}, label), where, ': ',
+         el('span', { class: 'badge ' + (c.normal_form === 'BCNF' ? 'kept' : 'lost') },
+            formText(c))),
+      witnessNode(c, label),
+      keysNode(c.keys, c.keys_complete),
+      projected.length === 0 ? el('p', {}, 'No dependency holds in it.')
+        : el('ul', { class: 'plain' }, projected.slice(0, 20).map((d) => el('li', {}, dependencyNode(d))),
+             projected.length > 20 ? el('li', {}, `and ${(projected.length - 20).toLocaleString('en')} more`) : null),
+      c.projected_complete ? null
+        : el('p', {}, 'Not all: the budget ran out before every dependency that holds in it was found.'));
+  }
+  function renderDesign(data) {
+    const added = data.repair ? data.repair.added.filter((a) => a.normal_form) : [];
+    const cover = local(data.cover);
+    const relations = local([
+      ...data.components.map((c, k) => ({ c, label: componentName(k + 1),
+                                          where: [' (', lineLink(c.line), ')'] })),
+      ...added.map((c, k) => ({ c, label: componentName(data.components.length + k + 1),
+                                where: ', added by the repair' }))]);
+    return el('section', { id: 'design', 'aria-label': 'Design' },
+      el('h3', { class: 'group' }, 'Design'),
+      keysNode(data.keys, data.keys_complete),
+      el('p', {}, 'Minimal cover:'),
+      paged(cover.group, cover.fetch, (d) => el('li', {}, dependencyNode(d)),
+            el('ul', { class: 'plain', id: 'cover' })),
+      paged(relations.group, relations.fetch,
+            ({ c, label, where }) => renderRelation(c, label, where),
+            el('ul', { class: 'plain relations' })));
+  }
+
   // The decomposition read beside its 3NF synthesis and its BCNF
   // decomposition, where the explanation has them, with a download of each
   // proposal as an input file.
@@ -627,6 +693,7 @@
       el('span', { class: 'muted' }, 'the report: the exact bytes fdpreserve writes (ISO-8859-2, CR LF)')));
     if (data.lossless !== undefined) parts.push(renderJoin(data));
     if (data.repair) parts.push(renderRepair(data.repair));
+    if (data.cover) parts.push(renderDesign(data));
     if (data.proposals) parts.push(renderProposals(data.proposals));
 
     if (lost.total > 0) {

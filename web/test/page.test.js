@@ -100,6 +100,9 @@ async function shownVerdict() {
     })),
     counts: document.querySelector('#counts').textContent,
     status: document.querySelector('#status').textContent,
+    forms: [...document.querySelectorAll('#design li.relation .badge')].map((b) =>
+      b.textContent),
+    schemaKeys: document.querySelector('#design > p').textContent,
   }));
 }
 
@@ -150,6 +153,14 @@ async function checkAgainstCli(input) {
     `^${explanation.counts.dependencies.toLocaleString('en')} dependencies: ` +
     `${explanation.counts.hold.toLocaleString('en')} hold, ` +
     `${explanation.counts.lost.toLocaleString('en')} lost\\.`));
+  // The design part: a form for every component and every added one, the
+  // native explanation's, and as many keys of the schema.
+  const relations = [...explanation.components,
+                     ...(explanation.repair ? explanation.repair.added : [])];
+  assert.deepEqual(shown.forms.map((f) => f.split(',')[0].split(' ')[0]),
+                   relations.map((r) => r.normal_form));
+  assert.equal((shown.schemaKeys.match(/\{/g) || []).length,
+               Math.min(explanation.keys.length, 20));
   return shown;
 }
 
@@ -219,6 +230,15 @@ test('the join and the repaired input, for a lossless and a lossy example', asyn
     // The repaired input preserves every dependency, by the tool itself.
     assert.equal(cliReport(repaired).preserving, true);
   }
+});
+
+test('orders: the design part names the witness of the added component', async () => {
+  await page.selectOption('#example', 'orders.txt');
+  await answered();
+  const design = await page.locator('#design').textContent();
+  assert.match(design, /Key: \{Order, Product\}/);
+  assert.match(design, /R6, added by the repair: 3NF, not BCNF/);
+  assert.match(design, /\{Zip\} → \{City\} holds in R6 but \{Zip\} is not a key of R6, and City is prime/);
 });
 
 // The input file of a proposal, as the native explain command writes it.
@@ -413,9 +433,8 @@ test('a 1 MB input with 50,000 dependencies answers while the page stays respons
 function cliShown(text) {
   const components = [];
   const dependencies = {};
-  // The components and dependencies come before the join and the parts
-  // after it, whose lines may look alike.
-  for (const line of text.slice(0, text.indexOf('\njoin: ')).split('\n')) {
+  // Up to the summary: the design part names the components too.
+  for (const line of text.split('\nSummary:')[0].split('\n')) {
     let m = /^  R\d+ \(line \d+\): (.*)$/.exec(line);
     if (m) components.push(m[1].split(', '));
     m = /^  line (\d+): (.*)$/.exec(line);
@@ -446,7 +465,7 @@ test('names are quoted on the page as on the command line', async () => {
       components: [...document.querySelectorAll('#components li')].map((li) =>
         [...li.querySelectorAll('code.name')].map((code) => code.textContent)),
       dependencies: Object.fromEntries([...document.querySelectorAll('#answer article h4, #answer li')]
-        .filter((e) => e.querySelector('.mono'))
+        .filter((e) => e.querySelector('.mono') && !e.closest('#design'))
         .map((e) => [[...e.querySelectorAll('.line-link')].at(-1).dataset.line,
                      e.querySelector('.mono').textContent])),
     }));
