@@ -19,20 +19,6 @@ namespace {
 // most; the JSON and the proposal file hold all.
 constexpr int kMostNamed = 20;
 
-const char* formName(NormalForm f) {
-  switch (f) {
-    case NormalForm::bcnf:
-      return "BCNF";
-    case NormalForm::third:
-      return "3NF";
-    case NormalForm::second:
-      return "2NF";
-    case NormalForm::first:
-      break;
-  }
-  return "1NF";
-}
-
 // The lowest normal form of a row, as the text shows it.
 std::string lowestText(const LowestForm& lowest) {
   if (!lowest.decided) {
@@ -98,34 +84,37 @@ void writeProposalsText(const Input& input, const DesignProposals& p,
     out << "  " << row.label << ":";
     if (components.empty()) out << " no component";
     out << '\n';
-    const int shown = std::min(static_cast<int>(components.size()), kMostNamed);
-    for (int k = 0; k < shown; ++k) {
-      out << "    ";
-      list(components[k]);
-      out << '\n';
-    }
-    if (shown < static_cast<int>(components.size())) {
-      out << "    (not shown: ";
-      count(out, static_cast<int>(components.size()) - shown, "more component",
-            "more components");
-      out << ")\n";
-    }
+    // The first kMostNamed items, each on a line of its own, and the count
+    // of the rest.
+    auto lines = [&](int items, auto&& line, const char* one,
+                     const char* many) {
+      const int named = std::min(items, kMostNamed);
+      for (int k = 0; k < named; ++k) {
+        out << "    ";
+        line(k);
+        out << '\n';
+      }
+      if (named < items) {
+        out << "    (not shown: ";
+        count(out, items - named, one, many);
+        out << ")\n";
+      }
+    };
+    lines(
+        static_cast<int>(components.size()),
+        [&](int k) { list(components[k]); }, "more component",
+        "more components");
     const std::vector<int>& lost = row.verdicts->lost;
-    const int named = std::min(static_cast<int>(lost.size()), kMostNamed);
-    for (int k = 0; k < named; ++k) {
-      const int i = lost[k];
-      out << "    loses line " << input.dependencyLine(i).number << ": ";
-      list(input.left(i));
-      out << " -> ";
-      list(input.right(i));
-      out << '\n';
-    }
-    if (named < static_cast<int>(lost.size())) {
-      out << "    (not shown: ";
-      count(out, static_cast<int>(lost.size()) - named, "more lost dependency",
-            "more lost dependencies");
-      out << ")\n";
-    }
+    lines(
+        static_cast<int>(lost.size()),
+        [&](int k) {
+          const int i = lost[k];
+          out << "loses line " << input.dependencyLine(i).number << ": ";
+          list(input.left(i));
+          out << " -> ";
+          list(input.right(i));
+        },
+        "more lost dependency", "more lost dependencies");
     if (!row.proposal->searchComplete) {
       out << "    the search for a decomposition that loses fewer "
              "dependencies stopped\n    at its budget, and what it had not "
