@@ -46,11 +46,10 @@ int explain(std::istream& source, std::ostream& out,
     writeText(explanation, options.all, out);
   }
   JoinAndRepair repair(read, explanation.release(), explanation.lost());
-  std::vector<ComponentDesign> addedDesigns;
-  for (const AddedComponent& c : repair.added()) {
-    addedDesigns.push_back(designOf(c.attributes, design.cover,
-                                    read.names().size(), options.budget));
-  }
+  std::vector<std::vector<int>> added;
+  for (const AddedComponent& c : repair.added()) added.push_back(c.attributes);
+  const std::vector<ComponentDesign> addedDesigns =
+      designsOf(read, design, added, options.budget);
   const DesignProposals proposals =
       proposeDesigns(read, design, explanation.lost(), options.budget);
   if (options.json) {
