@@ -14,20 +14,6 @@ namespace {
 constexpr int kMostKeys = 20;
 constexpr int kMostProjected = 20;
 
-const char* formName(NormalForm f) {
-  switch (f) {
-    case NormalForm::first:
-      return "1NF";
-    case NormalForm::second:
-      return "2NF";
-    case NormalForm::third:
-      return "3NF";
-    case NormalForm::bcnf:
-      break;
-  }
-  return "BCNF";
-}
-
 NormalForm above(NormalForm f) {
   return static_cast<NormalForm>(static_cast<int>(f) + 1);
 }

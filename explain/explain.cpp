@@ -11,9 +11,11 @@
 #include "analysis/enforcement.h"
 #include "analysis/explanation.h"
 #include "analysis/projected_closure.h"
+#include "analysis/proposal.h"
 #include "analysis/repair.h"
 #include "explain/design_output.h"
 #include "explain/json_output.h"
+#include "explain/proposal_output.h"
 #include "explain/repair_output.h"
 #include "explain/sql_output.h"
 #include "explain/text_output.h"
@@ -83,13 +85,17 @@ int explain(std::istream& source, std::ostream& out,
   for (const AddedComponent& c : repair.added()) added.push_back(c.attributes);
   const std::vector<ComponentDesign> addedDesigns =
       designsOf(read, design, added, options.budget);
+  const DesignProposals proposals =
+      proposeDesigns(read, design, explanation.lost(), options.budget);
   if (options.json) {
     repair.writeJson(explanation, out, addedDesigns);
     writeDesignJson(explanation, design, out);
+    writeProposalsJson(read, proposals, out);
     writeJsonEnd(explanation, out);
   } else {
     repair.writeText(out);
     writeDesignText(explanation, design, addedDesigns, out);
+    writeProposalsText(read, proposals, out);
   }
   return explanation.verdict() ? 0 : 1;
 }

@@ -110,6 +110,17 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
             "\"keys\": [[\"A\"]],\n\"keys_complete\": true,\n"
             "\"cover\": [{\"left\": [\"A\"], \"right\": [\"B\"]}, "
             "{\"left\": [\"B\"], \"right\": [\"C\"]}],\n"
+            "\"proposals\": {\n"
+            "\"read\": {\"component_count\": 2, \"preserving\": false, "
+            "\"lost\": [5], \"lossless\": true, \"lowest_normal_form\": "
+            "\"BCNF\"},\n"
+            "\"3nf\": {\"components\": [[\"A\", \"B\"], [\"B\", \"C\"]], "
+            "\"component_count\": 2, \"preserving\": true, \"lost\": [], "
+            "\"lossless\": true, \"lowest_normal_form\": \"BCNF\"},\n"
+            "\"bcnf\": {\"components\": [[\"A\", \"B\"], [\"B\", \"C\"]], "
+            "\"component_count\": 2, \"preserving\": true, \"lost\": [], "
+            "\"lossless\": true, \"lowest_normal_form\": \"BCNF\", "
+            "\"search_complete\": true}\n},\n"
             "\"verdict\": \"not preserving\"\n}\n");
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "explain/explain.h"
+#include "explain/proposal_output.h"
 #include "io/descriptors.h"
 #include "io/fd_buffer.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 const char kUsage[] =
     "usage: fdpreserve-explain [--json] [--all] [--budget N] INPUT | --repair "
-    "INPUT | --sql [--budget N] INPUT";
+    "INPUT | --propose 3nf|bcnf [--budget N] INPUT | --sql [--budget N] INPUT";
 
 #ifndef FDPRESERVE_VERSION
 #define FDPRESERVE_VERSION "unknown"
@@ -49,6 +50,7 @@ int cannotRead(const std::string& path, int error) {
 
 int runMain(int argc, char** argv) {
   ExplainOptions options;
+  ProposalKind proposalKind = ProposalKind::none;
   std::string path;
   bool havePath = false;
   for (int k = 1; k < argc; ++k) {
@@ -67,6 +69,9 @@ int runMain(int argc, char** argv) {
                    "their keys and a\n"
                    "             view for every dependency that the keys do "
                    "not enforce\n"
+                   "  --propose 3nf|bcnf\n"
+                   "             a 3NF synthesis or a BCNF decomposition as "
+                   "an input file\n"
                    "  --budget N the work units each large question may spend "
                    "(the join, the\n"
                    "             repair), past which it says what it did "
@@ -74,8 +79,9 @@ int runMain(int argc, char** argv) {
                    "  --help     this text\n"
                    "  --version  the version\n"
                    "Exit status: 0 preserving, 1 not preserving, 2 trouble; "
-                   "with --sql, 0 when\n"
-                   "the script is written, whatever the verdict.\n";
+                   "with --propose or\n"
+                   "--sql, 0 when the file is written, whatever the "
+                   "verdict.\n";
       return 0;
     }
     if (arg == "--version") {
@@ -90,6 +96,15 @@ int runMain(int argc, char** argv) {
       options.repair = true;
     } else if (arg == "--sql") {
       options.sql = true;
+    } else if (arg == "--propose") {
+      const std::string kind = k + 1 < argc ? argv[k + 1] : "";
+      if (kind != "3nf" && kind != "bcnf") {
+        return trouble(std::string("--propose takes 3nf or bcnf (") + kUsage +
+                       ")");
+      }
+      proposalKind =
+          kind == "3nf" ? ProposalKind::thirdNormalForm : ProposalKind::bcnf;
+      ++k;
     } else if (arg == "--budget") {
       if (k + 1 == argc || !parseBudget(argv[k + 1], options.budget)) {
         return trouble(std::string("--budget takes a positive whole number (") +
@@ -112,6 +127,12 @@ int runMain(int argc, char** argv) {
   if (options.repair && (options.json || options.all)) {
     return trouble(std::string("--repair takes no --json or --all (") + kUsage +
                    ")");
+  }
+  if (proposalKind != ProposalKind::none &&
+      (options.json || options.all || options.repair)) {
+    return trouble(
+        std::string("--propose takes no --json, --all or --repair (") + kUsage +
+        ")");
   }
 
   if (options.sql && (options.json || options.all || options.repair)) {
@@ -136,7 +157,9 @@ int runMain(int argc, char** argv) {
   input.exceptions(std::ios::badbit);
   int verdict;
   try {
-    verdict = explain(input, out, options);
+    verdict = proposalKind != ProposalKind::none
+                  ? propose(input, out, proposalKind, options.budget, std::cerr)
+                  : explain(input, out, options);
   } catch (const std::ios_base::failure&) {
     if (inputBuffer.error() == 0) throw;
     return cannotRead(path, inputBuffer.error());

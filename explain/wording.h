@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "analysis/normal_form.h"
+
 // Small pieces of the text explanation that its parts share.
 
 // Characters of a UTF-8 string, as its width on a terminal.
@@ -17,6 +19,21 @@ inline int widthOf(const std::string& utf8) {
 template <typename Out>
 void count(Out& out, int n, const char* one, const char* many) {
   out << n << ' ' << (n == 1 ? one : many);
+}
+
+// The name of a normal form: "BCNF", "3NF", "2NF" or "1NF".
+inline const char* formName(NormalForm f) {
+  switch (f) {
+    case NormalForm::first:
+      return "1NF";
+    case NormalForm::second:
+      return "2NF";
+    case NormalForm::third:
+      return "3NF";
+    case NormalForm::bcnf:
+      break;
+  }
+  return "BCNF";
 }
 
 #endif  // FDPRESERVE_EXPLAIN_WORDING_H_

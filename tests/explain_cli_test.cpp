@@ -319,7 +319,8 @@ TEST_F(ExplainCliTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(
       help.out.rfind("usage: fdpreserve-explain [--json] [--all] [--budget N] "
-                     "INPUT | --repair INPUT | --sql [--budget N] INPUT\n",
+                     "INPUT | --repair INPUT | --propose 3nf|bcnf "
+                     "[--budget N] INPUT | --sql [--budget N] INPUT\n",
                      0),
       0u);
   EXPECT_EQ(help.err, "");
@@ -340,7 +341,8 @@ TEST_F(ExplainCliTest, EmptyInputIsPreserving) {
             "\ndesign: the keys, a minimal cover of the dependencies, and the "
             "normal form of\neach component under the dependencies that hold "
             "in it.\n  key of all the attributes: {}\n  minimal cover: "
-            "none\n");
+            "none\n"
+            "\nproposals: none: the input names no attribute.\n");
 }
 
 // The repair of each lost example is the repaired file beside it, byte for
@@ -409,6 +411,56 @@ TEST_F(ExplainCliTest, SqlScript) {
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.out, "");
   EXPECT_NE(missing.err.find("missing"), std::string::npos);
+}
+
+// Each proposal is an input file that the tools run on: the dependency
+// lines as they stood, and the verdict the explanation gave it; written
+// with status 0 whatever that verdict.
+TEST_F(ExplainCliTest, ProposeWritesInputFilesOfTheProposals) {
+  const fs::path examples = FDPRESERVE_EXAMPLES;
+  const std::string orders = slurp(examples / "orders.txt");
+  const std::string dependencies = orders.substr(orders.find("\n\n") + 2);
+  struct Kind {
+    const char* name;
+    int explained;  // the status of the explanation of the file written
+  };
+  for (const Kind kind : {Kind{"3nf", 0}, Kind{"bcnf", 1}}) {
+    SCOPED_TRACE(kind.name);
+    Outcome o = run(std::string("--propose ") + kind.name + " " +
+                    quote(examples / "orders.txt"));
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    ASSERT_GE(o.out.size(), dependencies.size());
+    EXPECT_EQ(o.out.substr(o.out.size() - dependencies.size()), dependencies);
+    std::ofstream(dir / "proposal", std::ios::binary) << o.out;
+    EXPECT_EQ(run(quote(dir / "proposal")).status, kind.explained);
+    // Proposing again from the proposal gives it back.
+    EXPECT_EQ(run(std::string("--propose ") + kind.name + " " +
+                  quote(dir / "proposal"))
+                  .out,
+              o.out);
+  }
+  // Standard input too, with CR LF line ends kept.
+  std::ofstream(dir / "input", std::ios::binary)
+      << "Street,City,Zip\r\n\r\nStreet,City->Zip\r\nZip->City\r\n";
+  Outcome piped = run("--propose bcnf -", dir / "input");
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.out,
+            "City,Zip\r\nStreet,Zip\r\n\r\nStreet,City->Zip\r\n"
+            "Zip->City\r\n");
+}
+
+TEST_F(ExplainCliTest, ProposeTakesOneKindAndNoOtherOutput) {
+  const std::string input = quote(fs::path(FDPRESERVE_EXAMPLES) / "orders.txt");
+  for (const char* options :
+       {"--propose ", "--propose 4nf ", "--propose 3nf --json ",
+        "--all --propose bcnf ", "--repair --propose 3nf "}) {
+    SCOPED_TRACE(options);
+    Outcome o = run(options + input);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+  }
 }
 
 // The JSON tells the join and the repair: the witness of a lossless join,

@@ -17,6 +17,7 @@
 #include "explain/explain.h"
 #include "explain/limits.h"
 #include "explain/names.h"
+#include "explain/proposal_output.h"
 #include "run.h"
 
 namespace {
@@ -136,6 +137,23 @@ emscripten::val sqlScript(const std::string& input, const std::string& name) {
   return explained(input, options);
 }
 
+// The input file of a proposal that explain writes with --propose: kind is
+// "3nf" or "bcnf".
+emscripten::val proposedInput(const std::string& input,
+                              const std::string& kind) {
+  return guarded([&] {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream notes;
+    throwing(out);
+    propose(in, out,
+            kind == "3nf" ? ProposalKind::thirdNormalForm : ProposalKind::bcnf,
+            Budget::kDefault, notes);
+    complete(out);
+    return toBytes(out.str());
+  });
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(fdpreserve) {
@@ -148,4 +166,5 @@ EMSCRIPTEN_BINDINGS(fdpreserve) {
   emscripten::function("explainJson", &explainJson);
   emscripten::function("repairedInput", &repairedInput);
   emscripten::function("sqlScript", &sqlScript);
+  emscripten::function("proposedInput", &proposedInput);
 }

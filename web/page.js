@@ -300,6 +300,10 @@
     ++pending;
     worker.postMessage({ type: 'repaired', id: sent, bytes: bytes.slice().buffer });
   }
+  function askProposed(kind) {
+    ++pending;
+    worker.postMessage({ type: 'proposed', id: sent, kind, bytes: bytes.slice().buffer });
+  }
   function setWorking(working) {
     status.classList.toggle('working', working);
     if (working) {
@@ -329,6 +333,11 @@
         status.textContent = 'The SQL script could not be made: ' + failure(result);
       } else {
         download(new Uint8Array(result.sql), baseName() + '.sql');
+    if (result.type === 'proposed') {
+      if (result.error) {
+        status.textContent = 'The proposal could not be made: ' + failure(result);
+      } else {
+        download(new Uint8Array(result.proposed), `${baseName()}.${result.kind}.txt`);
       }
       return;
     }
@@ -621,6 +630,48 @@
             el('ul', { class: 'plain relations' })));
   }
 
+  // The decomposition read beside its 3NF synthesis and its BCNF
+  // decomposition, where the explanation has them, with a download of each
+  // proposal as an input file.
+  function renderProposals(proposals) {
+    const form = (row) => row.lowest_normal_form === null ? 'none'
+      : row.lowest_normal_form === 'undecided' ? `at least ${row.lowest_at_least}`
+        : row.lowest_normal_form;
+    const rows = [['read', 'As read', null], ['3nf', '3NF synthesis', '3nf'],
+                  ['bcnf', 'BCNF decomposition', 'bcnf']];
+    const body = rows.map(([key, label, kind]) => {
+      const row = proposals[key];
+      return el('tr', { 'data-row': key },
+        el('th', { scope: 'row' }, label),
+        el('td', {}, row.component_count.toLocaleString('en')),
+        el('td', {}, row.preserving ? 'yes'
+          : `no (${row.lost.length.toLocaleString('en')} lost)`),
+        el('td', {}, row.lossless ? 'yes' : 'no'),
+        el('td', {}, form(row)),
+        el('td', {}, kind ? el('button', { type: 'button', id: 'download-' + kind,
+                                           onclick: () => askProposed(kind) },
+                               'Download input') : null));
+    });
+    const lost = proposals.bcnf.lost;
+    const named = lost.slice(0, 20);
+    return el('section', { id: 'proposals', 'aria-label': 'Proposals' },
+      el('h3', { class: 'group' }, 'Proposals'),
+      el('div', { class: 'table-wrap' }, el('table', { class: 'proposals' },
+        el('thead', {}, el('tr', {},
+          ['', 'Components', 'Preserving', 'Lossless', 'Lowest normal form', '']
+            .map((head) => el('th', { scope: 'col' }, head)))),
+        el('tbody', {}, body))),
+      named.length > 0
+        ? el('p', {}, 'The BCNF decomposition loses ',
+             named.flatMap((line, i) => [i > 0 ? ', ' : '', lineLink(line)]),
+             lost.length > named.length
+               ? ` and ${(lost.length - named.length).toLocaleString('en')} more` : '',
+             '.') : null,
+      proposals.bcnf.search_complete ? null
+        : el('p', { class: 'muted' }, 'The search for a BCNF decomposition that loses ' +
+             'fewer dependencies stopped at its budget.'));
+  }
+
   function renderTrivial(d) {
     return el('li', {},
       el('span', { class: 'badge kept' }, '✓'), ' ',
@@ -666,6 +717,7 @@
     if (data.lossless !== undefined) parts.push(renderJoin(data));
     if (data.repair) parts.push(renderRepair(data.repair));
     if (data.cover) parts.push(renderDesign(data));
+    if (data.proposals) parts.push(renderProposals(data.proposals));
 
     if (lost.total > 0) {
       parts.push(paged(lost, more('lost'), (d) => renderLost(d, data, index, result.limits.columns),

@@ -15,8 +15,11 @@
 // drawn with. {type: 'more', id, group, from} is answered by
 // {type: 'more', id, group, from, items}. {type: 'repaired', id, bytes} is
 // answered by {type: 'repaired', id, repaired: ArrayBuffer}, the repaired
-// input. A failure is answered by {type: 'answer', 'more' or 'repaired',
-// id, error, code}: code is 'memory' where the core ran out of memory.
+// input. {type: 'proposed', id, kind, bytes}, kind '3nf' or 'bcnf', is
+// answered by {type: 'proposed', id, kind, proposed: ArrayBuffer}, the input
+// file of that proposal. A failure is answered by {type: 'answer', 'more',
+// 'repaired' or 'proposed', id, error, code}: code is 'memory' where the
+// core ran out of memory.
 'use strict';
 
 // Dependencies a page; a lost one shows much more than a kept one.
@@ -100,6 +103,12 @@ self.onmessage = async (event) => {
       const repaired = core.repairedInput(new Uint8Array(message.bytes));
       self.postMessage({ type: 'repaired', id, repaired: repaired.buffer },
                        [repaired.buffer]);
+      return;
+    }
+    if (message.type === 'proposed') {
+      const proposed = core.proposedInput(new Uint8Array(message.bytes), message.kind);
+      self.postMessage({ type: 'proposed', id, kind: message.kind,
+                         proposed: proposed.buffer }, [proposed.buffer]);
       return;
     }
     const started = performance.now();

@@ -255,6 +255,40 @@ test('orders: the design part names the witness of the added component', async (
   assert.match(design, /\{Zip\} → \{City\} holds in R6 but \{Zip\} is not a key of R6, and City is prime/);
 });
 
+// The input file of a proposal, as the native explain command writes it.
+function cliProposal(input, kind) {
+  return execFileSync(explainCommand, ['--propose', kind, '-'], { input });
+}
+
+test('the proposals beside the decomposition read, and their input files', async () => {
+  await page.selectOption('#example', 'orders.txt');
+  await answered();
+  const input = fs.readFileSync(path.join(examplesDir, 'orders.txt'));
+  const native = cliExplanation(input).proposals;
+  const rows = await page.$$eval('#proposals tbody tr', (trs) => trs.map((tr) =>
+    [tr.dataset.row, ...[...tr.querySelectorAll('td')].slice(0, 4).map((td) => td.textContent)]));
+  assert.deepEqual(rows, ['read', '3nf', 'bcnf'].map((key) => {
+    const row = native[key];
+    return [key, String(row.component_count),
+            row.preserving ? 'yes' : `no (${row.lost.length} lost)`,
+            row.lossless ? 'yes' : 'no', row.lowest_normal_form];
+  }));
+  assert.match(await page.locator('#proposals').textContent(),
+               /The BCNF decomposition loses line 11\./);
+  for (const kind of ['3nf', 'bcnf']) {
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.click('#download-' + kind),
+    ]);
+    assert.equal(download.suggestedFilename(), `orders.${kind}.txt`);
+    const proposed = fs.readFileSync(await download.path());
+    assert.deepEqual(proposed, cliProposal(input, kind));
+    // The 3NF synthesis preserves every dependency; the BCNF decomposition
+    // of this schema cannot.
+    assert.equal(cliReport(proposed).preserving, kind === '3nf');
+  }
+});
+
 test('timetable: the derivation across two components', async () => {
   await page.selectOption('#example', 'timetable.txt');
   await answered();
