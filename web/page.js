@@ -333,6 +333,9 @@
         status.textContent = 'The SQL script could not be made: ' + failure(result);
       } else {
         download(new Uint8Array(result.sql), baseName() + '.sql');
+      }
+      return;
+    }
     if (result.type === 'proposed') {
       if (result.error) {
         status.textContent = 'The proposal could not be made: ' + failure(result);
