@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/adjacency.h"
+#include "analysis/closure_engine.h"
+#include "analysis/cut_closure_memo.h"
 #include "analysis/marks.h"
 #include "analysis/projected_closure.h"
 #include "model/input.h"
@@ -30,8 +33,10 @@ struct DependencyExplanation {
 
   // When it holds: the first component that holds X and Y, or -1; and
   // otherwise the derivation. Without every step asked for, steps holds
-  // only the pruned derivation: the steps whose gains reach Y or a later
-  // kept step's from.
+  // only the pruned derivation: walking back from Y, a step keeps only the
+  // gains that Y or a later kept step's from asks for, and only the part of
+  // its from that the closure under F used to derive those; a step left
+  // with no gains is dropped.
   int inside = -1;
   std::vector<ExplainedStep> steps;
   int neededComponents = 0;  // distinct components of the needed steps
@@ -125,6 +130,12 @@ class Explanation {
   int firstComponentHolding(std::span<const int> x,
                             std::span<const int> y) const;
   void sortByPosition(std::vector<int>& attributes) const;
+  void prune(std::span<const int> y);
+  void usedFrom(int j, std::span<const int> from, std::span<const int> gains,
+                std::vector<int>& used);
+  bool direct(int b, std::vector<int>& used);
+  bool traceClosure(std::span<const int> from, std::span<const int> targets);
+  void walkBack(std::span<const int> targets, std::vector<int>& used);
 
   const Input& input;
   OwnedClosure owned;
@@ -147,6 +158,27 @@ class Explanation {
   Marks componentSeen;
   std::vector<char> keep;  // by step of the trace: part of the derivation
   std::vector<std::pair<int, int>> nothing;  // first component, attribute
+
+  // The pruning's closures, and what it keeps of one step at a time.
+  ClosureEngine engine;
+  std::vector<int> via;  // by attribute: the dependency that derived it
+  Marks sought;          // the gains still to be derived
+  Marks inFrom;
+  Marks traced;  // met by the walk back through via
+  std::vector<int> walk;
+  std::vector<int> prunedGains;
+  std::vector<int> usedOne;
+  std::vector<int> rest;
+  Adjacency derivers;  // by attribute: the dependencies with it on the right
+  bool deriversMade = false;
+  // For components of at most 64 attributes: by component and the mask of
+  // a step's from over its positions, an entry, whose positions known are
+  // those of the attributes found derived, and whose 64 masks in usedMasks
+  // hold, at those positions, the part of from each was derived from.
+  CutClosureMemo usedMemo;
+  std::vector<std::uint64_t> usedEntries;
+  std::vector<std::uint64_t> usedMasks;
+  std::vector<int> positionIn;  // by attribute, in the step's component
 };
 
 #endif  // FDPRESERVE_ANALYSIS_EXPLANATION_H_

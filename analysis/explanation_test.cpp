@@ -69,6 +69,27 @@ TEST(ExplanationTest, KeepsTheStepsThatAKeptStepStartsFrom) {
   EXPECT_EQ(d.neededComponents, 3);
 }
 
+// A kept step keeps only the gains asked for and the part of its from that
+// derives them; every step asked for shows the whole closure.
+TEST(ExplanationTest, PrunesGainsAndFromToWhatTheDerivationUses) {
+  // A -> D: R1 gains B and C from A, but only C leads on; R2 derives D
+  // from C alone, though it starts from B and C.
+  Schema s("A,B,C\nB,C,D\n", {"A->B", "A->C", "C->D", "A->D"});
+  Explanation e(s.input);
+  const DependencyExplanation& pruned = e.explain(3, false);
+  ASSERT_TRUE(pruned.holds);
+  EXPECT_EQ(steps(e, pruned), (Names{"R1: A -> C", "R2: C -> D"}));
+  EXPECT_EQ(steps(e, e.explain(3, true)),
+            (Names{"R1: A -> B C", "R2: B C -> D"}));
+  // A from reached only through an attribute outside the component: E.
+  Schema far("A,B,C\nA,B,D\n",
+             {"A->B", "A->C", "A->E", "E,B->D", "C->D", "A,C->D"});
+  Explanation f(far.input);
+  const DependencyExplanation& through = f.explain(5, false);
+  ASSERT_TRUE(through.holds);
+  EXPECT_EQ(steps(f, through), (Names{"R2: A -> D"}));
+}
+
 TEST(ExplanationTest, TellsTheClosureOfNothingAsAStepFromNothing) {
   Schema s("A,B,C\nC,D\n", {"->B", "A,B->C", "C->D", "A->D", "C->B"});
   Explanation e(s.input);
