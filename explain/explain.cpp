@@ -36,7 +36,7 @@ int explain(std::istream& source, std::ostream& out,
   // which are lost.
   Explanation explanation(read, preservation);
   if (options.json) {
-    writeJson(explanation, options.all, out);
+    writeJson(explanation, options.all, options.rows, out);
   } else {
     writeText(explanation, options.all, out);
   }

@@ -11,6 +11,7 @@
 struct ExplainOptions {
   bool json = false;    // --json: one JSON document instead of text
   bool all = false;     // --all: every step of every dependency
+  bool rows = false;    // --rows: the counterexamples' rows in the JSON
   bool repair = false;  // --repair: the repaired input file instead
   // --budget: the units each inherently large question may spend.
   std::uint64_t budget = Budget::kDefault;

@@ -83,7 +83,7 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
   options.json = true;
   const std::string json = explained("A,B\nA,C\n\nA->B\nB->C\n", options, 1);
   EXPECT_EQ(json,
-            "{\n\"format\": 1,\n\"attributes\": [\"A\", \"B\", "
+            "{\n\"format\": 2,\n\"attributes\": [\"A\", \"B\", "
             "\"C\"],\n\"components\": [\n"
             "{\"line\": 1, \"attributes\": [\"A\", \"B\"]},\n"
             "{\"line\": 2, \"attributes\": [\"A\", \"C\"]}\n],\n"
@@ -91,8 +91,7 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
             "{\"line\": 4, \"left\": [\"A\"], \"right\": [\"B\"], \"holds\": "
             "true, \"inside\": 1},\n"
             "{\"line\": 5, \"left\": [\"B\"], \"right\": [\"C\"], \"holds\": "
-            "false, \"reached\": [\"B\"], \"missing\": [\"C\"], "
-            "\"counterexample\": {\"rows\": [\"000\", \"101\"]}}\n],\n"
+            "false, \"reached\": [\"B\"], \"missing\": [\"C\"]}\n],\n"
             "\"counts\": {\"dependencies\": 2, \"hold\": 1, \"lost\": 1},\n"
             "\"first_lost_line\": 5,\n\"lossless\": true,\n"
             "\"witness_component\": 1,\n"

@@ -18,8 +18,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: fdpreserve-explain [--json] [--all] [--budget N] INPUT | --repair "
-    "INPUT";
+    "usage: fdpreserve-explain [--json] [--rows] [--all] [--budget N] INPUT | "
+    "--repair INPUT";
 
 #ifndef FDPRESERVE_VERSION
 #define FDPRESERVE_VERSION "unknown"
@@ -59,6 +59,8 @@ int runMain(int argc, char** argv) {
                    "INPUT (- for standard\ninput) how the components keep it, "
                    "or two rows that show it lost.\n"
                    "  --json     one JSON document instead of text\n"
+                   "  --rows     with --json, the two rows of each "
+                   "counterexample as well\n"
                    "  --all      every step of every dependency\n"
                    "  --repair   the input with the components that make it "
                    "preserving and\n"
@@ -78,6 +80,8 @@ int runMain(int argc, char** argv) {
     }
     if (arg == "--json") {
       options.json = true;
+    } else if (arg == "--rows") {
+      options.rows = true;
     } else if (arg == "--all") {
       options.all = true;
     } else if (arg == "--repair") {
@@ -100,6 +104,9 @@ int runMain(int argc, char** argv) {
   if (!havePath) {
     std::cerr << kUsage << '\n';
     return 2;
+  }
+  if (options.rows && !options.json) {
+    return trouble(std::string("--rows needs --json (") + kUsage + ")");
   }
   if (options.repair && (options.json || options.all)) {
     return trouble(std::string("--repair takes no --json or --all (") + kUsage +

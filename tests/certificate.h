@@ -11,7 +11,8 @@
 // gains, inside its component, only what the closure under F of its start
 // gives, and starts only from what X and the steps before it give. A closed
 // Z proves that it is lost: Z holds X and not Y, and no component's closure
-// adds to it, and the two rows of the counterexample agree on exactly Z.
+// adds to it, and the two rows of the counterexample, where given, agree on
+// exactly Z.
 // Steps given for a lost dependency must derive its Z.
 namespace certificate {
 

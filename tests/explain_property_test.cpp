@@ -184,6 +184,9 @@ bool checkOne(const std::string& input, bool all,
   ExplainOptions options;
   options.json = true;
   options.all = all;
+  // With the rows, which a corruption may alter; the differential test
+  // checks explanations without them.
+  options.rows = true;
   const int status = explain(in, out, options, preservation);
   const bool verdict = preserves(input);
   EXPECT_EQ(status, verdict ? 0 : 1)
