@@ -76,6 +76,24 @@ std::vector<int> Explanation::lost() const {
   return out;
 }
 
+void Explanation::decide() {
+  assert(test);
+  for (int i = 0; i < count; ++i) {
+    if (foundLost[i] != kUnexplained) continue;
+    const bool holds = test->holds(i);
+    foundLost[i] = holds ? kHolds : kLost;
+    ++explained;
+    lostFound += !holds;
+  }
+}
+
+int Explanation::firstLost() const {
+  for (int i = 0; i < count; ++i) {
+    if (foundLost[i] == kLost) return i;
+  }
+  return -1;
+}
+
 void Explanation::sortByPosition(std::vector<int>& attributes) const {
   std::sort(attributes.begin(), attributes.end(),
             [&](int a, int b) { return positionOf[a] < positionOf[b]; });

@@ -101,8 +101,29 @@ class Explanation {
   // stays valid until the next call.
   const DependencyExplanation& explain(int i, bool allSteps);
 
-  // How many dependencies explain has found lost so far.
+  // Decides every dependency not explained yet, without explaining it, so
+  // that lostCount, lost and firstLost tell the verdict before any
+  // explanation is given. Costs one untraced test of each.
+  void decide();
+
+  // How many dependencies explain or decide has found lost so far.
   int lostCount() const { return lostFound; }
+
+  // The first dependency found lost so far, as a position in F, or -1.
+  int firstLost() const;
+
+  // Whether dependency i, which must have been decided or explained, was
+  // found lost.
+  bool isLost(int i) const {
+    assert(i >= 0 && i < count && foundLost[i] != kUnexplained);
+    return foundLost[i] == kLost;
+  }
+
+  // The first component that holds both sides of dependency i, or -1: the
+  // component that explain names for one that holds inside.
+  int insideComponent(int i) const {
+    return firstComponentHolding(left(i), right(i));
+  }
 
   // The dependencies that explain has found lost so far, as positions in
   // F, ascending: after every one is explained, all that the components

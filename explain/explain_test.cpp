@@ -78,6 +78,49 @@ TEST(ExplainTest, TellsMissingAttributesThatNoComponentHolds) {
             std::string::npos);
 }
 
+// A large explanation puts its summary first, lists every lost dependency
+// but tells only the first few of each kind whole, counts the dependencies
+// that hold beyond those, and shortens long sets; --all shows everything.
+TEST(ExplainTest, ShortensALargeExplanationUnlessAllIsAsked) {
+  std::string input = "A,B";
+  for (int i = 1; i <= 20; ++i) input += ",C" + std::to_string(i);
+  input += "\nB,D\nE,F\n\nA->B\nB->D\nA->D\nA,B->A\nG,E->G\n";
+  for (int i = 1; i <= 20; ++i) {
+    const std::string c = "C" + std::to_string(i);
+    input += c + "->A\n" + c + "->D\n";
+    if (i <= 10) input += c + "->E\n";
+  }
+  // 23 hold inside a component, 21 through components, 1 trivially (G lies
+  // in no component), and the 10 into E are lost.
+  const std::string text = explained(input, {}, 1);
+  EXPECT_EQ(text.rfind("Summary: 45 of 55 dependencies hold and 10 are lost, "
+                       "the first on line 12 (C1 -> E): not preserving.\n",
+                       0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("  R1 (line 1): A, B, C1, C2, C3, C4, C5, C6, C7, C8, "
+                      "C9, C10, C11, C12, C13, C14 and 6 more; --all lists "
+                      "them\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(occurrences(text, "    holds inside R"), 5);
+  EXPECT_EQ(occurrences(text, "    holds through "), 5);
+  EXPECT_EQ(occurrences(text, "    holds: its right side lies in its left"), 1);
+  EXPECT_EQ(occurrences(text, "-> E\n    LOST\n"), 5);
+  EXPECT_EQ(occurrences(text, "-> E\n    LOST: the components derive Z = "), 5);
+  EXPECT_NE(text.find("  (not shown: 34 more that hold, 18 inside a component "
+                      "and 16 through components; --all lists them)\n"),
+            std::string::npos)
+      << text;
+
+  ExplainOptions all;
+  all.all = true;
+  const std::string every = explained(input, all, 1);
+  EXPECT_EQ(every.find("--all lists them"), std::string::npos);
+  EXPECT_EQ(occurrences(every, "    holds inside R"), 23);
+  EXPECT_EQ(occurrences(every, "-> E\n    LOST\n"), 10);
+}
+
 TEST(ExplainTest, WritesJsonWhenAsked) {
   ExplainOptions options;
   options.json = true;

@@ -342,8 +342,8 @@ TEST_F(ExplainCliTest, EmptyInputIsPreserving) {
   Outcome o = run("-", "/dev/null");
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out,
-            "Components: none\n\nDependencies: none\n\n"
-            "Summary: 0 of 0 dependencies hold, none is lost: preserving.\n"
+            "Summary: 0 of 0 dependencies hold, none is lost: preserving.\n\n"
+            "Components: none\n\nDependencies: none\n"
             "\njoin: lossy: there is no component, so no row of the chase "
             "becomes whole.\n\nrepair: none possible: there is no component "
             "and no lost dependency.\n");
