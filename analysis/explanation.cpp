@@ -309,7 +309,7 @@ void Explanation::usedFrom(int j, std::span<const int> from,
     traced.clear();
     rest.clear();
     for (int b : gains) {
-      if (!direct(b, used)) rest.push_back(b);
+      if (!direct(b, used) && !fromOne(b, from, used)) rest.push_back(b);
     }
     if (rest.empty()) return;
     if (traceClosure(from, rest)) {
@@ -348,7 +348,7 @@ void Explanation::usedFrom(int j, std::span<const int> from,
     if (known >> p & 1) continue;
     traced.clear();
     usedOne.clear();
-    if (direct(b, usedOne)) {
+    if (direct(b, usedOne) || fromOne(b, from, usedOne)) {
       masks[p] = maskOf(usedOne);
       known |= std::uint64_t{1} << p;
     } else {
@@ -392,6 +392,22 @@ bool Explanation::direct(int b, std::vector<int>& used) {
       if (traced.add(a)) used.push_back(a);
     }
     return true;
+  }
+  return false;
+}
+
+// Adds to used, once as traced tells, an attribute of from whose closure
+// under F holds b, if one does and the test keeps the closures of single
+// attributes; returns whether one was found.
+bool Explanation::fromOne(int b, std::span<const int> from,
+                          std::vector<int>& used) {
+  for (int a : from) {
+    const int holds = test->singleClosureHolds(a, b);
+    if (holds == -1) return false;
+    if (holds == 1) {
+      if (traced.add(a)) used.push_back(a);
+      return true;
+    }
   }
   return false;
 }

@@ -155,6 +155,7 @@ class Explanation {
   void usedFrom(int j, std::span<const int> from, std::span<const int> gains,
                 std::vector<int>& used);
   bool direct(int b, std::vector<int>& used);
+  bool fromOne(int b, std::span<const int> from, std::vector<int>& used);
   bool traceClosure(std::span<const int> from, std::span<const int> targets);
   void walkBack(std::span<const int> targets, std::vector<int>& used);
 
@@ -192,6 +193,7 @@ class Explanation {
   std::vector<int> rest;
   Adjacency derivers;  // by attribute: the dependencies with it on the right
   bool deriversMade = false;
+
   // For components of at most 64 attributes: by component and the mask of
   // a step's from over its positions, an entry, whose positions known are
   // those of the attributes found derived, and whose 64 masks in usedMasks
