@@ -121,6 +121,28 @@ TEST(ExplainTest, ShortensALargeExplanationUnlessAllIsAsked) {
   EXPECT_EQ(occurrences(every, "-> E\n    LOST\n"), 10);
 }
 
+// A wide component's table keeps the columns that tell the story: those of
+// the dependency and those on which the rows agree.
+TEST(ExplainTest, CutsTheTablesOfWideComponents) {
+  std::string input = "A,B";
+  for (int i = 1; i <= 30; ++i) input += ",C" + std::to_string(i);
+  input += ",K\nK,D\n\nA->D\nA->K\n";
+  const std::string text = explained(input, {}, 1);
+  EXPECT_NE(text.find("        R1  A  B  C1  C2  C3  C4  C5  C6  C7  C8  C9  "
+                      "C10  C11  C12  C13  C14  C15  C16  C17  C18  C19  C20  "
+                      "C21  K\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("            (not shown: 9 more columns, on which the "
+                      "rows differ; --all shows them)\n"),
+            std::string::npos)
+      << text;
+  ExplainOptions all;
+  all.all = true;
+  EXPECT_EQ(explained(input, all, 1).find("not shown: 9 more columns"),
+            std::string::npos);
+}
+
 TEST(ExplainTest, WritesJsonWhenAsked) {
   ExplainOptions options;
   options.json = true;

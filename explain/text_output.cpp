@@ -34,6 +34,7 @@ class TextWriter {
     names.resize(e.universe().size());
     for (int a : e.universe()) names[a] = shownName(e.name(a));
     marks.assign(e.universe().size(), 0);
+    taken.assign(e.universe().size(), 0);
   }
 
   // The verdict, with the counts of dependencies that hold and are lost;
@@ -201,6 +202,52 @@ class TextWriter {
     }
   }
 
+  // The table of a component for the lost dependency whose attributes are
+  // marked. Without every step asked for, a component of more than
+  // kMostColumns attributes shows only that many: those of the dependency,
+  // then those on which the rows agree, then the others, each in the
+  // component's order; the rest are counted.
+  void componentTable(const std::string& label,
+                      std::span<const int> attributes) {
+    if (all || attributes.size() <= static_cast<std::size_t>(kMostColumns)) {
+      table(label, attributes);
+      return;
+    }
+    // Chosen in three passes, shown in the component's order.
+    int left = kMostColumns;
+    auto choose = [&](auto&& wanted) {
+      for (int a : attributes) {
+        if (left > 0 && !taken[a] && wanted(a)) {
+          taken[a] = 1;
+          --left;
+        }
+      }
+    };
+    choose([&](int a) { return marks[a] != 0; });
+    choose([&](int a) { return e.agrees(a); });
+    choose([](int) { return true; });
+    columns.clear();
+    int agreeing = 0, differing = 0;
+    for (int a : attributes) {
+      if (taken[a]) {
+        columns.push_back(a);
+        taken[a] = 0;
+      } else {
+        ++(e.agrees(a) ? agreeing : differing);
+      }
+    }
+    table(label, columns);
+    out << "            (not shown: " << agreeing + differing
+        << " more columns, ";
+    if (agreeing == 0) {
+      out << "on which the rows differ";
+    } else {
+      out << "the rows agreeing on " << agreeing << " and differing on "
+          << differing;
+    }
+    out << "; --all shows them)\n";
+  }
+
   // What kind of component j is for the lost dependency whose attributes
   // are marked: the rows agree on it, it holds no attribute of the
   // dependency, it holds a missing one, or it holds some other.
@@ -267,7 +314,7 @@ class TextWriter {
     for (int j : chosen) {
       std::string label = "R";
       label += std::to_string(j + 1);
-      table(label, e.attributesOf(j));
+      componentTable(label, e.attributesOf(j));
     }
     for (int a : e.left(i)) marks[a] = 0;
     for (int a : e.right(i)) marks[a] = 0;
@@ -340,6 +387,8 @@ class TextWriter {
                                    // 2 missing from Z
   std::vector<int> byKind[4];      // the components of each kind
   std::vector<int> chosen;         // the components whose tables are shown
+  std::vector<int> columns;        // the columns of a table shown
+  std::vector<char> taken;         // by attribute id: one of the columns
   std::vector<int> outside;        // missing attributes of no component
 };
 
