@@ -428,8 +428,9 @@ int main(int argc, char** argv) {
   for (const Workload& w : workloads) {
     // explain is not measured on the largest inputs: on the million-line
     // family (15 MB of input, a million lost dependencies over 5,000
-    // attributes) the chase and the repair take minutes, and its JSON runs
-    // to some 500 MB, which its floor would have to hold in memory.
+    // attributes) the chase takes seconds and the repair minutes, and its
+    // JSON runs to some 120 MB, which its floor would have to hold in
+    // memory.
     if (w.onRequest || w.noExplain || w.bytes > (4u << 20)) continue;
     benchmark::internal::Benchmark* b =
         benchmark::RegisterBenchmark(("explain/" + w.name).c_str(),
