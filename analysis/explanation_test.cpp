@@ -81,13 +81,39 @@ TEST(ExplanationTest, PrunesGainsAndFromToWhatTheDerivationUses) {
   EXPECT_EQ(steps(e, pruned), (Names{"R1: A -> C", "R2: C -> D"}));
   EXPECT_EQ(steps(e, e.explain(3, true)),
             (Names{"R1: A -> B C", "R2: B C -> D"}));
-  // A from reached only through an attribute outside the component: E.
+  // D follows from A only through C, outside R2: no one dependency gives it
+  // from R2's from, the closure of A or a closure from A and B does, with
+  // the closures of single attributes kept or not.
   Schema far("A,B,C\nA,B,D\n",
              {"A->B", "A->C", "A->E", "E,B->D", "C->D", "A,C->D"});
-  Explanation f(far.input);
-  const DependencyExplanation& through = f.explain(5, false);
-  ASSERT_TRUE(through.holds);
-  EXPECT_EQ(steps(f, through), (Names{"R2: A -> D"}));
+  for (std::size_t singles : {std::size_t{4} << 20, std::size_t{0}}) {
+    PreservationOptions options;
+    options.mostSingleBytes = singles;
+    Explanation f(far.input, options);
+    const DependencyExplanation& through = f.explain(5, false);
+    ASSERT_TRUE(through.holds);
+    EXPECT_EQ(steps(f, through), (Names{"R2: A -> D"})) << singles;
+  }
+}
+
+// Where a closure from a step's whole from would run long, the closure of
+// one attribute of it still shows the part that derives the gain.
+TEST(ExplanationTest, PrunesTheFromOfALongDerivationToOneAttribute) {
+  // P -> D: R1 gains A and B from P, R2 gains D from them; D follows from A
+  // through a chain of 300 attributes that no component holds, and B has
+  // 300 uses of its own.
+  std::vector<std::string> fds = {"P->A", "P->B", "A->X1", "X300->D"};
+  for (int k = 1; k < 300; ++k) {
+    fds.push_back("X" + std::to_string(k) + "->X" + std::to_string(k + 1));
+  }
+  for (int k = 1; k <= 300; ++k) fds.push_back("B->Y" + std::to_string(k));
+  fds.push_back("P->D");
+  Schema s("P,A,B\nA,B,D\n", fds);
+  Explanation e(s.input);
+  const DependencyExplanation& d =
+      e.explain(static_cast<int>(fds.size()) - 1, false);
+  ASSERT_TRUE(d.holds);
+  EXPECT_EQ(steps(e, d), (Names{"R1: P -> A", "R2: A -> D"}));
 }
 
 TEST(ExplanationTest, TellsTheClosureOfNothingAsAStepFromNothing) {
