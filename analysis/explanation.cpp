@@ -391,7 +391,7 @@ bool Explanation::direct(int b, std::vector<int>& used) {
     for (int a : x) {
       if (traced.add(a)) used.push_back(a);
     }
-    return true;
+    return true;  // the first that gives b at once
   }
   return false;
 }
