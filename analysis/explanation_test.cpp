@@ -21,7 +21,9 @@ Names names(const Explanation& e, std::span<const int> ids) {
 Names steps(const Explanation& e, const DependencyExplanation& d) {
   Names out;
   for (const ExplainedStep& s : d.steps) {
-    std::string text = "R" + std::to_string(s.component + 1) + ":";
+    std::string text = "R";
+    text += std::to_string(s.component + 1);
+    text += ':';
     for (int a : s.from) text += " " + e.name(a);
     text += " ->";
     for (int a : s.gains) text += " " + e.name(a);
@@ -94,6 +96,17 @@ TEST(ExplanationTest, PrunesGainsAndFromToWhatTheDerivationUses) {
     ASSERT_TRUE(through.holds);
     EXPECT_EQ(steps(f, through), (Names{"R2: A -> D"})) << singles;
   }
+  // The same for two gains at once, D and E, through C.
+  Schema two("P,A,B\nA,B,D,E\n",
+             {"P->A", "P->B", "A->C", "C->D", "C->E", "P->D,E"});
+  for (std::size_t singles : {std::size_t{4} << 20, std::size_t{0}}) {
+    PreservationOptions options;
+    options.mostSingleBytes = singles;
+    Explanation f(two.input, options);
+    const DependencyExplanation& both = f.explain(5, false);
+    ASSERT_TRUE(both.holds);
+    EXPECT_EQ(steps(f, both), (Names{"R1: P -> A", "R2: A -> D E"})) << singles;
+  }
 }
 
 // Where a closure from a step's whole from would run long, the closure of
@@ -102,11 +115,14 @@ TEST(ExplanationTest, PrunesTheFromOfALongDerivationToOneAttribute) {
   // P -> D: R1 gains A and B from P, R2 gains D from them; D follows from A
   // through a chain of 300 attributes that no component holds, and B has
   // 300 uses of its own.
+  auto named = [](std::string prefix, int k) {
+    return prefix.append(std::to_string(k));
+  };
   std::vector<std::string> fds = {"P->A", "P->B", "A->X1", "X300->D"};
   for (int k = 1; k < 300; ++k) {
-    fds.push_back("X" + std::to_string(k) + "->X" + std::to_string(k + 1));
+    fds.push_back(named("X", k).append(named("->X", k + 1)));
   }
-  for (int k = 1; k <= 300; ++k) fds.push_back("B->Y" + std::to_string(k));
+  for (int k = 1; k <= 300; ++k) fds.push_back(named("B->Y", k));
   fds.push_back("P->D");
   Schema s("P,A,B\nA,B,D\n", fds);
   Explanation e(s.input);

@@ -83,10 +83,10 @@ TEST(ExplainTest, TellsMissingAttributesThatNoComponentHolds) {
 // that hold beyond those, and shortens long sets; --all shows everything.
 TEST(ExplainTest, ShortensALargeExplanationUnlessAllIsAsked) {
   std::string input = "A,B";
-  for (int i = 1; i <= 20; ++i) input += ",C" + std::to_string(i);
+  for (int i = 1; i <= 20; ++i) input.append(",C").append(std::to_string(i));
   input += "\nB,D\nE,F\n\nA->B\nB->D\nA->D\nA,B->A\nG,E->G\n";
   for (int i = 1; i <= 20; ++i) {
-    const std::string c = "C" + std::to_string(i);
+    const std::string c = std::string("C").append(std::to_string(i));
     input += c + "->A\n" + c + "->D\n";
     if (i <= 10) input += c + "->E\n";
   }
@@ -125,7 +125,7 @@ TEST(ExplainTest, ShortensALargeExplanationUnlessAllIsAsked) {
 // the dependency and those on which the rows agree.
 TEST(ExplainTest, CutsTheTablesOfWideComponents) {
   std::string input = "A,B";
-  for (int i = 1; i <= 30; ++i) input += ",C" + std::to_string(i);
+  for (int i = 1; i <= 30; ++i) input.append(",C").append(std::to_string(i));
   input += ",K\nK,D\n\nA->D\nA->K\n";
   const std::string text = explained(input, {}, 1);
   EXPECT_NE(text.find("        R1  A  B  C1  C2  C3  C4  C5  C6  C7  C8  C9  "
