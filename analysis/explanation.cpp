@@ -181,24 +181,7 @@ const DependencyExplanation& Explanation::explain(int i, bool allSteps) {
     }
   }
 
-  // What the closure of the empty set derives enters Z first, as one step
-  // with an empty from for each first component that holds some of it.
-  nothing.clear();
-  for (int a : trace.fromNothing()) {
-    nothing.emplace_back(test->componentsHolding(a)[0], a);
-  }
-  std::sort(nothing.begin(), nothing.end(), [&](const auto& p, const auto& q) {
-    return p.first != q.first ? p.first < q.first
-                              : positionOf[p.second] < positionOf[q.second];
-  });
-  for (std::size_t k = 0; k < nothing.size();) {
-    ExplainedStep step{nothing[k].first, {}, {}, !result.holds};
-    for (; k < nothing.size() && nothing[k].first == step.component; ++k) {
-      step.gains.push_back(nothing[k].second);
-      step.needed = step.needed || needed.has(nothing[k].second);
-    }
-    if (step.needed || allSteps) result.steps.push_back(std::move(step));
-  }
+  stepsFromNothing(false, allSteps);
 
   for (int s = 0; s < stepCount; ++s) {
     if (!keep[s] && !allSteps) continue;
@@ -220,6 +203,33 @@ const DependencyExplanation& Explanation::explain(int i, bool allSteps) {
     }
   }
   return result;
+}
+
+// What the closure of the empty set derives enters Z first, as one step
+// with an empty from for each first component that holds some of it; they
+// are added to the steps, needed when a lost dependency's or when they gain
+// something needed. Pruned, they gain only what is needed, and any step
+// that gains something is kept; otherwise they gain all of it, and only
+// the needed ones are kept unless allSteps.
+void Explanation::stepsFromNothing(bool pruned, bool allSteps) {
+  nothing.clear();
+  for (int a : trace.fromNothing()) {
+    if (!pruned || needed.has(a)) {
+      nothing.emplace_back(test->componentsHolding(a)[0], a);
+    }
+  }
+  std::sort(nothing.begin(), nothing.end(), [&](const auto& p, const auto& q) {
+    return p.first != q.first ? p.first < q.first
+                              : positionOf[p.second] < positionOf[q.second];
+  });
+  for (std::size_t k = 0; k < nothing.size();) {
+    ExplainedStep step{nothing[k].first, {}, {}, pruned || !result.holds};
+    for (; k < nothing.size() && nothing[k].first == step.component; ++k) {
+      step.gains.push_back(nothing[k].second);
+      step.needed = step.needed || needed.has(nothing[k].second);
+    }
+    if (step.needed || allSteps) result.steps.push_back(std::move(step));
+  }
 }
 
 // The pruned derivation of Y, from the trace of a test that held: walking
@@ -248,22 +258,7 @@ void Explanation::prune(std::span<const int> y) {
     steps.push_back(std::move(step));
   }
   const std::size_t derivedEnd = steps.size();
-
-  nothing.clear();
-  for (int a : trace.fromNothing()) {
-    if (needed.has(a)) nothing.emplace_back(test->componentsHolding(a)[0], a);
-  }
-  std::sort(nothing.begin(), nothing.end(), [&](const auto& p, const auto& q) {
-    return p.first != q.first ? p.first < q.first
-                              : positionOf[p.second] < positionOf[q.second];
-  });
-  for (std::size_t k = 0; k < nothing.size();) {
-    ExplainedStep step{nothing[k].first, {}, {}, true};
-    for (; k < nothing.size() && nothing[k].first == step.component; ++k) {
-      step.gains.push_back(nothing[k].second);
-    }
-    steps.push_back(std::move(step));
-  }
+  stepsFromNothing(true, false);
   // Backwards, then the steps from nothing: the latter first, then the
   // rest in the order taken.
   std::reverse(steps.begin(), steps.begin() + derivedEnd);

@@ -151,6 +151,7 @@ class Explanation {
   int firstComponentHolding(std::span<const int> x,
                             std::span<const int> y) const;
   void sortByPosition(std::vector<int>& attributes) const;
+  void stepsFromNothing(bool pruned, bool allSteps);
   void prune(std::span<const int> y);
   void usedFrom(int j, std::span<const int> from, std::span<const int> gains,
                 std::vector<int>& used);
