@@ -88,10 +88,8 @@ void Explanation::decide() {
 }
 
 int Explanation::firstLost() const {
-  for (int i = 0; i < count; ++i) {
-    if (foundLost[i] == kLost) return i;
-  }
-  return -1;
+  const auto at = std::find(foundLost.begin(), foundLost.end(), kLost);
+  return at == foundLost.end() ? -1 : static_cast<int>(at - foundLost.begin());
 }
 
 void Explanation::sortByPosition(std::vector<int>& attributes) const {
