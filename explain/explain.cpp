@@ -75,7 +75,7 @@ int explain(std::istream& source, std::ostream& out,
   // which are lost.
   Explanation explanation(read, preservation);
   if (options.json) {
-    writeJson(explanation, options.all, out, &design);
+    writeJson(explanation, options.all, options.rows, out, &design);
   } else {
     writeText(explanation, options.all, out);
   }

@@ -12,6 +12,7 @@
 struct ExplainOptions {
   bool json = false;    // --json: one JSON document instead of text
   bool all = false;     // --all: every step of every dependency
+  bool rows = false;    // --rows: the counterexamples' rows in the JSON
   bool repair = false;  // --repair: the repaired input file instead
   bool sql = false;     // --sql: the SQL script of the tables instead
   // The input's path as given, or "-" for standard input, which the SQL

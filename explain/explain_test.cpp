@@ -78,12 +78,77 @@ TEST(ExplainTest, TellsMissingAttributesThatNoComponentHolds) {
             std::string::npos);
 }
 
+// A large explanation puts its summary first, lists every lost dependency
+// but tells only the first few of each kind whole, counts the dependencies
+// that hold beyond those, and shortens long sets; --all shows everything.
+TEST(ExplainTest, ShortensALargeExplanationUnlessAllIsAsked) {
+  std::string input = "A,B";
+  for (int i = 1; i <= 20; ++i) input.append(",C").append(std::to_string(i));
+  input += "\nB,D\nE,F\n\nA->B\nB->D\nA->D\nA,B->A\nG,E->G\n";
+  for (int i = 1; i <= 20; ++i) {
+    const std::string c = std::string("C").append(std::to_string(i));
+    input += c + "->A\n" + c + "->D\n";
+    if (i <= 10) input += c + "->E\n";
+  }
+  // 23 hold inside a component, 21 through components, 1 trivially (G lies
+  // in no component), and the 10 into E are lost.
+  const std::string text = explained(input, {}, 1);
+  EXPECT_EQ(text.rfind("Summary: 45 of 55 dependencies hold and 10 are lost, "
+                       "the first on line 12 (C1 -> E): not preserving.\n",
+                       0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("  R1 (line 1): A, B, C1, C2, C3, C4, C5, C6, C7, C8, "
+                      "C9, C10, C11, C12, C13, C14 and 6 more; --all lists "
+                      "them\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(occurrences(text, "    holds inside R"), 5);
+  EXPECT_EQ(occurrences(text, "    holds through "), 5);
+  EXPECT_EQ(occurrences(text, "    holds: its right side lies in its left"), 1);
+  EXPECT_EQ(occurrences(text, "-> E\n    LOST\n"), 5);
+  EXPECT_EQ(occurrences(text, "-> E\n    LOST: the components derive Z = "), 5);
+  EXPECT_NE(text.find("  (not shown: 34 more that hold, 18 inside a component "
+                      "and 16 through components; --all lists them)\n"),
+            std::string::npos)
+      << text;
+
+  ExplainOptions all;
+  all.all = true;
+  const std::string every = explained(input, all, 1);
+  EXPECT_EQ(every.find("--all lists them"), std::string::npos);
+  EXPECT_EQ(occurrences(every, "    holds inside R"), 23);
+  EXPECT_EQ(occurrences(every, "-> E\n    LOST\n"), 10);
+}
+
+// A wide component's table keeps the columns that tell the story: those of
+// the dependency and those on which the rows agree.
+TEST(ExplainTest, CutsTheTablesOfWideComponents) {
+  std::string input = "A,B";
+  for (int i = 1; i <= 30; ++i) input.append(",C").append(std::to_string(i));
+  input += ",K\nK,D\n\nA->D\nA->K\n";
+  const std::string text = explained(input, {}, 1);
+  EXPECT_NE(text.find("        R1  A  B  C1  C2  C3  C4  C5  C6  C7  C8  C9  "
+                      "C10  C11  C12  C13  C14  C15  C16  C17  C18  C19  C20  "
+                      "C21  K\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("            (not shown: 9 more columns, on which the "
+                      "rows differ; --all shows them)\n"),
+            std::string::npos)
+      << text;
+  ExplainOptions all;
+  all.all = true;
+  EXPECT_EQ(explained(input, all, 1).find("not shown: 9 more columns"),
+            std::string::npos);
+}
+
 TEST(ExplainTest, WritesJsonWhenAsked) {
   ExplainOptions options;
   options.json = true;
   const std::string json = explained("A,B\nA,C\n\nA->B\nB->C\n", options, 1);
   EXPECT_EQ(json,
-            "{\n\"format\": 1,\n\"attributes\": [\"A\", \"B\", "
+            "{\n\"format\": 2,\n\"attributes\": [\"A\", \"B\", "
             "\"C\"],\n\"components\": [\n"
             "{\"line\": 1, \"attributes\": [\"A\", \"B\"], \"keys\": "
             "[[\"A\"]], \"keys_complete\": true, \"projected\": "
@@ -97,8 +162,7 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
             "{\"line\": 4, \"left\": [\"A\"], \"right\": [\"B\"], \"holds\": "
             "true, \"inside\": 1},\n"
             "{\"line\": 5, \"left\": [\"B\"], \"right\": [\"C\"], \"holds\": "
-            "false, \"reached\": [\"B\"], \"missing\": [\"C\"], "
-            "\"counterexample\": {\"rows\": [\"000\", \"101\"]}}\n],\n"
+            "false, \"reached\": [\"B\"], \"missing\": [\"C\"]}\n],\n"
             "\"counts\": {\"dependencies\": 2, \"hold\": 1, \"lost\": 1},\n"
             "\"first_lost_line\": 5,\n\"lossless\": true,\n"
             "\"witness_component\": 1,\n"

@@ -19,8 +19,9 @@
 namespace {
 
 const char kUsage[] =
-    "usage: fdpreserve-explain [--json] [--all] [--budget N] INPUT | --repair "
-    "INPUT | --propose 3nf|bcnf [--budget N] INPUT | --sql [--budget N] INPUT";
+    "usage: fdpreserve-explain [--json] [--rows] [--all] [--budget N] INPUT | "
+    "--repair INPUT | --propose 3nf|bcnf [--budget N] INPUT | --sql [--budget "
+    "N] INPUT";
 
 #ifndef FDPRESERVE_VERSION
 #define FDPRESERVE_VERSION "unknown"
@@ -61,6 +62,8 @@ int runMain(int argc, char** argv) {
                    "INPUT (- for standard\ninput) how the components keep it, "
                    "or two rows that show it lost.\n"
                    "  --json     one JSON document instead of text\n"
+                   "  --rows     with --json, the two rows of each "
+                   "counterexample as well\n"
                    "  --all      every step of every dependency\n"
                    "  --repair   the input with the components that make it "
                    "preserving and\n"
@@ -90,6 +93,8 @@ int runMain(int argc, char** argv) {
     }
     if (arg == "--json") {
       options.json = true;
+    } else if (arg == "--rows") {
+      options.rows = true;
     } else if (arg == "--all") {
       options.all = true;
     } else if (arg == "--repair") {
@@ -123,6 +128,9 @@ int runMain(int argc, char** argv) {
   if (!havePath) {
     std::cerr << kUsage << '\n';
     return 2;
+  }
+  if (options.rows && !options.json) {
+    return trouble(std::string("--rows needs --json (") + kUsage + ")");
   }
   if (options.repair && (options.json || options.all)) {
     return trouble(std::string("--repair takes no --json or --all (") + kUsage +

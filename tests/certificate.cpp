@@ -305,6 +305,8 @@ void checkLoss(const Input& input, const Dependency& d, const json& entry,
            listed(more) + " to reached");
     }
   }
+  // The rows, which follow from Z, are there only when asked for.
+  if (!entry.contains("counterexample")) return;
   const json& rows = entry.at("counterexample").at("rows");
   if (!(rows.is_array() && rows.size() == 2 && rows[0].is_string() &&
         rows[1].is_string())) {
@@ -530,7 +532,7 @@ void checkDesign(const Input& input, const json& e) {
 
 void checkAll(const Input& input, const json& e) {
   if (!e.is_object()) fail("the explanation is not an object");
-  if (e.at("format") != 1) fail("the format is not 1");
+  if (e.at("format") != 2) fail("the format is not 2");
 
   const json& attributeList = e.at("attributes");
   Names universe = namesAt(attributeList, "attributes");

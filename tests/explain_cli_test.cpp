@@ -149,10 +149,19 @@ TEST_F(ExplainCliTest, ExamplesGiveTheirExplanations) {
     Outcome json = run("--json " + quote(input));
     EXPECT_EQ(json.status, o.status);
     EXPECT_TRUE(JsonReader(json.out).document()) << json.out;
-    EXPECT_NE(json.out.find("\"format\": 1,"), std::string::npos);
+    EXPECT_NE(json.out.find("\"format\": 2,"), std::string::npos);
     EXPECT_NE(json.out.find(preserving ? "\"verdict\": \"preserving\""
                                        : "\"verdict\": \"not preserving\""),
               std::string::npos);
+
+    // The rows, which follow from reached, only when asked for.
+    EXPECT_EQ(json.out.find("\"counterexample\""), std::string::npos);
+    Outcome rows = run("--json --rows " + quote(input));
+    EXPECT_EQ(rows.status, o.status);
+    EXPECT_TRUE(JsonReader(rows.out).document());
+    EXPECT_EQ(
+        rows.out.find("\"counterexample\": {\"rows\": [") != std::string::npos,
+        !preserving);
 
     Outcome every = run("--all --json " + quote(input));
     EXPECT_EQ(every.status, o.status);
@@ -299,9 +308,9 @@ TEST_F(ExplainCliTest, OutOfMemoryIsOneLineAndStatusTwo) {
 }
 
 TEST_F(ExplainCliTest, BadUsageIsStatusTwo) {
-  for (const char* args :
-       {"", "--json", "--bogus x", "a b", "--budget", "--budget 0 x",
-        "--budget -1 x", "--budget 1e3 x", "--budget 99999999999999999999 x"}) {
+  for (const char* args : {"", "--json", "--bogus x", "a b", "--budget",
+                           "--budget 0 x", "--budget -1 x", "--budget 1e3 x",
+                           "--budget 99999999999999999999 x", "--rows x"}) {
     SCOPED_TRACE(args);
     Outcome o = run(args);
     EXPECT_EQ(o.status, 2);
@@ -309,7 +318,8 @@ TEST_F(ExplainCliTest, BadUsageIsStatusTwo) {
     ASSERT_FALSE(o.err.empty());
     EXPECT_EQ(o.err.find('\n'), o.err.size() - 1);
     EXPECT_NE(
-        o.err.find("fdpreserve-explain [--json] [--all] [--budget N] INPUT"),
+        o.err.find(
+            "fdpreserve-explain [--json] [--rows] [--all] [--budget N] INPUT"),
         std::string::npos);
   }
 }
@@ -318,9 +328,9 @@ TEST_F(ExplainCliTest, HelpAndVersionGoToStandardOutput) {
   Outcome help = run("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(
-      help.out.rfind("usage: fdpreserve-explain [--json] [--all] [--budget N] "
-                     "INPUT | --repair INPUT | --propose 3nf|bcnf "
-                     "[--budget N] INPUT | --sql [--budget N] INPUT\n",
+      help.out.rfind("usage: fdpreserve-explain [--json] [--rows] [--all] "
+                     "[--budget N] INPUT | --repair INPUT | --propose "
+                     "3nf|bcnf [--budget N] INPUT | --sql [--budget N] INPUT\n",
                      0),
       0u);
   EXPECT_EQ(help.err, "");
@@ -333,8 +343,8 @@ TEST_F(ExplainCliTest, EmptyInputIsPreserving) {
   Outcome o = run("-", "/dev/null");
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out,
-            "Components: none\n\nDependencies: none\n\n"
-            "Summary: 0 of 0 dependencies hold, none is lost: preserving.\n"
+            "Summary: 0 of 0 dependencies hold, none is lost: preserving.\n\n"
+            "Components: none\n\nDependencies: none\n"
             "\njoin: lossy: there is no component, so no row of the chase "
             "becomes whole.\n\nrepair: none possible: there is no component "
             "and no lost dependency.\n"

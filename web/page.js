@@ -465,7 +465,7 @@
   }
 
   function renderLost(d, data, index, columnLimit) {
-    const rows = d.counterexample.rows;
+    const { rows } = d;
     const tables = d.tables.shown.map((k) => {
       const c = data.components[k];
       const projected = rows.map((row) =>
