@@ -192,7 +192,7 @@ TEST(CertificateTest, RejectsFalseClaims) {
 TEST(CertificateTest, ChecksTheDesignPart) {
   const std::string input = "Street,City,Zip\n\nStreet,City->Zip\nZip->City\n";
   const json truth = json::parse(R"({
-    "format": 1, "verdict": "preserving",
+    "format": 2, "verdict": "preserving",
     "attributes": ["Street", "City", "Zip"],
     "components": [{"line": 1, "attributes": ["Street", "City", "Zip"],
       "keys": [["Street", "City"], ["Street", "Zip"]], "keys_complete": true,

@@ -447,8 +447,8 @@ test('a 1 MB input with 50,000 dependencies answers while the page stays respons
 function cliShown(text) {
   const components = [];
   const dependencies = {};
-  // Up to the summary: the design part names the components too.
-  for (const line of text.split('\nSummary:')[0].split('\n')) {
+  // Up to the design part, which names the components too.
+  for (const line of text.split('\ndesign:')[0].split('\n')) {
     let m = /^  R\d+ \(line \d+\): (.*)$/.exec(line);
     if (m) components.push(m[1].split(', '));
     m = /^  line (\d+): (.*)$/.exec(line);
