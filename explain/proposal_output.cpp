@@ -22,9 +22,9 @@ constexpr int kMostNamed = 20;
 // The lowest normal form of a row, as the text shows it.
 std::string lowestText(const LowestForm& lowest) {
   if (!lowest.decided) {
-    return std::string("at least ") + formName(lowest.atLeast);
+    return std::string("at least ") + normalFormName(lowest.atLeast);
   }
-  return lowest.form ? formName(*lowest.form) : "none";
+  return lowest.form ? normalFormName(*lowest.form) : "none";
 }
 
 std::string padded(std::string text, std::size_t width) {
@@ -172,9 +172,9 @@ void writeProposalsJson(const Input& input, const DesignProposals& p,
         << ", \"lowest_normal_form\": ";
     if (!v.lowest.decided) {
       out << "\"undecided\", \"lowest_at_least\": \""
-          << formName(v.lowest.atLeast) << '"';
+          << normalFormName(v.lowest.atLeast) << '"';
     } else if (v.lowest.form) {
-      out << '"' << formName(*v.lowest.form) << '"';
+      out << '"' << normalFormName(*v.lowest.form) << '"';
     } else {
       out << "null";
     }

@@ -44,20 +44,6 @@ std::string componentName(int j) {
   return name;
 }
 
-const char* formName(NormalForm form) {
-  switch (form) {
-    case NormalForm::first:
-      return "1NF";
-    case NormalForm::second:
-      return "2NF";
-    case NormalForm::third:
-      return "3NF";
-    case NormalForm::bcnf:
-      break;
-  }
-  return "BCNF";
-}
-
 // Where comments wrap.
 constexpr std::size_t kCommentWidth = 78;
 
@@ -112,10 +98,10 @@ class SqlWriter {
       text += separator;
       text += componentName(j) + " ";
       if (d.form) {
-        text += formName(*d.form);
+        text += normalFormName(*d.form);
       } else {
         text += "at least ";
-        text += formName(d.atLeast);
+        text += normalFormName(d.atLeast);
         text += " (higher not decided)";
       }
       separator = ", ";

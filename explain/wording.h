@@ -21,19 +21,4 @@ void count(Out& out, int n, const char* one, const char* many) {
   out << n << ' ' << (n == 1 ? one : many);
 }
 
-// The name of a normal form: "BCNF", "3NF", "2NF" or "1NF".
-inline const char* formName(NormalForm f) {
-  switch (f) {
-    case NormalForm::first:
-      return "1NF";
-    case NormalForm::second:
-      return "2NF";
-    case NormalForm::third:
-      return "3NF";
-    case NormalForm::bcnf:
-      break;
-  }
-  return "BCNF";
-}
-
 #endif  // FDPRESERVE_EXPLAIN_WORDING_H_
