@@ -21,7 +21,9 @@ Names names(const Explanation& e, std::span<const int> ids) {
 Names steps(const Explanation& e, const DependencyExplanation& d) {
   Names out;
   for (const ExplainedStep& s : d.steps) {
-    std::string text = "R" + std::to_string(s.component + 1) + ":";
+    std::string text = "R";
+    text += std::to_string(s.component + 1);
+    text += ':';
     for (int a : s.from) text += " " + e.name(a);
     text += " ->";
     for (int a : s.gains) text += " " + e.name(a);
