@@ -28,7 +28,7 @@ int explain(std::istream& source, std::ostream& out,
     const std::vector<int> lost = lostDependencies(*closure.closure);
     JoinAndRepair repair(read, std::move(closure), lost);
     repair.writeRepairedInput(bytes, out);
-    return repair.originalPreserving() ? 0 : 1;
+    return 0;
   }
   const Input read = readInput(source);
   // Every dependency is explained as it is written; the join and the
@@ -40,6 +40,9 @@ int explain(std::istream& source, std::ostream& out,
   } else {
     writeText(explanation, options.all, out);
   }
+  // A reader that has gone is given nothing more, and nothing more is
+  // worked out for it.
+  if (!out) return 2;
   JoinAndRepair repair(read, explanation.release(), explanation.lost());
   if (options.json) {
     repair.writeJson(explanation, out);

@@ -21,8 +21,10 @@ struct ExplainOptions {
 // and the repair; or, with repair, the repaired input file. The whole input
 // is read before anything is written, so that an input that throws on a
 // failed read leaves out untouched. Returns 0 when the decomposition
-// preserves the dependencies, 1 when it does not. preservation sets when
-// the preservation test takes its shortcuts.
+// preserves the dependencies, 1 when it does not; with repair, 0 once the
+// repaired file is written, whatever the verdict. Once a write to out fails
+// it stops there and returns 2. preservation sets when the preservation
+// test takes its shortcuts.
 int explain(std::istream& input, std::ostream& out,
             const ExplainOptions& options,
             const PreservationOptions& preservation = {});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 namespace {
@@ -49,13 +50,14 @@ TEST(ExplainTest, CountsTheTablesItLeavesOut) {
   EXPECT_EQ(text.find("        R4  "), std::string::npos);
   EXPECT_NE(text.find("        R16  X  Q0\n"), std::string::npos);
   EXPECT_NE(text.find("(not shown: 16 components: 15 more like these and 1 "
-                      "that holds no attribute of the dependency)\n"),
+                      "that holds no\n         attribute of the "
+                      "dependency)\n"),
             std::string::npos)
       << text;
   // Beyond 24 attributes, the full rows are described.
-  EXPECT_NE(text.find("over all 25 attributes:\n        the first holds 0 in "
-                      "each, the second 0 in the 1 attribute of Z and 1 in "
-                      "the other 24\n"),
+  EXPECT_NE(text.find("over all 25\n        attributes: the first holds 0 in "
+                      "each, the second 0 in the 1 attribute\n        of Z "
+                      "and 1 in the other 24\n"),
             std::string::npos)
       << text;
 }
@@ -99,6 +101,49 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
             "\"repair\": {\"added\": [{\"attributes\": [\"B\", \"C\"], "
             "\"mends\": [5]}], \"key\": null},\n"
             "\"verdict\": \"not preserving\"\n}\n");
+}
+
+// A sink that takes the first bytes and fails every write after them, as
+// a pipe does whose reader has gone.
+class FailingSink : public std::streambuf {
+ public:
+  explicit FailingSink(std::size_t room) : room(room) {}
+  std::size_t taken = 0;
+
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    if (taken + static_cast<std::size_t>(n) > room) return 0;
+    taken += static_cast<std::size_t>(n);
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    return xsputn(nullptr, 1) == 1 ? c : traits_type::eof();
+  }
+
+ private:
+  std::size_t room;
+};
+
+// Once a write fails the explanation stops and says so by its status, in
+// text and JSON and whatever the verdict would have been, instead of going
+// on to the end for nobody.
+TEST(ExplainTest, StopsAtTheFirstFailedWrite) {
+  std::string input;
+  for (int k = 0; k < 20000; ++k)
+    input.append("A").append(std::to_string(k)).append(",B\n");
+  input += "\n";
+  for (int k = 0; k < 20000; ++k)
+    input.append("A").append(std::to_string(k)).append("->C\n");
+  for (bool json : {false, true}) {
+    SCOPED_TRACE(json);
+    FailingSink sink(1000);
+    std::ostream out(&sink);
+    std::istringstream in(input);
+    ExplainOptions options;
+    options.json = json;
+    EXPECT_EQ(explain(in, out, options), 2);
+    EXPECT_LE(sink.taken, 1000u);
+  }
 }
 
 }  // namespace

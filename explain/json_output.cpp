@@ -88,6 +88,7 @@ void writeJson(Explanation& e, bool all, std::ostream& stream) {
       out << row << "\"]}";
     }
     out << '}';
+    if (out.failed()) return;
   }
   const int lost = e.lostCount();
   out << "\n],\n\"counts\": {\"dependencies\": " << e.dependencyCount()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "explain/names.h"
+#include "explain/prose.h"
 #include "explain/wording.h"
 #include "io/chunked_writer.h"
 #include "io/repaired_input.h"
@@ -114,22 +115,28 @@ void JoinAndRepair::writeText(std::ostream& stream) {
            "column, which no row of\n  the tableau holds.\n";
   }
 
-  out << "\nrepair: ";
+  out << '\n';
   if (repair.added.empty()) {
     if (repair.lossless) {
-      out << "none needed: every dependency is preserved and the join is "
+      out << "repair: none needed: every dependency is preserved and the join "
+             "is "
              "lossless.\n";
     } else {
-      out << "none possible: there is no component and no lost "
+      out << "repair: none possible: there is no component and no lost "
              "dependency.\n";
     }
     return;
   }
-  out << "adding ";
-  count(out, static_cast<int>(repair.added.size()), "component", "components");
-  out << " preserves every dependency and "
-      << (repair.originalLossless && !repair.keyAdded ? "keeps" : "makes")
-      << " the join lossless:\n";
+  {
+    const int added = static_cast<int>(repair.added.size());
+    Paragraph headline(out, "repair: ", "        ");
+    headline << "adding " << added
+             << (added == 1 ? " component" : " components")
+             << " preserves every dependency and "
+             << (repair.originalLossless && !repair.keyAdded ? "keeps"
+                                                             : "makes")
+             << " the join lossless:";
+  }
   const int named = std::min(static_cast<int>(repair.added.size()), kMostAdded);
   for (int k = 0; k < named; ++k) {
     const AddedComponent& c = repair.added[k];
@@ -149,16 +156,21 @@ void JoinAndRepair::writeText(std::ostream& stream) {
     }
     out << '\n';
     if (key) {
-      out << "    a key of all the attributes: without it the join would be "
-             "lossy, ";
+      Paragraph p(out, "    ", "    ");
+      p << "a key of all the attributes: without it the join would be lossy, ";
       if (!repair.originalLossless) {
-        out << "as the\n    join of the original components is";
+        p << "as the join of the original components is.";
       } else {
-        out << "since the\n    added components bring in attributes that no "
-               "original component holds:\n    ";
-        list(repair.newAttributes);
+        p << "since the added components bring in attributes that no "
+             "original component holds: ";
+        const char* separator = "";
+        for (int a : repair.newAttributes) {
+          p << separator;
+          p.name(shownName(ids.name(a)));
+          separator = ", ";
+        }
+        p.name(".");
       }
-      out << ".\n";
     }
   }
   if (named < static_cast<int>(repair.added.size())) {

@@ -7,6 +7,7 @@
 
 #include "explain/limits.h"
 #include "explain/names.h"
+#include "explain/prose.h"
 #include "explain/wording.h"
 #include "io/chunked_writer.h"
 
@@ -62,6 +63,11 @@ class TextWriter {
     out << " -> ";
     list(e.right(i));
   }
+  void sides(Paragraph& p, int i) {
+    list(p, e.left(i));
+    p << " -> ";
+    list(p, e.right(i));
+  }
 
  private:
   // Names separated by commas, or "{}" for none.
@@ -77,6 +83,21 @@ class TextWriter {
     if (!attributes.empty()) out << '{';
     list(attributes);
     if (!attributes.empty()) out << '}';
+  }
+  // The same, in a paragraph of prose.
+  void list(Paragraph& p, std::span<const int> attributes) {
+    if (attributes.empty()) p << "{}";
+    const char* separator = "";
+    for (int a : attributes) {
+      p << separator;
+      p.name(names[a]);
+      separator = ", ";
+    }
+  }
+  void set(Paragraph& p, std::span<const int> attributes) {
+    if (!attributes.empty()) p.name("{");
+    list(p, attributes);
+    if (!attributes.empty()) p.name("}");
   }
 
   void step(const ExplainedStep& s, bool all, const char* indent) {
@@ -122,26 +143,32 @@ class TextWriter {
   }
 
   void lost(int i, const DependencyExplanation& d, bool all) {
-    out << "    LOST\n      the components derive Z = ";
-    set(d.reached);
-    out << " from the left side";
-    if (all && !d.steps.empty()) {
-      out << ", in these steps:\n";
-      for (const ExplainedStep& s : d.steps) step(s, false, "        ");
-    } else {
-      out << '\n';
+    out << "    LOST\n";
+    {
+      Paragraph p(out, "      ", "        ");
+      p << "the components derive Z = ";
+      set(p, d.reached);
+      p << " from the left side";
+      if (all && !d.steps.empty()) {
+        p << ", in these steps:";
+        p.end();
+        for (const ExplainedStep& s : d.steps) step(s, false, "        ");
+      }
     }
-    out << "      missing from Z: ";
-    set(d.missing);
     outside.clear();
     for (int a : d.missing) {
       if (e.componentsHolding(a).empty()) outside.push_back(a);
     }
-    if (!outside.empty()) {
-      out << ", of which no component holds ";
-      list(outside);
+    {
+      Paragraph p(out, "      ", "        ");
+      p << "missing from Z: ";
+      set(p, d.missing);
+      if (!outside.empty()) {
+        p << ", of which no component holds ";
+        list(p, outside);
+      }
     }
-    out << "\n      two rows that agree exactly on Z, projected onto the "
+    out << "      two rows that agree exactly on Z, projected onto the "
            "components:\n";
 
     // Half the tables shown go to components that hold a missing
@@ -178,26 +205,33 @@ class TextWriter {
 
     const int width = static_cast<int>(e.universe().size());
     const int agreeing = static_cast<int>(d.reached.size());
-    out << "      the full rows, which the join of these tables contains";
-    if (width <= kMostColumns) {
-      out << ":\n";
+    if (width <= kMostColumns &&
+        tableWidth("  ", e.universe()) <= kTextColumns) {
+      out << "      the full rows, which the join of these tables contains:\n";
       table("  ", e.universe());
     } else {
-      out << ", over all " << width
-          << " attributes:\n        the first holds 0 in each, the second 0 "
-             "in the ";
-      count(out, agreeing, "attribute", "attributes");
-      out << " of Z and 1 in the other " << width - agreeing << '\n';
+      Paragraph p(out, "      ", "        ");
+      p << "the full rows, which the join of these tables contains, over all "
+        << width << " attributes: the first holds 0 in each, the second 0 in "
+        << "the " << agreeing << (agreeing == 1 ? " attribute" : " attributes")
+        << " of Z and 1 in the other " << width - agreeing;
     }
-    out << "      Each table satisfies every dependency that holds inside its "
-           "component,\n      yet the join holds both full rows: they agree "
-           "on ";
-    set(e.left(i));
-    out << "\n      and differ on ";
-    set(d.missing);
-    out << ", so the join breaks ";
-    sides(i);
-    out << ".\n";
+    Paragraph p(out, "      ", "      ");
+    p << "Each table satisfies every dependency that holds inside its "
+         "component, yet the join holds both full rows: they agree on ";
+    set(p, e.left(i));
+    p << " and differ on ";
+    set(p, d.missing);
+    p << ", so the join breaks ";
+    sides(p, i);
+    p.name(".");
+  }
+
+  // The columns that table(label, attributes) fills.
+  int tableWidth(const std::string& label, std::span<const int> attributes) {
+    int width = 8 + widthOf(label);
+    for (int a : attributes) width += 2 + widthOf(names[a]);
+    return width;
   }
 
   // The count of the tables left out, by why.
@@ -213,19 +247,20 @@ class TextWriter {
       parts.push_back(std::to_string(agreeing) + " on which the rows agree");
     }
     if (parts.empty()) return;
-    out << "        (not shown: ";
-    count(out, more + apart + agreeing, "component", "components");
+    Paragraph p(out, "        ", "         ");
+    const int total = more + apart + agreeing;
+    p << "(not shown: " << total << (total == 1 ? " component" : " components");
     if (parts.size() == 1) {
-      out << parts[0].substr(parts[0].find(' '));
+      p << parts[0].substr(parts[0].find(' '));
     } else {
       for (std::size_t k = 0; k < parts.size(); ++k) {
-        out << (k == 0                  ? ": "
-                : k + 1 == parts.size() ? " and "
-                                        : ", ")
-            << parts[k];
+        p << (k == 0                  ? ": "
+              : k + 1 == parts.size() ? " and "
+                                      : ", ")
+          << parts[k];
       }
     }
-    out << ")\n";
+    p << ")";
   }
 
   Explanation& e;
@@ -250,19 +285,21 @@ void writeText(Explanation& e, bool all, std::ostream& stream) {
   int firstLost = -1;
   for (int i = 0; i < e.dependencyCount(); ++i) {
     if (!text.dependency(i, e.line(i), all) && firstLost == -1) firstLost = i;
+    if (out.failed()) return;
   }
   const int lost = e.lostCount();
 
   const int total = e.dependencyCount();
-  out << "\nSummary: " << total - lost << " of ";
-  count(out, total, "dependency", "dependencies");
-  out << (total == 1 ? " holds" : " hold");
+  out << '\n';
+  Paragraph p(out, "", "         ");
+  p << "Summary: " << total - lost << " of " << total
+    << (total == 1 ? " dependency holds" : " dependencies hold");
   if (lost == 0) {
-    out << ", none is lost: preserving.\n";
+    p << ", none is lost: preserving.";
   } else {
-    out << " and " << lost << (lost == 1 ? " is" : " are")
-        << " lost, the first on line " << e.line(firstLost) << " (";
-    text.sides(firstLost);
-    out << "): not preserving.\n";
+    p << " and " << lost << (lost == 1 ? " is" : " are")
+      << " lost, the first on line " << e.line(firstLost) << " (";
+    text.sides(p, firstLost);
+    p << "): not preserving.";
   }
 }

@@ -141,6 +141,16 @@ TEST_F(ExplainCliTest, ExamplesGiveTheirExplanations) {
     EXPECT_EQ(o.status, preserving ? 0 : 1);
     EXPECT_EQ(o.out, slurp(examples / (std::string(name) + ".explain")));
     EXPECT_EQ(o.err, "");
+    // Every line fits a terminal of 80 columns, in characters.
+    for (std::size_t at = 0, end; at < o.out.size(); at = end + 1) {
+      end = o.out.find('\n', at);
+      ASSERT_NE(end, std::string::npos);
+      const std::string line = o.out.substr(at, end - at);
+      EXPECT_LE(std::count_if(line.begin(), line.end(),
+                              [](char c) { return (c & 0xC0) != 0x80; }),
+                80)
+          << line;
+    }
 
     Outcome piped = run("-", input);
     EXPECT_EQ(piped.status, o.status);
@@ -328,6 +338,51 @@ TEST_F(ExplainCliTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.out, "fdpreserve-explain " FDPRESERVE_VERSION "\n");
 }
 
+// The help and the version are output like any other: a full disk is
+// trouble, told in one line.
+TEST_F(ExplainCliTest, HelpAndVersionOnAFullDiskFail) {
+  for (const char* flag : {"--help", "--version"}) {
+    SCOPED_TRACE(flag);
+    Outcome o = shell(std::string("(exec >/dev/full; TOOL ") + flag + ")");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err,
+              "fdpreserve-explain: cannot write standard output: No space "
+              "left on device\n");
+  }
+}
+
+// "--" ends the options: an input named like an option can be given, and
+// the options before it still count.
+TEST_F(ExplainCliTest, DoubleDashEndsTheOptions) {
+  spill(dir / "-x", "A,B\n\nA->B\n");
+  Outcome o = shell("cd " + quote(dir) + " && TOOL --json -- -x");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out.rfind("{\n\"format\": 1,", 0), 0u) << o.out;
+  o = shell("cd " + quote(dir) + " && TOOL -x");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("unknown option -x"), std::string::npos);
+  o = shell("cd " + quote(dir) + " && TOOL -- -x -- ");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("more than one input"), std::string::npos);
+}
+
+// A file size limit (ulimit -f) is a write that fails, like a full disk:
+// one line and status 2, not a signal; so is a full disk.
+TEST_F(ExplainCliTest, FileSizeLimitIsAFailedWrite) {
+  const fs::path input = fs::path(FDPRESERVE_EXAMPLES) / "orders.txt";
+  Outcome o = shell("(ulimit -f 1; exec >" + quote(dir / "out") + "; TOOL " +
+                    quote(input) + ") </dev/null");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err,
+            "fdpreserve-explain: cannot write standard output: File too "
+            "large\n");
+  o = shell("(exec >/dev/full; TOOL " + quote(input) + ") </dev/null");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err,
+            "fdpreserve-explain: cannot write standard output: No space "
+            "left on device\n");
+}
+
 TEST_F(ExplainCliTest, EmptyInputIsPreserving) {
   Outcome o = run("-", "/dev/null");
   EXPECT_EQ(o.status, 0);
@@ -348,8 +403,9 @@ TEST_F(ExplainCliTest, RepairWritesTheRepairedExamples) {
     SCOPED_TRACE(name);
     const fs::path input = examples / (std::string(name) + ".txt");
     const fs::path repaired = examples / (std::string(name) + ".repaired.txt");
+    // Written is status 0, whatever the verdict of the input given.
     Outcome o = run("--repair " + quote(input));
-    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, slurp(repaired));
     EXPECT_EQ(o.err, "");
     Outcome again = run("--repair " + quote(repaired));
@@ -363,7 +419,7 @@ TEST_F(ExplainCliTest, RepairWritesTheRepairedExamples) {
   std::ofstream(dir / "input", std::ios::binary)
       << "A,B\r\nA,C\r\n\r\nB->C\r\n";
   Outcome piped = run("--repair -", dir / "input");
-  EXPECT_EQ(piped.status, 1);
+  EXPECT_EQ(piped.status, 0);
   EXPECT_EQ(piped.out, "A,B\r\nA,C\r\nB,C\r\n\r\nB->C\r\n");
 }
 
