@@ -9,9 +9,11 @@
 #include "analysis/explanation.h"
 #include "analysis/projected_closure.h"
 #include "analysis/repair.h"
+#include "analysis/warnings.h"
 #include "explain/json_output.h"
 #include "explain/repair_output.h"
 #include "explain/text_output.h"
+#include "explain/warning_text.h"
 #include "io/reader.h"
 #include "model/input.h"
 
@@ -24,6 +26,10 @@ int explain(std::istream& source, std::ostream& out,
     const std::string bytes(std::istreambuf_iterator<char>(source), {});
     std::istringstream kept(bytes);
     const Input read = readInput(kept);
+    if (options.warnings) {
+      writeWarnings(warningsOf(read), read.names(), options.warningPrefix,
+                    *options.warnings);
+    }
     OwnedClosure closure(read, preservation);
     const std::vector<int> lost = lostDependencies(*closure.closure);
     JoinAndRepair repair(read, std::move(closure), lost);
@@ -31,6 +37,11 @@ int explain(std::istream& source, std::ostream& out,
     return 0;
   }
   const Input read = readInput(source);
+  const InputWarnings warnings = warningsOf(read);
+  if (options.warnings) {
+    writeWarnings(warnings, read.names(), options.warningPrefix,
+                  *options.warnings);
+  }
   // Every dependency is explained as it is written; the join and the
   // repair go on from the explanation's test once all are, and know from it
   // which are lost.
@@ -46,6 +57,7 @@ int explain(std::istream& source, std::ostream& out,
   JoinAndRepair repair(read, explanation.release(), explanation.lost());
   if (options.json) {
     repair.writeJson(explanation, out);
+    writeJsonWarnings(warnings, read.names(), out);
     writeJsonEnd(explanation, out);
   } else {
     repair.writeText(out);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <string>
 
 #include "analysis/budget.h"
 #include "analysis/preservation_options.h"
@@ -14,6 +15,10 @@ struct ExplainOptions {
   bool repair = false;  // --repair: the repaired input file instead
   // --budget: the units each inherently large question may spend.
   std::uint64_t budget = Budget::kDefault;
+  // Where the warnings on the input go, one a line, each line beginning
+  // with warningPrefix; none are written when null.
+  std::ostream* warnings = nullptr;
+  std::string warningPrefix;
 };
 
 // Reads input with fdpreserve's rules, analyses every dependency and

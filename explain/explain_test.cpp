@@ -100,6 +100,7 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
             "\"witness_component\": 1,\n"
             "\"repair\": {\"added\": [{\"attributes\": [\"B\", \"C\"], "
             "\"mends\": [5]}], \"key\": null},\n"
+            "\"warnings\": [],\n\"more_warnings\": 0,\n"
             "\"verdict\": \"not preserving\"\n}\n");
 }
 

@@ -137,6 +137,8 @@ int runMain(int argc, char** argv) {
   // The whole input is read before anything is written, so that a failed
   // read, thrown as it happens, leaves no explanation behind.
   input.exceptions(std::ios::badbit);
+  options.warnings = &std::cerr;
+  options.warningPrefix = "fdpreserve-explain: ";
   int verdict;
   try {
     verdict = explain(input, out, options);

@@ -338,6 +338,124 @@ TEST_F(ExplainCliTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.out, "fdpreserve-explain " FDPRESERVE_VERSION "\n");
 }
 
+// Each kind of warning on what was read, at most one of a kind a line, on
+// standard error, in the JSON document and with --repair alike.
+TEST_F(ExplainCliTest, WarnsOfWhatTheInputLikelyDidNotMean) {
+  const std::string p = "fdpreserve-explain: ";
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"byte-order mark", "\xEF\xBB\xBFOrder,Customer\n\nOrder->Customer\n",
+       p +
+           "line 1: the input begins with a UTF-8 byte-order mark (the bytes "
+           "EF BB BF), which is read as part of the first name, "
+           "'\\ufeffOrder'; save the file without it\n" +
+           p +
+           "line 3: 'Order' is used by a dependency, but no component "
+           "holds it\n"},
+      {"blanks after commas", "Order, Customer\n\nOrder->Customer\n",
+       p +
+           "line 1: ' Customer' begins with a blank; names are not trimmed, "
+           "so 'Customer' and ' Customer' are different attributes\n" +
+           p +
+           "line 3: 'Customer' is held by no component, but ' Customer' "
+           "of line 1 is; they differ only by blanks or case, and are "
+           "different attributes\n"},
+      {"a tab and a trailing blank, once a line", "A\t,B \nC\n\nA\t->B \n",
+       p +
+           "line 1: 'A\\t' ends with a tab; names are not trimmed, so 'A' "
+           "and 'A\\t' are different attributes\n" +
+           p +
+           "line 4: 'A\\t' ends with a tab; names are not trimmed, so "
+           "'A' and 'A\\t' are different attributes\n"},
+      {"case", "Order,Customer\n\norder->Customer\n",
+       p + "line 3: 'order' is held by no component, but 'Order' of line 1 "
+           "is; they differ only by blanks or case, and are different "
+           "attributes\n"},
+      {"held by none, run together", "A,B,C\n\nAB->C\n",
+       p + "line 3: 'AB' is used by a dependency, but no component holds "
+           "it\n"},
+      {"an arrow on the right", "A,B,C\n\nA->B->C\n",
+       p +
+           "line 3: 'B->C' is used by a dependency, but no component holds "
+           "it\n" +
+           p +
+           "line 3: the right side holds the name 'B->C': a line holds "
+           "one dependency, so a second -> is part of a name\n"},
+      {"ISO-8859-2 next to UTF-8", "N\xc3\xa9v,Kor\nN\xe9v,Kor\n\n",
+       p + "line 2: 'N\\xe9v' is not UTF-8; read as ISO-8859-2 it shows as "
+           "'N\xc3\xa9v', like the UTF-8 name 'N\xc3\xa9v', a different "
+           "attribute\n"},
+      {"zero-width and bidirectional controls",
+       "A,A\xe2\x80\x8b\nB\xe2\x80\xae"
+       "C\n\n",
+       p +
+           "line 1: 'A\\u200b' holds U+200B, a zero-width character, which "
+           "does not show; it makes a name of its own\n" +
+           p +
+           "line 2: 'B\\u202eC' holds U+202E, a bidirectional control, "
+           "which reorders the text around it; it makes a name of its "
+           "own\n"},
+      {"none", "A,B\nB,C\n\nA->B\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    spill(dir / "input", c.input);
+    Outcome text = run(quote(dir / "input"));
+    EXPECT_EQ(text.err, c.err);
+    EXPECT_LE(text.status, 1);
+    Outcome repaired = run("--repair " + quote(dir / "input"));
+    EXPECT_EQ(repaired.err, c.err);
+    EXPECT_EQ(repaired.status, 0);
+    // The JSON holds the same texts, each with its line.
+    Outcome json = run("--json " + quote(dir / "input"));
+    EXPECT_EQ(json.err, c.err);
+    ASSERT_TRUE(JsonReader(json.out).document()) << json.out;
+    const std::size_t at = json.out.find("\n\"warnings\": [");
+    ASSERT_NE(at, std::string::npos);
+    const std::string members = json.out.substr(
+        at, json.out.find("\n\"more_warnings\": 0,\n", at) - at);
+    for (std::size_t from = 0, end; from < c.err.size(); from = end + 1) {
+      end = c.err.find('\n', from);
+      const std::string line =
+          c.err.substr(from + p.size(), end - from - p.size());
+      const std::size_t colon = line.find(": ");
+      std::string want =
+          "{\"line\": " + line.substr(5, colon - 5) + ", \"text\": \"";
+      for (char ch : line.substr(colon + 2)) {
+        if (ch == '\\' || ch == '"') want += '\\';
+        want += ch;
+      }
+      EXPECT_NE(members.find(want + "\"}"), std::string::npos) << want << "\n"
+                                                               << members;
+    }
+  }
+}
+
+// At most ten warnings are told, and the rest counted, however many lines
+// there are; the output stays that of the input.
+TEST_F(ExplainCliTest, CountsTheWarningsPastTheFirstTen) {
+  std::string input;
+  for (int k = 0; k < 50000; ++k) {
+    input.append("A").append(std::to_string(k)).append(", B\n");
+  }
+  spill(dir / "input", input);
+  Outcome o = run(quote(dir / "input"));
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 11) << o.err;
+  EXPECT_NE(o.err.find("fdpreserve-explain: line 10: ' B' begins with a "
+                       "blank;"),
+            std::string::npos);
+  EXPECT_TRUE(
+      o.err.ends_with("\nfdpreserve-explain: 49990 more warnings not shown\n"))
+      << o.err;
+  Outcome json = run("--json " + quote(dir / "input"));
+  EXPECT_NE(json.out.find("\n\"more_warnings\": 49990,\n"), std::string::npos);
+}
+
 // The help and the version are output like any other: a full disk is
 // trouble, told in one line.
 TEST_F(ExplainCliTest, HelpAndVersionOnAFullDiskFail) {
@@ -443,6 +561,7 @@ TEST_F(ExplainCliTest, JsonTellsTheJoinAndTheRepair) {
                             "\"repair\": {\"added\": [{\"attributes\": "
                             "[\"Street\", \"City\", \"Zip\"], \"mends\": "
                             "[11]}], \"key\": null},\n"
+                            "\"warnings\": [],\n\"more_warnings\": 0,\n"
                             "\"verdict\": \"not preserving\"\n}\n"),
             std::string::npos)
       << orders.out;
