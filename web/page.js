@@ -663,7 +663,8 @@
         el('p', {}, 'The report says ',
            el('strong', { lang: 'hu', id: 'verdict-hu' }, hungarian), '.'),
         el('p', { id: 'counts' },
-          `${counts.dependencies.toLocaleString('en')} dependencies: ` +
+          `${counts.dependencies.toLocaleString('en')} ` +
+          `dependenc${counts.dependencies === 1 ? 'y' : 'ies'}: ` +
           `${counts.hold.toLocaleString('en')} hold${counts.hold === 1 ? 's' : ''}, ` +
           `${counts.lost.toLocaleString('en')} lost.`,
           data.first_lost_line !== null

@@ -180,7 +180,10 @@ test('typed input is named as the user\'s own, and nothing to repair offers no r
   assert.equal(report.name, 'input.report');
   assert.equal(report.bytes.toString('latin1'), cliReport('A,B\nB,C\n\nA->B\nA->C\n'));
   assert.equal((await downloaded('#download-repaired')).name, 'input.repaired.txt');
-  // One holds, one is lost.
+  // One holds, one is lost; and one dependency is one.
+  await typed('A,B\n\nA->B\n');
+  assert.match(await page.locator('#counts').textContent(), /^1 dependency: 1 holds, 0 lost\./);
+  await typed('A,B\nB,C\n\nA->B\nA->C\n');
   assert.match(await page.locator('#counts').textContent(), /^2 dependencies: 1 holds, 1 lost\./);
   await page.selectOption('#example', 'library.txt');
   await answered();

@@ -147,7 +147,8 @@ async function checkAgainstCli(input) {
     d.holds && d.inside === undefined && d.steps.length > 0)).map((d) =>
     ({ line: d.line, steps: d.steps.length })));
   assert.match(shown.counts, new RegExp(
-    `^${explanation.counts.dependencies.toLocaleString('en')} dependencies: ` +
+    `^${explanation.counts.dependencies.toLocaleString('en')} ` +
+    `dependenc${explanation.counts.dependencies === 1 ? 'y' : 'ies'}: ` +
     `${explanation.counts.hold.toLocaleString('en')} hold${explanation.counts.hold === 1 ? 's' : ''}, ` +
     `${explanation.counts.lost.toLocaleString('en')} lost\\.`));
   return shown;
