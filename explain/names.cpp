@@ -34,15 +34,16 @@ void forEachCharacter(std::string_view utf8, Visit visit) {
   }
 }
 
-// utf8 in double quotes, with the quote, the backslash and the control
-// characters escaped; JSON has no \x escape, so there every other control
-// character is written as \u. Outside JSON the blanks other than the space
-// and the invisible characters are written as \u too, so that a quoted name
-// shows which blank it holds, and what does not show.
-std::string quote(const std::string& utf8, bool json) {
-  std::string out = "\"";
+// utf8 in quotes (double ones unless mark says otherwise), with the quote,
+// the backslash and the control characters escaped; JSON has no \x escape,
+// so there every other control character is written as \u. Outside JSON the
+// blanks other than the space and the invisible characters are written as
+// \u too, so that a quoted name shows which blank it holds, and what does
+// not show.
+std::string quote(const std::string& utf8, bool json, char mark = '"') {
+  std::string out(1, mark);
   forEachCharacter(utf8, [&](char32_t c, std::string_view bytes) {
-    if (c == '"' || c == '\\') {
+    if (c == static_cast<unsigned char>(mark) || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
     } else if (c == '\t') {
@@ -62,7 +63,7 @@ std::string quote(const std::string& utf8, bool json) {
       out += bytes;
     }
   });
-  return out + "\"";
+  return out + mark;
 }
 
 }  // namespace
@@ -85,44 +86,21 @@ std::string jsonName(std::string_view name) {
 }
 
 std::string escapedName(std::string_view name) {
+  if (isUtf8(name)) return quote(std::string(name), false, '\'');
   std::string out = "'";
-  const auto escape = [&](char32_t c) {
-    if (c < 0x80) {
-      out += "\\x";
-      appendHex(out, c, 2);
-    } else {
-      out += "\\u";
-      appendHex(out, c, 4);
-    }
-  };
-  if (!isUtf8(name)) {
-    for (char byte : name) {
-      const unsigned char b = static_cast<unsigned char>(byte);
-      if (b == '\'' || b == '\\') {
-        out += '\\';
-        out += byte;
-      } else if (b == '\t') {
-        out += "\\t";
-      } else if (b < 0x20 || b >= 0x7F) {
-        out += "\\x";
-        appendHex(out, b, 2);
-      } else {
-        out += byte;
-      }
-    }
-    return out + "'";
-  }
-  forEachCharacter(name, [&](char32_t c, std::string_view bytes) {
-    if (c == '\'' || c == '\\') {
+  for (char byte : name) {
+    const unsigned char b = static_cast<unsigned char>(byte);
+    if (b == '\'' || b == '\\') {
       out += '\\';
-      out += static_cast<char>(c);
-    } else if (c == '\t') {
+      out += byte;
+    } else if (b == '\t') {
       out += "\\t";
-    } else if (isControl(c) || isInvisible(c) || (isBlank(c) && c != ' ')) {
-      escape(c);
+    } else if (b < 0x20 || b >= 0x7F) {
+      out += "\\x";
+      appendHex(out, b, 2);
     } else {
-      out += bytes;
+      out += byte;
     }
-  });
+  }
   return out + "'";
 }

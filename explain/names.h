@@ -18,7 +18,8 @@ std::string shownName(std::string_view name);
 
 // The name in single quotes, for a warning about it, written so that two
 // names that look alike can be told apart: valid UTF-8 as it stands but
-// with the quote and the backslash escaped, tabs as \t, control, invisible
+// with the quote and the backslash escaped, tabs, line feeds and carriage
+// returns as \t, \n and \r, control, invisible
 // (zero-width, bidirectional control) and blank characters other than the
 // space as \x or \u escapes; a name that is not UTF-8 has its bytes from
 // 0x80 on as \x escapes.
