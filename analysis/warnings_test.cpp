@@ -198,4 +198,38 @@ TEST(WarningsTest, NameTheLikeAttributeAndItsLine) {
   EXPECT_EQ(w.shown[1].otherLine, 2u);
 }
 
+// Names are alike when they differ only by blanks, tabs and the case of
+// ASCII letters, all of them from A to Z; any other difference makes a
+// name that no component holds.
+TEST(WarningsTest, FoldBlanksAndTheCaseOfEveryAsciiLetter) {
+  const struct {
+    const char* held;
+    const char* used;
+    WarningKind kind;
+  } cases[] = {
+      {"Zip", "zIP", WarningKind::kLikeHeld},
+      {"abyz", "ABYZ", WarningKind::kLikeHeld},
+      {"Order Date", "orderdate", WarningKind::kLikeHeld},
+      {"A\tB", " a b ", WarningKind::kLikeHeld},
+      {"Zip", "Zap", WarningKind::kNotHeld},
+      {"[x]", "{x}", WarningKind::kNotHeld},
+      {"\xc3\xa9", "\xc3\x89", WarningKind::kNotHeld},  // é and É: not ASCII
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.used);
+    std::istringstream in(std::string(c.held) + "\n\n" + c.used + "->\n");
+    const Input input = readInput(in);
+    bool found = false;
+    for (const InputWarning& w : warningsOf(input).shown) {
+      if (w.kind != WarningKind::kLikeHeld && w.kind != WarningKind::kNotHeld) {
+        continue;
+      }
+      EXPECT_EQ(w.kind, c.kind);
+      EXPECT_EQ(w.line, 3u);
+      found = true;
+    }
+    EXPECT_TRUE(found);
+  }
+}
+
 }  // namespace
