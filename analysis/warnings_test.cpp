@@ -232,4 +232,23 @@ TEST(WarningsTest, FoldBlanksAndTheCaseOfEveryAsciiLetter) {
   }
 }
 
+// The invisible characters are the ranges the manual page lists, each
+// whole, and none of their neighbours.
+TEST(WarningsTest, InvisibleCharactersAreTheListedRanges) {
+  const char32_t ranges[][2] = {{0x200B, 0x200F},
+                                {0x202A, 0x202E},
+                                {0x2060, 0x2064},
+                                {0x2066, 0x2069},
+                                {0xFEFF, 0xFEFF}};
+  for (const auto& [first, last] : ranges) {
+    for (char32_t c = first; c <= last; ++c) {
+      EXPECT_TRUE(isInvisible(c)) << static_cast<unsigned>(c);
+    }
+    EXPECT_FALSE(isInvisible(first - 1)) << static_cast<unsigned>(first);
+    EXPECT_FALSE(isInvisible(last + 1)) << static_cast<unsigned>(last);
+  }
+  EXPECT_FALSE(isInvisible(' '));
+  EXPECT_FALSE(isInvisible(0xA0));
+}
+
 }  // namespace
