@@ -26,18 +26,20 @@ class TextWriter {
     if (e.componentCount() == 0) out << " none";
     out << '\n';
     for (int j = 0; j < e.componentCount(); ++j) {
-      out << "  R" << j + 1 << " (line " << j + 1 << "): ";
-      list(e.attributesOf(j));
-      out << '\n';
+      Paragraph p(out, "  ", "      ");
+      p << "R" << j + 1 << " (line " << j + 1 << "): ";
+      list(p, e.attributesOf(j));
     }
   }
 
   // One dependency and its explanation; returns whether it holds.
   bool dependency(int i, std::size_t line, bool all) {
     const DependencyExplanation& d = e.explain(i, all);
-    out << "  line " << line << ": ";
-    sides(i);
-    out << '\n';
+    {
+      Paragraph p(out, "  ", "      ");
+      p << "line " << line << ": ";
+      sides(p, i);
+    }
     if (!d.holds) {
       lost(i, d, all);
       return false;
@@ -100,13 +102,13 @@ class TextWriter {
     if (!attributes.empty()) p.name("}");
   }
 
-  void step(const ExplainedStep& s, bool all, const char* indent) {
-    out << indent << 'R' << s.component + 1 << ": from ";
-    set(s.from);
-    out << " gains ";
-    set(s.gains);
-    if (all && !s.needed) out << "  (not needed)";
-    out << '\n';
+  void step(const ExplainedStep& s, bool all, const std::string& indent) {
+    Paragraph p(out, indent, indent + "    ");
+    p << "R" << s.component + 1 << ": from ";
+    set(p, s.from);
+    p << " gains ";
+    set(p, s.gains);
+    if (all && !s.needed) p.name("  (not needed)");
   }
 
   // A table of the two rows on the given attributes, headed by label.
@@ -196,7 +198,19 @@ class TextWriter {
     for (int j : chosen) {
       std::string label = "R";
       label += std::to_string(j + 1);
-      table(label, e.attributesOf(j));
+      if (tableWidth(label, e.attributesOf(j)) <= kTextColumns) {
+        table(label, e.attributesOf(j));
+        continue;
+      }
+      // Too wide for the terminal: told instead of drawn.
+      int agreeing = 0;
+      for (int a : e.attributesOf(j)) agreeing += e.agrees(a);
+      const int width = static_cast<int>(e.attributesOf(j).size());
+      Paragraph p(out, "        ", "          ");
+      p << label << " over its " << width
+        << " attributes: the first row holds 0 in each, the second 0 in the "
+        << agreeing << (agreeing == 1 ? " attribute" : " attributes")
+        << " of Z and 1 in the other " << width - agreeing;
     }
     for (int a : e.left(i)) marks[a] = 0;
     for (int a : e.right(i)) marks[a] = 0;
