@@ -104,6 +104,33 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
             "\"verdict\": \"not preserving\"\n}\n");
 }
 
+// A wide schema's text keeps to 80 columns: its lists wrap, and a
+// counterexample table wider than that is told instead of drawn.
+TEST(ExplainTest, KeepsWideSchemasToEightyColumns) {
+  std::string names;
+  for (int k = 0; k < 12; ++k)
+    names.append("Attribute").append(std::to_string(k)).append(",");
+  const std::string text = explained(
+      names +
+          "K\nK,M\n\nK->M\nAttribute0,Attribute1,Attribute2,Attribute3,"
+          "Attribute4,Attribute5,Attribute6->M\n",
+      {}, 1);
+  for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+    end = text.find('\n', at);
+    EXPECT_LE(end - at, 80u) << text.substr(at, end - at);
+  }
+  EXPECT_NE(
+      text.find("\n        R1 over its 13 attributes: the first row holds 0 "
+                "in each, the second 0\n          in the 7 attributes of Z "
+                "and 1 in the other 6\n        R2  K  M\n"),
+      std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n  R1 (line 1): Attribute0, Attribute1, Attribute2, "
+                      "Attribute3, Attribute4,\n      Attribute5,"),
+            std::string::npos)
+      << text;
+}
+
 // A sink that takes the first bytes and fails every write after them, as
 // a pipe does whose reader has gone.
 class FailingSink : public std::streambuf {

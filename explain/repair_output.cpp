@@ -33,10 +33,12 @@ JoinAndRepair::JoinAndRepair(const Input& input, OwnedClosure closure,
 void JoinAndRepair::writeText(std::ostream& stream) {
   ChunkedWriter out(stream);
   const NameTable& ids = input.names();
-  auto list = [&](std::span<const int> attributes) {
+  // Names separated by commas, in a paragraph of prose.
+  auto list = [&](Paragraph& p, std::span<const int> attributes) {
     const char* separator = "";
     for (int a : attributes) {
-      out << separator << shownName(ids.name(a));
+      p << separator;
+      p.name(shownName(ids.name(a)));
       separator = ", ";
     }
   };
@@ -140,21 +142,22 @@ void JoinAndRepair::writeText(std::ostream& stream) {
   const int named = std::min(static_cast<int>(repair.added.size()), kMostAdded);
   for (int k = 0; k < named; ++k) {
     const AddedComponent& c = repair.added[k];
-    out << "  ";
-    list(c.attributes);
     const bool key =
         repair.keyAdded && k + 1 == static_cast<int>(repair.added.size());
-    if (!c.mends.empty()) {
-      out << "  (mends line";
-      if (c.mends.size() > 1) out << 's';
-      const char* separator = " ";
-      for (int i : c.mends) {
-        out << separator << input.dependencyLine(i).number;
-        separator = ", ";
+    {
+      Paragraph p(out, "  ", "    ");
+      list(p, c.attributes);
+      if (!c.mends.empty()) {
+        p.name("  (mends");
+        p << (c.mends.size() > 1 ? " lines" : " line");
+        const char* separator = " ";
+        for (int i : c.mends) {
+          p << separator << input.dependencyLine(i).number;
+          separator = ", ";
+        }
+        p.name(")");
       }
-      out << ')';
     }
-    out << '\n';
     if (key) {
       Paragraph p(out, "    ", "    ");
       p << "a key of all the attributes: without it the join would be lossy, ";
@@ -163,12 +166,7 @@ void JoinAndRepair::writeText(std::ostream& stream) {
       } else {
         p << "since the added components bring in attributes that no "
              "original component holds: ";
-        const char* separator = "";
-        for (int a : repair.newAttributes) {
-          p << separator;
-          p.name(shownName(ids.name(a)));
-          separator = ", ";
-        }
+        list(p, repair.newAttributes);
         p.name(".");
       }
     }
