@@ -129,6 +129,16 @@ TEST(ExplainTest, KeepsWideSchemasToEightyColumns) {
                       "Attribute3, Attribute4,\n      Attribute5,"),
             std::string::npos)
       << text;
+  // A lossy join's tableau likewise.
+  const std::string lossy = explained(names + "K\nM\n\n", {}, 0);
+  for (std::size_t at = 0, end; at < lossy.size(); at = end + 1) {
+    end = lossy.find('\n', at);
+    EXPECT_LE(end - at, 80u) << lossy.substr(at, end - at);
+  }
+  EXPECT_NE(lossy.find("\n    R1 over its 13 attributes: 2 distinct rows, too "
+                       "wide to draw in 80 columns;\n"),
+            std::string::npos)
+      << lossy;
 }
 
 // A sink that takes the first bytes and fails every write after them, as

@@ -79,6 +79,19 @@ void JoinAndRepair::writeText(std::ostream& stream) {
       }
       std::string label(1, 'R');
       label += std::to_string(r + 1);
+      int tableWidth = 4 + widthOf(label);
+      for (int w : widths) tableWidth += 2 + w;
+      if (tableWidth > kTextColumns) {
+        // Too wide for the terminal: told instead of drawn.
+        Paragraph p(out, "    ", "      ");
+        const int rows = static_cast<int>(table.size());
+        p << label << " over its " << static_cast<int>(heads.size())
+          << " attributes: " << rows
+          << (rows == 1 ? " distinct row" : " distinct rows")
+          << ", too wide to draw in " << kTextColumns
+          << " columns; --json gives every row (join_counterexample)";
+        continue;
+      }
       out << "    " << label;
       for (std::size_t c = 0; c < heads.size(); ++c) {
         out << "  " << heads[c];
