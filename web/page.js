@@ -95,12 +95,23 @@
   }
 
   // ---- the input ----
+  // A CR that does not end a line is part of a name, as the tool reads it;
+  // the text area would show it as a line break, so it is shown as this
+  // sign instead, which stands for the CR byte when the text is read back.
+  const CR_SHOWN = '\u240D';
+  const loneCr = /\r(?!\n)/g;
+  function shownText(text) {
+    return text.replace(loneCr, CR_SHOWN);
+  }
+  function readText(text) {
+    return new TextEncoder().encode(text.replace(/\u240D/g, '\r'));
+  }
   function decodeForDisplay(data) {
     try {
-      return { text: new TextDecoder('utf-8', { fatal: true }).decode(data),
+      return { text: shownText(new TextDecoder('utf-8', { fatal: true }).decode(data)),
                utf8: true };
     } catch (e) {
-      return { text: new TextDecoder('iso-8859-2').decode(data), utf8: false };
+      return { text: shownText(new TextDecoder('iso-8859-2').decode(data)), utf8: false };
     }
   }
 
@@ -115,6 +126,9 @@
       if (b === 0x1a) { stop = lines + 1; break; }
     }
     if (crlf) facts.push('CR LF line ends');
+    if (bytes.some((b, i) => b === 0x0d && bytes[i + 1] !== 0x0a)) {
+      facts.push(`a CR inside a line, shown as ${CR_SHOWN}`);
+    }
     if (stop > 0) facts.push(`input ends at the 0x1A byte on line ${stop}`);
     if (!displayUtf8) facts.push('not UTF-8: shown as ISO-8859-2, read as bytes');
     info.textContent = facts.join(' · ');
@@ -165,29 +179,27 @@
   // the downloads.
   const OWN = 'input.txt';
   inputArea.addEventListener('input', () => {
-    bytes = new TextEncoder().encode(inputArea.value);
+    bytes = readText(inputArea.value);
     inputName = OWN;
     exampleMenu.value = '';
     describeInput(true);
     schedule(300);
   });
 
-  // A paste keeps its CR LF line ends, which the text area itself would
-  // turn into LF. A lone CR, which the text area shows as a line break, is
-  // read as one too (LF), so that what is shown is what is read, before
-  // and after the next key.
+  // A paste keeps its CR bytes, which the text area itself would turn into
+  // LF: those of CR LF line ends, and any other, shown as CR_SHOWN, so that
+  // what is shown is what is read, before and after the next key.
   inputArea.addEventListener('paste', (event) => {
     if (inputArea.readOnly) return;
     const pasted = event.clipboardData && event.clipboardData.getData('text/plain');
     if (pasted === undefined || pasted === null || pasted === '') return;
     event.preventDefault();
     const start = inputArea.selectionStart;
-    const text = inputArea.value.slice(0, start) +
-                 pasted.replace(/\r(?!\n)/g, '\n') +
+    const text = inputArea.value.slice(0, start) + shownText(pasted) +
                  inputArea.value.slice(inputArea.selectionEnd);
-    bytes = new TextEncoder().encode(text);
+    bytes = readText(text);
     inputArea.value = text;
-    const caret = start + pasted.replace(/\r\n?/g, '\n').length;
+    const caret = start + shownText(pasted).replace(/\r\n/g, '\n').length;
     inputArea.setSelectionRange(caret, caret);
     inputName = OWN;
     exampleMenu.value = '';

@@ -190,9 +190,18 @@ test('typed input is named as the user\'s own, and nothing to repair offers no r
   assert.equal(await page.locator('#download-repaired').count(), 0);
 });
 
-test('a pasted lone CR is shown and read as the same line break, before and after a key', async () => {
+test('a lone CR, pasted or read from a file, is shown as what it is read as, before and after a key', async () => {
+  const input = 'A,B\rC\nD\n\nA->B\rC\n';
+  const want = cliReport(Buffer.from(input, 'latin1'));
+  // A key typed and taken back: the answer must not change under the user.
+  async function keyAndBack() {
+    await page.press('#input', 'End');
+    await page.keyboard.type(' ');
+    await page.keyboard.press('Backspace');
+    await answered();
+    assert.equal((await downloaded('#download-report')).bytes.toString('latin1'), want);
+  }
   await page.fill('#input', '');
-  const pasted = 'A,B\rC\n\nA->C\n';
   await page.evaluate((text) => {
     const area = document.querySelector('#input');
     const data = new DataTransfer();
@@ -200,17 +209,22 @@ test('a pasted lone CR is shown and read as the same line break, before and afte
     area.focus();
     area.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data,
                                                      bubbles: true, cancelable: true }));
-  }, pasted);
+  }, input);
   await answered();
-  const before = await downloaded('#download-report');
-  const shown = await page.inputValue('#input');
-  assert.equal(shown, 'A,B\nC\n\nA->C\n');
-  assert.equal(before.bytes.toString('latin1'), cliReport(shown));
-  await page.press('#input', 'End');
-  await page.keyboard.type(' ');
-  await page.keyboard.press('Backspace');
-  await answered();
-  assert.deepEqual((await downloaded('#download-report')).bytes, before.bytes);
+  assert.equal(await page.inputValue('#input'), 'A,B\u240dC\nD\n\nA->B\u240dC\n');
+  assert.equal((await downloaded('#download-report')).bytes.toString('latin1'), want);
+  // The line links find the lines the tool numbers.
+  await page.click('#components .line-link[data-line="2"]');
+  const selected = await page.evaluate(() => {
+    const area = document.querySelector('#input');
+    return area.value.slice(area.selectionStart, area.selectionEnd);
+  });
+  assert.equal(selected, 'D');
+  await keyAndBack();
+  await pickFile('cr.txt', Buffer.from(input, 'latin1'));
+  assert.equal(await page.inputValue('#input'), 'A,B\u240dC\nD\n\nA->B\u240dC\n');
+  assert.match(await page.locator('#input-info').textContent(), /a CR inside a line, shown as \u240d/);
+  await keyAndBack();
 });
 
 test('the large-input note goes with the large input', async () => {
