@@ -13,12 +13,14 @@
 #include "analysis/projected_closure.h"
 #include "analysis/proposal.h"
 #include "analysis/repair.h"
+#include "analysis/warnings.h"
 #include "explain/design_output.h"
 #include "explain/json_output.h"
 #include "explain/proposal_output.h"
 #include "explain/repair_output.h"
 #include "explain/sql_output.h"
 #include "explain/text_output.h"
+#include "explain/warning_text.h"
 #include "io/reader.h"
 #include "model/input.h"
 
@@ -58,16 +60,25 @@ int explain(std::istream& source, std::ostream& out,
     const std::string bytes(std::istreambuf_iterator<char>(source), {});
     std::istringstream kept(bytes);
     const Input read = readInput(kept);
+    if (options.warnings) {
+      writeWarnings(warningsOf(read), read.names(), options.warningPrefix,
+                    *options.warnings);
+    }
     OwnedClosure closure(read, preservation);
     const std::vector<int> lost = lostDependencies(*closure.closure);
     JoinAndRepair repair(read, std::move(closure), lost, options.budget);
     repair.writeRepairedInput(bytes, out);
-    return repair.originalPreserving() ? 0 : 1;
+    return 0;
   }
   const Input read = readInput(source);
+  const InputWarnings warnings = warningsOf(read);
+  if (options.warnings) {
+    writeWarnings(warnings, read.names(), options.warningPrefix,
+                  *options.warnings);
+  }
   if (options.sql) {
     writeSqlScript(read, options, preservation, out);
-    return 0;
+    return out ? 0 : 2;
   }
   const Design design = analyseDesign(read, options.budget);
   // Every dependency is explained as it is written; the join and the
@@ -79,6 +90,9 @@ int explain(std::istream& source, std::ostream& out,
   } else {
     writeText(explanation, options.all, out);
   }
+  // A reader that has gone is given nothing more, and nothing more is
+  // worked out for it.
+  if (!out) return 2;
   JoinAndRepair repair(read, explanation.release(), explanation.lost(),
                        options.budget);
   std::vector<std::vector<int>> added;
@@ -91,6 +105,7 @@ int explain(std::istream& source, std::ostream& out,
     repair.writeJson(explanation, out, addedDesigns);
     writeDesignJson(explanation, design, out);
     writeProposalsJson(read, proposals, out);
+    writeJsonWarnings(warnings, read.names(), out);
     writeJsonEnd(explanation, out);
   } else {
     repair.writeText(out);

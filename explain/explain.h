@@ -20,6 +20,10 @@ struct ExplainOptions {
   std::string source = "-";
   // --budget: the units each inherently large question may spend.
   std::uint64_t budget = Budget::kDefault;
+  // Where the warnings on the input go, one a line, each line beginning
+  // with warningPrefix; none are written when null.
+  std::ostream* warnings = nullptr;
+  std::string warningPrefix;
 };
 
 // Reads input with fdpreserve's rules, analyses every dependency and
@@ -29,8 +33,10 @@ struct ExplainOptions {
 // dependencies that the keys do not enforce. The whole input
 // is read before anything is written, so that an input that throws on a
 // failed read leaves out untouched. Returns 0 when the decomposition
-// preserves the dependencies, 1 when it does not; with sql, always 0.
-// preservation sets when the preservation test takes its shortcuts.
+// preserves the dependencies, 1 when it does not; with repair or sql, 0
+// once the file is written, whatever the verdict. Once a write to out fails
+// it stops there and returns 2. preservation sets when the preservation
+// test takes its shortcuts.
 int explain(std::istream& input, std::ostream& out,
             const ExplainOptions& options,
             const PreservationOptions& preservation = {});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 namespace {
@@ -49,13 +50,14 @@ TEST(ExplainTest, CountsTheTablesItLeavesOut) {
   EXPECT_EQ(text.find("        R4  "), std::string::npos);
   EXPECT_NE(text.find("        R16  X  Q0\n"), std::string::npos);
   EXPECT_NE(text.find("(not shown: 16 components: 15 more like these and 1 "
-                      "that holds no attribute of the dependency)\n"),
+                      "that holds no\n         attribute of the "
+                      "dependency)\n"),
             std::string::npos)
       << text;
   // Beyond 24 attributes, the full rows are described.
-  EXPECT_NE(text.find("over all 25 attributes:\n        the first holds 0 in "
-                      "each, the second 0 in the 1 attribute of Z and 1 in "
-                      "the other 24\n"),
+  EXPECT_NE(text.find("over all 25\n        attributes: the first holds 0 in "
+                      "each, the second 0 in the 1 attribute\n        of Z "
+                      "and 1 in the other 24\n"),
             std::string::npos)
       << text;
 }
@@ -185,7 +187,88 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
             "\"component_count\": 2, \"preserving\": true, \"lost\": [], "
             "\"lossless\": true, \"lowest_normal_form\": \"BCNF\", "
             "\"search_complete\": true}\n},\n"
+            "\"warnings\": [],\n\"more_warnings\": 0,\n"
             "\"verdict\": \"not preserving\"\n}\n");
+}
+
+// A wide schema's text keeps to 80 columns: its lists wrap, and a
+// counterexample table wider than that is told instead of drawn.
+TEST(ExplainTest, KeepsWideSchemasToEightyColumns) {
+  std::string names;
+  for (int k = 0; k < 12; ++k)
+    names.append("Attribute").append(std::to_string(k)).append(",");
+  const std::string text = explained(
+      names +
+          "K\nK,M\n\nK->M\nAttribute0,Attribute1,Attribute2,Attribute3,"
+          "Attribute4,Attribute5,Attribute6->M\n",
+      {}, 1);
+  for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+    end = text.find('\n', at);
+    EXPECT_LE(end - at, 80u) << text.substr(at, end - at);
+  }
+  EXPECT_NE(
+      text.find("\n        R1 over its 13 attributes: the first row holds 0 "
+                "in each, the second 0\n          in the 7 attributes of Z "
+                "and 1 in the other 6\n        R2  K  M\n"),
+      std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n  R1 (line 1): Attribute0, Attribute1, Attribute2, "
+                      "Attribute3, Attribute4,\n      Attribute5,"),
+            std::string::npos)
+      << text;
+  // A lossy join's tableau likewise.
+  const std::string lossy = explained(names + "K\nM\n\n", {}, 0);
+  for (std::size_t at = 0, end; at < lossy.size(); at = end + 1) {
+    end = lossy.find('\n', at);
+    EXPECT_LE(end - at, 80u) << lossy.substr(at, end - at);
+  }
+  EXPECT_NE(lossy.find("\n    R1 over its 13 attributes: 2 distinct rows, too "
+                       "wide to draw in 80 columns;\n"),
+            std::string::npos)
+      << lossy;
+}
+
+// A sink that takes the first bytes and fails every write after them, as
+// a pipe does whose reader has gone.
+class FailingSink : public std::streambuf {
+ public:
+  explicit FailingSink(std::size_t room) : room(room) {}
+  std::size_t taken = 0;
+
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    if (taken + static_cast<std::size_t>(n) > room) return 0;
+    taken += static_cast<std::size_t>(n);
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    return xsputn(nullptr, 1) == 1 ? c : traits_type::eof();
+  }
+
+ private:
+  std::size_t room;
+};
+
+// Once a write fails the explanation stops and says so by its status, in
+// text and JSON and whatever the verdict would have been, instead of going
+// on to the end for nobody.
+TEST(ExplainTest, StopsAtTheFirstFailedWrite) {
+  std::string input;
+  for (int k = 0; k < 20000; ++k)
+    input.append("A").append(std::to_string(k)).append(",B\n");
+  input += "\n";
+  for (int k = 0; k < 20000; ++k)
+    input.append("A").append(std::to_string(k)).append("->C\n");
+  for (bool json : {false, true}) {
+    SCOPED_TRACE(json);
+    FailingSink sink(1000);
+    std::ostream out(&sink);
+    std::istringstream in(input);
+    ExplainOptions options;
+    options.json = json;
+    EXPECT_EQ(explain(in, out, options), 2);
+    EXPECT_LE(sink.taken, 1000u);
+  }
 }
 
 }  // namespace

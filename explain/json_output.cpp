@@ -95,6 +95,7 @@ void writeJson(Explanation& e, bool all, bool rows, std::ostream& stream,
       out << row << "\"]}";
     }
     out << '}';
+    if (out.failed()) return;
   }
   const int lost = e.lostCount();
   out << "\n],\n\"counts\": {\"dependencies\": " << e.dependencyCount()

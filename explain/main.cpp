@@ -49,49 +49,69 @@ int cannotRead(const std::string& path, int error) {
   return trouble("cannot read " + path + ": " + errorText(error));
 }
 
+// Writes text to standard output; when it cannot be written, tells so in
+// one line and returns 2, else 0.
+int writeOut(const std::string& text) {
+  OutputFdBuffer outBuffer(STDOUT_FILENO);
+  std::ostream out(&outBuffer);
+  if (out << text << std::flush) return 0;
+  return trouble("cannot write standard output: " +
+                 errorText(outBuffer.error()));
+}
+
 int runMain(int argc, char** argv) {
   ExplainOptions options;
   ProposalKind proposalKind = ProposalKind::none;
   std::string path;
   bool havePath = false;
+  bool optionsEnded = false;
   for (int k = 1; k < argc; ++k) {
     const std::string arg = argv[k];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage
-                << "\nTells for every dependency after the decomposition in "
-                   "INPUT (- for standard\ninput) how the components keep it, "
-                   "or two rows that show it lost.\n"
-                   "  --json     one JSON document instead of text\n"
-                   "  --rows     with --json, the two rows of each "
-                   "counterexample as well\n"
-                   "  --all      every step of every dependency\n"
-                   "  --repair   the input with the components that make it "
-                   "preserving and\n"
-                   "             lossless, instead of the explanation\n"
-                   "  --sql      the SQL script of the components' tables, "
-                   "their keys and a\n"
-                   "             view for every dependency that the keys do "
-                   "not enforce\n"
-                   "  --propose 3nf|bcnf\n"
-                   "             a 3NF synthesis or a BCNF decomposition as "
-                   "an input file\n"
-                   "  --budget N the work units each large question may spend "
-                   "(the join, the\n"
-                   "             repair), past which it says what it did "
-                   "not decide\n"
-                   "  --help     this text\n"
-                   "  --version  the version\n"
-                   "Exit status: 0 preserving, 1 not preserving, 2 trouble; "
-                   "with --propose or\n"
-                   "--sql, 0 when the file is written, whatever the "
-                   "verdict.\n";
-      return 0;
+    // After "--" every argument is an input, even one named like an option;
+    // "-" alone is standard input.
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      if (havePath) {
+        return trouble(std::string("more than one input (") + kUsage + ")");
+      }
+      path = arg;
+      havePath = true;
+      continue;
     }
-    if (arg == "--version") {
-      std::cout << "fdpreserve-explain " FDPRESERVE_VERSION "\n";
-      return 0;
-    }
-    if (arg == "--json") {
+    if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
+      return writeOut(
+          std::string(kUsage) +
+          "\nTells for every dependency after the decomposition in "
+          "INPUT (- for standard\ninput) how the components keep it, "
+          "or two rows that show it lost.\n"
+          "  --json     one JSON document instead of text\n"
+          "  --rows     with --json, the two rows of each counterexample as "
+          "well\n"
+          "  --all      every step of every dependency\n"
+          "  --repair   the input with the components that make it "
+          "preserving and\n"
+          "             lossless, instead of the explanation\n"
+          "  --propose 3nf|bcnf\n"
+          "             a 3NF synthesis or a BCNF decomposition as an input "
+          "file\n"
+          "  --sql      the SQL script of the components' tables, their keys "
+          "and a\n"
+          "             view for every dependency that the keys do not "
+          "enforce\n"
+          "  --budget N the work units each large question may spend "
+          "(the join, the\n"
+          "             repair, the design part), past which it says what it "
+          "did not\n"
+          "             decide\n"
+          "  --         ends the options: INPUT may begin with -\n"
+          "  --help     this text\n"
+          "  --version  the version\n"
+          "Exit status: 0 preserving, 1 not preserving, 2 trouble; with "
+          "--repair,\n--propose or --sql, 0 when the file was written.\n");
+    } else if (arg == "--version") {
+      return writeOut("fdpreserve-explain " FDPRESERVE_VERSION "\n");
+    } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "--rows") {
       options.rows = true;
@@ -116,13 +136,8 @@ int runMain(int argc, char** argv) {
                        kUsage + ")");
       }
       ++k;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return trouble("unknown option " + arg + " (" + kUsage + ")");
-    } else if (havePath) {
-      return trouble(std::string("more than one input (") + kUsage + ")");
     } else {
-      path = arg;
-      havePath = true;
+      return trouble("unknown option " + arg + " (" + kUsage + ")");
     }
   }
   if (!havePath) {
@@ -163,6 +178,8 @@ int runMain(int argc, char** argv) {
   // The whole input is read before anything is written, so that a failed
   // read, thrown as it happens, leaves no explanation behind.
   input.exceptions(std::ios::badbit);
+  options.warnings = &std::cerr;
+  options.warningPrefix = "fdpreserve-explain: ";
   int verdict;
   try {
     verdict = proposalKind != ProposalKind::none

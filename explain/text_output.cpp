@@ -7,6 +7,7 @@
 
 #include "explain/limits.h"
 #include "explain/names.h"
+#include "explain/prose.h"
 #include "explain/wording.h"
 #include "io/chunked_writer.h"
 
@@ -42,17 +43,17 @@ class TextWriter {
   void summary() {
     const int total = e.dependencyCount();
     const int lost = e.lostCount();
-    out << "Summary: " << total - lost << " of ";
-    count(out, total, "dependency", "dependencies");
-    out << (total == 1 ? " holds" : " hold");
+    Paragraph p(out, "", "         ");
+    p << "Summary: " << total - lost << " of " << total
+      << (total == 1 ? " dependency holds" : " dependencies hold");
     if (lost == 0) {
-      out << ", none is lost: preserving.\n";
+      p << ", none is lost: preserving.";
     } else {
       const int first = e.firstLost();
-      out << " and " << lost << (lost == 1 ? " is" : " are")
-          << " lost, the first on line " << e.line(first) << " (";
-      sides(first);
-      out << "): not preserving.\n";
+      p << " and " << lost << (lost == 1 ? " is" : " are")
+        << " lost, the first on line " << e.line(first) << " (";
+      sides(p, first);
+      p << "): not preserving.";
     }
   }
 
@@ -62,9 +63,9 @@ class TextWriter {
     out << '\n';
     const int shown = fewComponents ? e.componentCount() : kFirstShown;
     for (int j = 0; j < shown; ++j) {
-      out << "  R" << j + 1 << " (line " << j + 1 << "): ";
-      list(e.attributesOf(j));
-      out << '\n';
+      Paragraph p(out, "  ", "      ");
+      p << "R" << j + 1 << " (line " << j + 1 << "): ";
+      list(p, e.attributesOf(j));
     }
     if (shown < e.componentCount()) {
       out << "  and " << e.componentCount() - shown
@@ -83,18 +84,20 @@ class TextWriter {
       return;
     }
     const DependencyExplanation& d = e.explain(i, all);
-    out << "  line " << line << ": ";
-    sides(i);
-    out << '\n';
+    {
+      Paragraph p(out, "  ", "      ");
+      p << "line " << line << ": ";
+      sides(p, i);
+    }
     if (!d.holds) {
       if (whole) {
         lost(i, d);
       } else {
-        out << "    LOST: the components derive Z = ";
-        set(d.reached);
-        out << "; missing from Z: ";
-        set(d.missing);
-        out << '\n';
+        Paragraph p(out, "    ", "      ");
+        p << "LOST: the components derive Z = ";
+        set(p, d.reached);
+        p << "; missing from Z: ";
+        set(p, d.missing);
       }
       return;
     }
@@ -140,50 +143,59 @@ class TextWriter {
       parts.push_back(std::to_string(hidden[kTrivial]) +
                       " by their right side lying in their left side");
     }
-    out << "  (not shown: " << total << " more that hold, ";
+    Paragraph p(out, "  ", "   ");
+    p << "(not shown: " << total << " more that hold, ";
     for (std::size_t k = 0; k < parts.size(); ++k) {
-      out << (k == 0 ? "" : k + 1 == parts.size() ? " and " : ", ") << parts[k];
+      p << (k == 0 ? "" : k + 1 == parts.size() ? " and " : ", ") << parts[k];
     }
-    out << "; --all lists them)\n";
+    p << "; --all lists them)";
   }
 
   // The two sides of dependency i, as "X -> Y".
-  void sides(int i) {
-    list(e.left(i));
-    out << " -> ";
-    list(e.right(i));
+  void sides(Paragraph& p, int i) {
+    list(p, e.left(i));
+    p << " -> ";
+    list(p, e.right(i));
   }
 
  private:
   // Names separated by commas, or "{}" for none; without every step asked
   // for, the first kMostNames of a longer list and the count of the rest.
-  void list(std::span<const int> attributes) {
-    if (attributes.empty()) out << "{}";
+  void list(Paragraph& p, std::span<const int> attributes) {
+    if (attributes.empty()) p << "{}";
     const std::size_t shown =
         all ? attributes.size()
             : std::min(attributes.size(), static_cast<std::size_t>(kMostNames));
     const char* separator = "";
     for (int a : attributes.first(shown)) {
-      out << separator << names[a];
+      p << separator;
+      p.name(names[a]);
       separator = ", ";
     }
     if (shown < attributes.size()) {
-      out << " and " << attributes.size() - shown << " more; --all lists them";
+      p << " and " << attributes.size() - shown << " more; --all lists them";
     }
   }
-  void set(std::span<const int> attributes) {
-    if (!attributes.empty()) out << '{';
-    list(attributes);
-    if (!attributes.empty()) out << '}';
+  void set(Paragraph& p, std::span<const int> attributes) {
+    if (!attributes.empty()) p.name("{");
+    list(p, attributes);
+    if (!attributes.empty()) p.name("}");
   }
 
-  void step(const ExplainedStep& s, bool all, const char* indent) {
-    out << indent << 'R' << s.component + 1 << ": from ";
-    set(s.from);
-    out << " gains ";
-    set(s.gains);
-    if (all && !s.needed) out << "  (not needed)";
-    out << '\n';
+  void step(const ExplainedStep& s, bool all, const std::string& indent) {
+    Paragraph p(out, indent, indent + "    ");
+    p << "R" << s.component + 1 << ": from ";
+    set(p, s.from);
+    p << " gains ";
+    set(p, s.gains);
+    if (all && !s.needed) p.name("  (not needed)");
+  }
+
+  // The columns that table(label, attributes) fills.
+  int tableWidth(const std::string& label, std::span<const int> attributes) {
+    int width = 8 + widthOf(label);
+    for (int a : attributes) width += 2 + widthOf(names[a]);
+    return width;
   }
 
   // A table of the two rows on the given attributes, headed by label.
@@ -210,7 +222,11 @@ class TextWriter {
   void componentTable(const std::string& label,
                       std::span<const int> attributes) {
     if (all || attributes.size() <= static_cast<std::size_t>(kMostColumns)) {
-      table(label, attributes);
+      if (tableWidth(label, attributes) <= kTextColumns) {
+        table(label, attributes);
+      } else {
+        describeTable(label, attributes);
+      }
       return;
     }
     // Chosen in three passes, shown in the component's order.
@@ -236,16 +252,34 @@ class TextWriter {
         ++(e.agrees(a) ? agreeing : differing);
       }
     }
-    table(label, columns);
-    out << "            (not shown: " << agreeing + differing
-        << " more columns, ";
-    if (agreeing == 0) {
-      out << "on which the rows differ";
-    } else {
-      out << "the rows agreeing on " << agreeing << " and differing on "
-          << differing;
+    if (tableWidth(label, columns) > kTextColumns) {
+      describeTable(label, attributes);
+      return;
     }
-    out << "; --all shows them)\n";
+    table(label, columns);
+    Paragraph p(out, "            ", "             ");
+    p << "(not shown: " << agreeing + differing << " more columns, ";
+    if (agreeing == 0) {
+      p << "on which the rows differ";
+    } else {
+      p << "the rows agreeing on " << agreeing << " and differing on "
+        << differing;
+    }
+    p << "; --all shows them)";
+  }
+
+  // A component's two rows told instead of drawn, for a table too wide for
+  // the terminal.
+  void describeTable(const std::string& label,
+                     std::span<const int> attributes) {
+    int agreeing = 0;
+    for (int a : attributes) agreeing += e.agrees(a);
+    const int width = static_cast<int>(attributes.size());
+    Paragraph p(out, "        ", "          ");
+    p << label << " over its " << width
+      << " attributes: the first row holds 0 in each, the second 0 in the "
+      << agreeing << (agreeing == 1 ? " attribute" : " attributes")
+      << " of Z and 1 in the other " << width - agreeing;
   }
 
   // What kind of component j is for the lost dependency whose attributes
@@ -266,26 +300,32 @@ class TextWriter {
   }
 
   void lost(int i, const DependencyExplanation& d) {
-    out << "    LOST\n      the components derive Z = ";
-    set(d.reached);
-    out << " from the left side";
-    if (all && !d.steps.empty()) {
-      out << ", in these steps:\n";
-      for (const ExplainedStep& s : d.steps) step(s, false, "        ");
-    } else {
-      out << '\n';
+    out << "    LOST\n";
+    {
+      Paragraph p(out, "      ", "        ");
+      p << "the components derive Z = ";
+      set(p, d.reached);
+      p << " from the left side";
+      if (all && !d.steps.empty()) {
+        p << ", in these steps:";
+        p.end();
+        for (const ExplainedStep& s : d.steps) step(s, false, "        ");
+      }
     }
-    out << "      missing from Z: ";
-    set(d.missing);
     outside.clear();
     for (int a : d.missing) {
       if (e.componentsHolding(a).empty()) outside.push_back(a);
     }
-    if (!outside.empty()) {
-      out << ", of which no component holds ";
-      list(outside);
+    {
+      Paragraph p(out, "      ", "        ");
+      p << "missing from Z: ";
+      set(p, d.missing);
+      if (!outside.empty()) {
+        p << ", of which no component holds ";
+        list(p, outside);
+      }
     }
-    out << "\n      two rows that agree exactly on Z, projected onto the "
+    out << "      two rows that agree exactly on Z, projected onto the "
            "components:\n";
 
     // Half the tables shown go to components that hold a missing
@@ -323,26 +363,26 @@ class TextWriter {
 
     const int width = static_cast<int>(e.universe().size());
     const int agreeing = static_cast<int>(d.reached.size());
-    out << "      the full rows, which the join of these tables contains";
-    if (width <= kMostColumns) {
-      out << ":\n";
+    if (width <= kMostColumns &&
+        tableWidth("  ", e.universe()) <= kTextColumns) {
+      out << "      the full rows, which the join of these tables contains:\n";
       table("  ", e.universe());
     } else {
-      out << ", over all " << width
-          << " attributes:\n        the first holds 0 in each, the second 0 "
-             "in the ";
-      count(out, agreeing, "attribute", "attributes");
-      out << " of Z and 1 in the other " << width - agreeing << '\n';
+      Paragraph p(out, "      ", "        ");
+      p << "the full rows, which the join of these tables contains, over all "
+        << width << " attributes: the first holds 0 in each, the second 0 in "
+        << "the " << agreeing << (agreeing == 1 ? " attribute" : " attributes")
+        << " of Z and 1 in the other " << width - agreeing;
     }
-    out << "      Each table satisfies every dependency that holds inside its "
-           "component,\n      yet the join holds both full rows: they agree "
-           "on ";
-    set(e.left(i));
-    out << "\n      and differ on ";
-    set(d.missing);
-    out << ", so the join breaks ";
-    sides(i);
-    out << ".\n";
+    Paragraph p(out, "      ", "      ");
+    p << "Each table satisfies every dependency that holds inside its "
+         "component, yet the join holds both full rows: they agree on ";
+    set(p, e.left(i));
+    p << " and differ on ";
+    set(p, d.missing);
+    p << ", so the join breaks ";
+    sides(p, i);
+    p.name(".");
   }
 
   // The count of the tables left out, by why.
@@ -358,19 +398,20 @@ class TextWriter {
       parts.push_back(std::to_string(agreeing) + " on which the rows agree");
     }
     if (parts.empty()) return;
-    out << "        (not shown: ";
-    count(out, more + apart + agreeing, "component", "components");
+    Paragraph p(out, "        ", "         ");
+    const int total = more + apart + agreeing;
+    p << "(not shown: " << total << (total == 1 ? " component" : " components");
     if (parts.size() == 1) {
-      out << parts[0].substr(parts[0].find(' '));
+      p << parts[0].substr(parts[0].find(' '));
     } else {
       for (std::size_t k = 0; k < parts.size(); ++k) {
-        out << (k == 0                  ? ": "
-                : k + 1 == parts.size() ? " and "
-                                        : ", ")
-            << parts[k];
+        p << (k == 0                  ? ": "
+              : k + 1 == parts.size() ? " and "
+                                      : ", ")
+          << parts[k];
       }
     }
-    out << ")\n";
+    p << ")";
   }
 
   Explanation& e;
@@ -404,6 +445,9 @@ void writeText(Explanation& e, bool all, std::ostream& stream) {
   out << "\nDependencies:";
   if (e.dependencyCount() == 0) out << " none";
   out << '\n';
-  for (int i = 0; i < e.dependencyCount(); ++i) text.dependency(i, e.line(i));
+  for (int i = 0; i < e.dependencyCount(); ++i) {
+    text.dependency(i, e.line(i));
+    if (out.failed()) return;
+  }
   text.notShownThatHold();
 }

@@ -213,7 +213,8 @@ std::string quoted(const std::string& name) { return json(name).dump(); }
 std::string listed(const Names& names) {
   std::string text = "{";
   for (const std::string& a : names) {
-    text += (text.size() > 1 ? "," : "") + quoted(a);
+    if (text.size() > 1) text += ',';
+    text += quoted(a);
   }
   return text + "}";
 }

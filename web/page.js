@@ -49,9 +49,17 @@
   function nameText(name) {
     return shownNames.get(name);
   }
+  // A name longer than LONG characters is shown shortened, the whole of it
+  // on hover, so that one long name cannot widen the answer.
+  const LONG = 60;
+  function shortText(text) {
+    return text.length > LONG ? text.slice(0, LONG - 1) + '…' : text;
+  }
   function nameNode(name, kind) {
-    return el('code', { class: 'name' + (kind ? ' ' + kind : '') },
-              nameText(name));
+    const text = nameText(name);
+    return el('code', { class: 'name' + (kind ? ' ' + kind : ''),
+                        title: text.length > LONG ? text : null },
+              shortText(text));
   }
   // A set of names; a long one shows its first NAMES names and a button
   // for the rest.
@@ -73,7 +81,7 @@
     return el('span', { class: 'set' }, parts);
   }
   function listText(names) {
-    return names.length === 0 ? '∅' : names.map(nameText).join(', ');
+    return names.length === 0 ? '∅' : names.map((n) => shortText(nameText(n))).join(', ');
   }
   function lineLink(line, what) {
     return el('button', {
@@ -87,12 +95,23 @@
   }
 
   // ---- the input ----
+  // A CR that does not end a line is part of a name, as the tool reads it;
+  // the text area would show it as a line break, so it is shown as this
+  // sign instead, which stands for the CR byte when the text is read back.
+  const CR_SHOWN = '\u240D';
+  const loneCr = /\r(?!\n)/g;
+  function shownText(text) {
+    return text.replace(loneCr, CR_SHOWN);
+  }
+  function readText(text) {
+    return new TextEncoder().encode(text.replace(/\u240D/g, '\r'));
+  }
   function decodeForDisplay(data) {
     try {
-      return { text: new TextDecoder('utf-8', { fatal: true }).decode(data),
+      return { text: shownText(new TextDecoder('utf-8', { fatal: true }).decode(data)),
                utf8: true };
     } catch (e) {
-      return { text: new TextDecoder('iso-8859-2').decode(data), utf8: false };
+      return { text: shownText(new TextDecoder('iso-8859-2').decode(data)), utf8: false };
     }
   }
 
@@ -107,6 +126,9 @@
       if (b === 0x1a) { stop = lines + 1; break; }
     }
     if (crlf) facts.push('CR LF line ends');
+    if (bytes.some((b, i) => b === 0x0d && bytes[i + 1] !== 0x0a)) {
+      facts.push(`a CR inside a line, shown as ${CR_SHOWN}`);
+    }
     if (stop > 0) facts.push(`input ends at the 0x1A byte on line ${stop}`);
     if (!displayUtf8) facts.push('not UTF-8: shown as ISO-8859-2, read as bytes');
     info.textContent = facts.join(' · ');
@@ -123,6 +145,7 @@
       shownLines = null;
       inputArea.readOnly = false;
       editWhole.hidden = true;
+      windowNote.textContent = '';
       inputArea.value = shown.text;
     }
     describeInput(shown.utf8);
@@ -152,27 +175,33 @@
   } }, 'Edit the whole input');
   info.after(el('p', { class: 'info' }, windowNote, ' ', editWhole));
 
+  // Typed or pasted input is the user's own, named as such in the label and
+  // the downloads.
+  const OWN = 'input.txt';
   inputArea.addEventListener('input', () => {
-    bytes = new TextEncoder().encode(inputArea.value);
+    bytes = readText(inputArea.value);
+    inputName = OWN;
     exampleMenu.value = '';
     describeInput(true);
     schedule(300);
   });
 
-  // A paste keeps its text exactly, CR bytes included, which the text
-  // area itself would turn into LF.
+  // A paste keeps its CR bytes, which the text area itself would turn into
+  // LF: those of CR LF line ends, and any other, shown as CR_SHOWN, so that
+  // what is shown is what is read, before and after the next key.
   inputArea.addEventListener('paste', (event) => {
     if (inputArea.readOnly) return;
     const pasted = event.clipboardData && event.clipboardData.getData('text/plain');
     if (pasted === undefined || pasted === null || pasted === '') return;
     event.preventDefault();
     const start = inputArea.selectionStart;
-    const text = inputArea.value.slice(0, start) + pasted +
+    const text = inputArea.value.slice(0, start) + shownText(pasted) +
                  inputArea.value.slice(inputArea.selectionEnd);
-    bytes = new TextEncoder().encode(text);
+    bytes = readText(text);
     inputArea.value = text;
-    const caret = start + pasted.replace(/\r\n?/g, '\n').length;
+    const caret = start + shownText(pasted).replace(/\r\n/g, '\n').length;
     inputArea.setSelectionRange(caret, caret);
+    inputName = OWN;
     exampleMenu.value = '';
     describeInput(true);
     schedule(300);
@@ -434,17 +463,30 @@
              fetch: async (from) => items.slice(from, from + PAGE) };
   }
 
+  // A table too wide for its box scrolls inside it, and says so.
+  const scrollCue = new ResizeObserver((entries) => {
+    for (const { target } of entries) {
+      target.classList.toggle('scrolls', target.scrollWidth > target.clientWidth + 1);
+    }
+  });
   function rowTable(caption, columns, rows, index) {
     const differs = columns.map((name) =>
       rows.length > 1 && rows[0][index.get(name)] !== rows[1][index.get(name)]);
-    return el('div', { class: 'table-wrap' },
+    return wrapTable(
       el('table', { class: 'rows' },
         el('caption', {}, caption),
         el('thead', {}, el('tr', {}, columns.map((name) =>
-          el('th', { scope: 'col' }, nameText(name))))),
+          el('th', { scope: 'col', title: nameText(name).length > LONG ? nameText(name) : null },
+             shortText(nameText(name)))))),
         el('tbody', {}, rows.map((row) => el('tr', {}, columns.map((name, c) =>
           el('td', { class: differs[c] ? 'differs' : null },
              row[index.get(name)])))))));
+  }
+  function wrapTable(table) {
+    const wrap = el('div', { class: 'table-wrap', tabindex: 0 }, table,
+                    el('span', { class: 'scroll-cue', 'aria-hidden': 'true' }, 'scroll →'));
+    scrollCue.observe(wrap);
+    return wrap;
   }
 
   // What the tables of a counterexample leave out, by why.
@@ -471,18 +513,21 @@
       const projected = rows.map((row) =>
         c.attributes.map((a) => row[index.get(a)]).join('\u0000'));
       const distinct = projected[0] === projected[1] ? [rows[0]] : rows;
-      return rowTable(`${componentName(k + 1)} (line ${c.line})`,
-                      c.attributes, distinct, index);
+      return rowTable(`${componentName(k + 1)}\u00a0(line\u00a0${c.line})`,
+                      first(c.attributes), distinct, index);
     });
-    let columns = data.attributes;
-    if (columns.length > columnLimit) {
-      const keep = new Set([...d.left, ...d.right]);
-      columns = data.attributes.filter((a) => keep.has(a));
-      for (const a of data.attributes) {
-        if (columns.length >= columnLimit) break;
-        if (!keep.has(a)) columns.push(a);
-      }
+    // The attributes that tell the story come first, the missing ones
+    // leading, so that on a narrow screen the column that breaks the
+    // dependency is in sight before the table scrolls.
+    function first(attributes) {
+      const rank = new Map();
+      d.missing.forEach((a) => rank.set(a, 0));
+      for (const a of [...d.left, ...d.right]) if (!rank.has(a)) rank.set(a, 1);
+      return [...attributes].sort((a, b) => (rank.has(a) ? rank.get(a) : 2) -
+                                            (rank.has(b) ? rank.get(b) : 2));
     }
+    let columns = first(data.attributes);
+    if (columns.length > columnLimit) columns = columns.slice(0, columnLimit);
     return el('article', { class: 'dep lost', 'aria-label': `Lost: ${dependencyTitle(d)}, line ${d.line}` },
       dependencyHeading(d, '✗ LOST', 'lost'),
       el('dl', {},
@@ -525,6 +570,53 @@
       lineLink(d.line, dependencyTitle(d)));
   }
 
+  // The final tableau of a lossy join, as the command line shows it: for
+  // each of the first MOST_TABLEAU components, the distinct rows of the
+  // tableau on its attributes (the first MOST_ROWS), 0 the value each row
+  // starts with in its own columns, k a value that the row of Rk holds
+  // first.
+  const MOST_TABLEAU = 6;
+  const MOST_ROWS = 8;
+  function renderTableau(data) {
+    const tableau = data.join_counterexample;
+    if (!tableau || tableau.rows.length === 0) return null;
+    const index = new Map(data.attributes.map((a, i) => [a, i]));
+    // Row r's value at position p: listed when it is not r + 1.
+    const cells = tableau.rows.map((row) => new Map(row.map(([p, v]) => [p, v])));
+    const value = (r, p) => (cells[r].has(p) ? cells[r].get(p) : r + 1);
+    const tables = data.components.slice(0, MOST_TABLEAU).map((c, k) => {
+      const positions = c.attributes.map((a) => index.get(a));
+      const seen = new Set();
+      const rows = [];
+      let hidden = 0;
+      for (let r = 0; r < tableau.rows.length; ++r) {
+        const row = positions.map((p) => value(r, p));
+        const key = row.join(',');
+        if (seen.has(key)) continue;
+        seen.add(key);
+        if (rows.length < MOST_ROWS) rows.push(row); else ++hidden;
+      }
+      return [wrapTable(el('table', { class: 'rows' },
+        el('caption', {}, `${componentName(k + 1)}\u00a0(line\u00a0${c.line})`),
+        el('thead', {}, el('tr', {}, c.attributes.map((a) =>
+          el('th', { scope: 'col' }, shortText(nameText(a)))))),
+        el('tbody', {}, rows.map((row) => el('tr', {}, row.map((v) =>
+          el('td', { class: v === 0 ? null : 'differs' }, v))))))),
+      hidden > 0 ? el('p', { class: 'muted' }, `Not shown: ${hidden.toLocaleString('en')} ` +
+                      `more row${hidden === 1 ? '' : 's'}.`) : null];
+    });
+    const left = data.components.length - MOST_TABLEAU;
+    return [el('p', {}, 'The final tableau of the chase, projected onto the components ' +
+                        '(0 is the value the row of a component starts with in its own ' +
+                        'columns, k a value that the row of Rk holds first). It satisfies ' +
+                        'every dependency, yet the join of these tables holds the row that ' +
+                        'is 0 in every column, which no row of the tableau holds.'),
+            el('div', { class: 'tables', id: 'tableau' }, tables),
+            left > 0 ? el('p', { class: 'muted' }, `Not shown: the tables of ` +
+                          `${left.toLocaleString('en')} more component${left === 1 ? '' : 's'}.`)
+              : null];
+  }
+
   // The lossless-join line, where the explanation has it.
   function renderJoin(data) {
     const whole = data.lossless && data.witness_component !== undefined
@@ -544,24 +636,41 @@
                      data.lossless ? '✓ LOSSLESS' : '✗ LOSSY'), ' ',
          data.lossless ? ['The join of the components is lossless:', whole]
                        : 'The join of the components is lossy: it can hold rows ' +
-                         'that the relation did not.'));
+                         'that the relation did not.'),
+      data.lossless ? null : renderTableau(data));
   }
 
   // The components a repair would add, where the explanation has them.
-  function renderRepair(repair) {
-    const added = (repair.added || []).map((a) => el('li', {},
+  // Worded, as on the command line, by what the added components do: each
+  // mends the lost dependencies of its lines, and a key component makes the
+  // join lossless.
+  function renderRepair(data) {
+    const repair = data.repair;
+    const list = repair.added || [];
+    const n = list.length;
+    const added = list.map((a, i) => el('li', {},
       setNode(a.attributes, 'gain'),
       a.mends && a.mends.length > 0
-        ? [' mends ', a.mends.flatMap((line, i) => [i > 0 ? ', ' : '', lineLink(line)])]
-        : null));
+        ? [' preserves the dependency of ',
+           a.mends.flatMap((line, j) => [j > 0 ? ', ' : '', lineLink(line)])]
+        : null,
+      repair.key && i === n - 1
+        ? ' holds a key of all the attributes: it makes the join lossless' : null));
+    const does = [];
+    if (data.counts.lost > 0) does.push('preserves every dependency');
+    if (repair.key) does.push('makes the join lossless');
+    else if (data.lossless) does.push('keeps the join lossless');
     return el('section', { id: 'repair', 'aria-label': 'Repair' },
       el('h3', { class: 'group' }, 'Repair'),
-      added.length > 0
-        ? [el('p', {}, 'Adding these components makes the decomposition preserving:'),
+      n > 0
+        ? [el('p', { id: 'repair-headline' },
+              (data.counts.lost === 0 ? 'Every dependency is already preserved. ' : '') +
+              `Adding ${n === 1 ? 'this component' : `these ${n} components`} ` +
+              does.join(' and ') + ':'),
            el('ul', { class: 'plain' }, added)]
-        : el('p', {}, 'Nothing to add.'),
-      repair.key ? el('p', {}, 'A component holding the key ', setNode(repair.key),
-                      ' makes the join lossless.') : null,
+        : el('p', { id: 'repair-headline' }, data.lossless
+          ? 'Nothing to add: every dependency is preserved and the join is lossless.'
+          : 'Nothing to add.'),
       repair.minimal_not_decided
         ? el('p', {}, 'Not decided: whether fewer or smaller components would do; ' +
              repair.minimal_not_decided.reason + '.') : null);
@@ -691,6 +800,15 @@
     const counts = data.counts;
 
     const parts = [];
+    if (data.warnings && data.warnings.length > 0) {
+      parts.push(el('section', { id: 'warnings', 'aria-label': 'Warnings on the input' },
+        el('h3', { class: 'group' }, 'Is this what the input means?'),
+        el('ul', { class: 'plain' }, data.warnings.map((w) => el('li', {},
+          lineLink(w.line), ': ', el('span', { class: 'warning-text' }, w.text)))),
+        data.more_warnings > 0
+          ? el('p', { class: 'muted' }, `${data.more_warnings.toLocaleString('en')} more ` +
+               `warning${data.more_warnings === 1 ? '' : 's'} not shown.`) : null));
+    }
     parts.push(el('div', { class: 'verdict ' + (preserving ? 'kept' : 'lost'), id: 'verdict' },
       el('span', { class: 'symbol', 'aria-hidden': 'true' }, preserving ? '✓' : '✗'),
       el('div', {},
@@ -700,8 +818,9 @@
         el('p', {}, 'The report says ',
            el('strong', { lang: 'hu', id: 'verdict-hu' }, hungarian), '.'),
         el('p', { id: 'counts' },
-          `${counts.dependencies.toLocaleString('en')} dependencies: ` +
-          `${counts.hold.toLocaleString('en')} hold, ` +
+          `${counts.dependencies.toLocaleString('en')} ` +
+          `dependenc${counts.dependencies === 1 ? 'y' : 'ies'}: ` +
+          `${counts.hold.toLocaleString('en')} hold${counts.hold === 1 ? 's' : ''}, ` +
           `${counts.lost.toLocaleString('en')} lost.`,
           data.first_lost_line !== null
             ? [' The first lost one, where fdpreserve stops, is on ',
@@ -710,7 +829,8 @@
       el('button', { type: 'button', class: 'primary', id: 'download-report',
                      onclick: () => download(report, baseName() + '.report') },
          'Download report'),
-      data.repair ? el('button', { type: 'button', id: 'download-repaired',
+      data.repair && data.repair.added.length > 0
+        ? el('button', { type: 'button', id: 'download-repaired',
         onclick: askRepaired },
         'Download repaired input') : null,
       el('button', { type: 'button', id: 'download-sql', onclick: askSql,
@@ -718,7 +838,7 @@
          'Download SQL'),
       el('span', { class: 'muted' }, 'the report: the exact bytes fdpreserve writes (ISO-8859-2, CR LF)')));
     if (data.lossless !== undefined) parts.push(renderJoin(data));
-    if (data.repair) parts.push(renderRepair(data.repair));
+    if (data.repair) parts.push(renderRepair(data));
     if (data.cover) parts.push(renderDesign(data));
     if (data.proposals) parts.push(renderProposals(data.proposals));
 

@@ -150,8 +150,9 @@ async function checkAgainstCli(input) {
     d.holds && d.inside === undefined && d.steps.length > 0)).map((d) =>
     ({ line: d.line, steps: d.steps.length })));
   assert.match(shown.counts, new RegExp(
-    `^${explanation.counts.dependencies.toLocaleString('en')} dependencies: ` +
-    `${explanation.counts.hold.toLocaleString('en')} hold, ` +
+    `^${explanation.counts.dependencies.toLocaleString('en')} ` +
+    `dependenc${explanation.counts.dependencies === 1 ? 'y' : 'ies'}: ` +
+    `${explanation.counts.hold.toLocaleString('en')} hold${explanation.counts.hold === 1 ? 's' : ''}, ` +
     `${explanation.counts.lost.toLocaleString('en')} lost\\.`));
   // The design part: a form for every component and every added one, the
   // native explanation's, and as many keys of the schema.
@@ -199,7 +200,7 @@ test('orders: the lost dependency with its counterexample', async () => {
   // dependency, as the command line shows them (the other three are
   // counted), and the two full rows, which differ on Zip.
   assert.deepEqual(await card.locator('table caption').allTextContents(),
-                   ['R4 (line 4)', 'R5 (line 5)', 'The two rows in the join']);
+                   ['R4\u00a0(line\u00a04)', 'R5\u00a0(line\u00a05)', 'The two rows in the join']);
   assert.match(await card.textContent(),
                /Not shown: 3 components that hold no attribute of the dependency\./);
   const rows = await card.locator('table').last().evaluate((table) => {
@@ -504,7 +505,7 @@ function cliTables(text, line) {
     if (m) tables.push(Number(m[1]));
     m = /^        \(not shown: (\d+) component/.exec(lines[at]);
     if (m) hidden = Number(m[1]);
-    m = /over all (\d+) attributes/.exec(lines[at]);
+    m = /over all (\d+)/.exec(lines[at]);
     if (m) over = Number(m[1]);
   }
   return { tables, hidden, over };
@@ -533,7 +534,7 @@ test('a lost dependency shows the tables the command line shows, no more', async
     seen.push(expected);
     const card = page.locator('#lost article').first();
     const captions = await card.locator('table caption').allTextContents();
-    const tables = captions.filter((c) => /^R\d+ /.test(c)).map((c) => Number(/^R(\d+)/.exec(c)[1]));
+    const tables = captions.filter((c) => /^R\d+\u00a0/.test(c)).map((c) => Number(/^R(\d+)/.exec(c)[1]));
     assert.deepEqual(tables, expected.tables);
     const note = /Not shown: (\d+) component/.exec(await card.textContent());
     assert.equal(note ? Number(note[1]) : 0, expected.hidden);
