@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "explain/names.h"
+#include "explain/prose.h"
 #include "explain/wording.h"
 
 namespace {
@@ -13,6 +14,8 @@ namespace {
 // text; the rest are counted.
 constexpr int kMostKeys = 20;
 constexpr int kMostProjected = 20;
+// Of the minimal cover, the text names this many dependencies at most.
+constexpr int kMostCover = 50;
 
 NormalForm above(NormalForm f) {
   return static_cast<NormalForm>(static_cast<int>(f) + 1);
@@ -31,63 +34,55 @@ class TextDesign {
  public:
   TextDesign(const Explanation& e, ChunkedWriter& out) : e(e), out(out) {}
 
-  void list(std::span<const int> attributes) {
-    if (attributes.empty()) out << "{}";
+  void list(Paragraph& p, std::span<const int> attributes) {
+    if (attributes.empty()) p << "{}";
     const char* separator = "";
     for (int a : attributes) {
-      out << separator << shownName(e.name(a));
+      p << separator;
+      p.name(shownName(e.name(a)));
       separator = ", ";
     }
   }
-  void set(std::span<const int> attributes) {
-    out << '{';
-    const char* separator = "";
-    for (int a : attributes) {
-      out << separator << shownName(e.name(a));
-      separator = ", ";
+  void set(Paragraph& p, std::span<const int> attributes) {
+    if (attributes.empty()) {
+      p.name("{}");
+      return;
     }
-    out << '}';
+    p.name("{");
+    list(p, attributes);
+    p.name("}");
   }
-  void dependency(const IdDependency& d) {
-    list(d.left);
-    out << " -> ";
-    list(d.right);
+  void dependency(Paragraph& p, const IdDependency& d) {
+    list(p, d.left);
+    p << " -> ";
+    list(p, d.right);
+  }
+  void dependency(const std::string& indent, const IdDependency& d) {
+    Paragraph p(out, indent, indent + "    ");
+    dependency(p, d);
   }
 
   // "keys what: {A, B}, {C}", the first kMostKeys, and what was not found.
-  void keys(const KeySet& k, const char* indent, const char* what) {
-    out << indent << (k.keys.size() == 1 && k.complete ? "key" : "keys") << what
-        << ':';
-    const int shown = std::min(static_cast<int>(k.keys.size()), kMostKeys);
-    // On one line when they fit in 80 columns, else one a line.
-    int width = static_cast<int>(std::string_view(indent).size() +
-                                 std::string_view(what).size()) +
-                6;
-    for (int i = 0; i < shown; ++i) {
-      for (int a : k.keys[i]) width += widthOf(shownName(e.name(a))) + 2;
-      width += 2;
-    }
-    const bool oneLine = width <= 80;
-    for (int i = 0; i < shown; ++i) {
-      if (oneLine) {
-        out << (i > 0 ? ", " : " ");
-      } else {
-        out << '\n' << indent << "  ";
+  void keys(const KeySet& k, const std::string& indent, const char* what) {
+    {
+      Paragraph p(out, indent, indent + "  ");
+      p << (k.keys.size() == 1 && k.complete ? "key" : "keys") << what << ":";
+      const int shown = std::min(static_cast<int>(k.keys.size()), kMostKeys);
+      for (int i = 0; i < shown; ++i) {
+        p << (i > 0 ? ", " : " ");
+        set(p, inUniverseOrder(e, k.keys[i]));
       }
-      set(inUniverseOrder(e, k.keys[i]));
+      if (shown < static_cast<int>(k.keys.size())) {
+        const int more = static_cast<int>(k.keys.size()) - shown;
+        p << " (not shown: " << more
+          << (more == 1 ? " more key)" : " more keys)");
+      }
     }
-    if (shown < static_cast<int>(k.keys.size())) {
-      out << (oneLine ? " " : "\n") << (oneLine ? "" : indent)
-          << (oneLine ? "" : "  ") << "(not shown: ";
-      count(out, static_cast<int>(k.keys.size()) - shown, "more key",
-            "more keys");
-      out << ')';
-    }
-    out << '\n';
     if (!k.complete) {
-      out << indent << "  not all keys: ";
-      count(out, static_cast<int>(k.keys.size()), "key was", "keys were");
-      out << " found before the budget ran out; there may be more\n";
+      Paragraph p(out, indent + "  ", indent + "  ");
+      const int found = static_cast<int>(k.keys.size());
+      p << "not all keys: " << found << (found == 1 ? " key was" : " keys were")
+        << " found before the budget ran out; there may be more";
     }
   }
 
@@ -95,19 +90,14 @@ class TextDesign {
   // label names it, where tells where it comes from.
   void relation(const std::string& label, const std::string& where,
                 const ComponentDesign& c) {
-    out << "  " << label << where << ": ";
-    form(label, c);
+    form(label, where, c);
     keys(c.keys, "    ", "");
     out << "    dependencies that hold in it:";
     if (c.projected.empty()) out << " none";
     out << '\n';
     const int shown =
         std::min(static_cast<int>(c.projected.size()), kMostProjected);
-    for (int i = 0; i < shown; ++i) {
-      out << "      ";
-      dependency(c.projected[i]);
-      out << '\n';
-    }
+    for (int i = 0; i < shown; ++i) dependency("      ", c.projected[i]);
     if (shown < static_cast<int>(c.projected.size())) {
       out << "      (not shown: ";
       count(out, static_cast<int>(c.projected.size()) - shown, "more", "more");
@@ -121,60 +111,72 @@ class TextDesign {
 
  private:
   // The normal form and, below BCNF, what breaks the next one, in words.
-  void form(const std::string& label, const ComponentDesign& c) {
-    if (c.form) {
-      out << normalFormName(*c.form);
-      if (*c.form != NormalForm::bcnf) {
-        out << ", not " << normalFormName(above(*c.form));
+  void form(const std::string& label, const std::string& where,
+            const ComponentDesign& c) {
+    {
+      Paragraph p(out, "  ", "    ");
+      p << label << where << ": ";
+      if (c.form) {
+        p << normalFormName(*c.form);
+        if (*c.form != NormalForm::bcnf) {
+          p << ", not " << normalFormName(above(*c.form));
+        }
+      } else {
+        p << "undecided within the budget: at least "
+          << normalFormName(c.atLeast);
+        if (c.atMost != NormalForm::bcnf) {
+          p << ", not " << normalFormName(above(c.atMost));
+        }
+        p << "; ";
+        std::string open;
+        for (auto f = above(c.atLeast); f <= c.atMost; f = above(f)) {
+          if (!open.empty()) open += f == c.atMost ? " and " : ", ";
+          open += normalFormName(f);
+          if (f == NormalForm::bcnf) break;
+        }
+        p << open << " not decided";
       }
-    } else {
-      out << "undecided within the budget: at least " << normalFormName(c.atLeast);
-      if (c.atMost != NormalForm::bcnf) {
-        out << ", not " << normalFormName(above(c.atMost));
-      }
-      out << "; ";
-      std::string open;
-      for (auto f = above(c.atLeast); f <= c.atMost; f = above(f)) {
-        if (!open.empty()) open += f == c.atMost ? " and " : ", ";
-        open += normalFormName(f);
-        if (f == NormalForm::bcnf) break;
-      }
-      out << open << " not decided";
     }
-    out << '\n';
     if (!c.violation) return;
     const IdDependency& v = *c.violation;
-    out << "    ";
-    dependency(v);
-    out << " holds in " << label << " but ";
-    list(v.left);
-    out << " is not a key of " << label;
+    Paragraph p(out, "    ", "    ");
+    dependency(p, v);
+    p << " holds in " << label << " but ";
+    list(p, v.left);
+    p << " is not a key of " << label;
     const std::string a = shownName(e.name(v.right[0]));
     switch (c.atMost) {
       case NormalForm::third:
-        if (c.form) out << ",\n    and " << a << " is prime: part of a key";
+        if (c.form) {
+          p << ", and ";
+          p.name(a);
+          p << " is prime: part of a key";
+        }
         break;
       case NormalForm::second:
-        out << ",\n    and " << a << " is part of no key";
+        p << ", and ";
+        p.name(a);
+        p << " is part of no key";
         break;
       case NormalForm::first: {
-        out << ":\n    ";
-        list(v.left);
-        out << " is a proper part of the key ";
+        p << ": ";
+        list(p, v.left);
+        p << " is a proper part of the key ";
         const std::vector<int> x = sorted(v.left);
         for (const std::vector<int>& k : c.keys.keys) {
           if (std::includes(k.begin(), k.end(), x.begin(), x.end())) {
-            set(inUniverseOrder(e, k));
+            set(p, inUniverseOrder(e, k));
             break;
           }
         }
-        out << ",\n    and " << a << " is part of no key";
+        p << ", and ";
+        p.name(a);
+        p << " is part of no key";
         break;
       }
       case NormalForm::bcnf:
         break;
     }
-    out << '\n';
   }
 
   static std::vector<int> sorted(std::vector<int> x) {
@@ -244,10 +246,13 @@ void writeDesignText(const Explanation& e, const Design& design,
   out << "  minimal cover:";
   if (design.cover.empty()) out << " none";
   out << '\n';
-  for (const IdDependency& d : design.cover) {
-    out << "    ";
-    text.dependency(d);
-    out << '\n';
+  const int covered =
+      std::min(static_cast<int>(design.cover.size()), kMostCover);
+  for (int i = 0; i < covered; ++i) text.dependency("    ", design.cover[i]);
+  if (covered < static_cast<int>(design.cover.size())) {
+    out << "    (not shown: ";
+    count(out, static_cast<int>(design.cover.size()) - covered, "more", "more");
+    out << "; --json lists them)\n";
   }
   const int n = static_cast<int>(design.components.size());
   for (int j = 0; j < n; ++j) {
@@ -275,8 +280,8 @@ void writeComponentDesignJson(const Explanation& e, const ComponentDesign& c,
     out << normalFormName(*c.form) << '"';
   } else {
     out << "undecided\", \"normal_form_bounds\": {\"at_least\": \""
-        << normalFormName(c.atLeast) << "\", \"at_most\": \"" << normalFormName(c.atMost)
-        << "\"}";
+        << normalFormName(c.atLeast) << "\", \"at_most\": \""
+        << normalFormName(c.atMost) << "\"}";
   }
   if (c.violation) {
     out << ", \"violation\": ";

@@ -96,13 +96,14 @@ TEST(ExplainTest, ShortensALargeExplanationUnlessAllIsAsked) {
   // in no component), and the 10 into E are lost.
   const std::string text = explained(input, {}, 1);
   EXPECT_EQ(text.rfind("Summary: 45 of 55 dependencies hold and 10 are lost, "
-                       "the first on line 12 (C1 -> E): not preserving.\n",
+                       "the first on line 12 (C1 ->\n         E): not "
+                       "preserving.\n",
                        0),
             0u)
       << text;
   EXPECT_NE(text.find("  R1 (line 1): A, B, C1, C2, C3, C4, C5, C6, C7, C8, "
-                      "C9, C10, C11, C12, C13, C14 and 6 more; --all lists "
-                      "them\n"),
+                      "C9, C10, C11, C12, C13, C14\n      and 6 more; --all "
+                      "lists them\n"),
             std::string::npos)
       << text;
   EXPECT_EQ(occurrences(text, "    holds inside R"), 5);
@@ -111,7 +112,7 @@ TEST(ExplainTest, ShortensALargeExplanationUnlessAllIsAsked) {
   EXPECT_EQ(occurrences(text, "-> E\n    LOST\n"), 5);
   EXPECT_EQ(occurrences(text, "-> E\n    LOST: the components derive Z = "), 5);
   EXPECT_NE(text.find("  (not shown: 34 more that hold, 18 inside a component "
-                      "and 16 through components; --all lists them)\n"),
+                      "and 16 through\n   components; --all lists them)\n"),
             std::string::npos)
       << text;
 
@@ -131,18 +132,16 @@ TEST(ExplainTest, CutsTheTablesOfWideComponents) {
   input += ",K\nK,D\n\nA->D\nA->K\n";
   const std::string text = explained(input, {}, 1);
   EXPECT_NE(text.find("        R1  A  B  C1  C2  C3  C4  C5  C6  C7  C8  C9  "
-                      "C10  C11  C12  C13  C14  C15  C16  C17  C18  C19  C20  "
-                      "C21  K\n"),
+                      "C10  C11  C12  C13  C14  K\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("            (not shown: 9 more columns, on which the "
-                      "rows differ; --all shows them)\n"),
+  EXPECT_NE(text.find("            (not shown: 16 more columns, on which the "
+                      "rows differ; --all shows\n             them)\n"),
             std::string::npos)
       << text;
   ExplainOptions all;
   all.all = true;
-  EXPECT_EQ(explained(input, all, 1).find("not shown: 9 more columns"),
-            std::string::npos);
+  EXPECT_EQ(explained(input, all, 1).find("more columns"), std::string::npos);
 }
 
 TEST(ExplainTest, WritesJsonWhenAsked) {
@@ -206,12 +205,28 @@ TEST(ExplainTest, KeepsWideSchemasToEightyColumns) {
     end = text.find('\n', at);
     EXPECT_LE(end - at, 80u) << text.substr(at, end - at);
   }
-  EXPECT_NE(
-      text.find("\n        R1 over its 13 attributes: the first row holds 0 "
-                "in each, the second 0\n          in the 7 attributes of Z "
-                "and 1 in the other 6\n        R2  K  M\n"),
-      std::string::npos)
+  EXPECT_NE(text.find("\n        R1  Attribute0  Attribute1  Attribute2  "
+                      "Attribute3  Attribute4  K\n"),
+            std::string::npos)
       << text;
+  EXPECT_NE(text.find("(not shown: 7 more columns, the rows agreeing on 2 and "
+                      "differing on\n             5; --all shows them)\n"),
+            std::string::npos)
+      << text;
+  // With --all, no column is left out: the table is told in words.
+  ExplainOptions all;
+  all.all = true;
+  const std::string every = explained(
+      names +
+          "K\nK,M\n\nK->M\nAttribute0,Attribute1,Attribute2,Attribute3,"
+          "Attribute4,Attribute5,Attribute6->M\n",
+      all, 1);
+  EXPECT_NE(
+      every.find("\n        R1 over its 13 attributes: the first row holds 0 "
+                 "in each, the second 0\n          in the 7 attributes of Z "
+                 "and 1 in the other 6\n        R2  K  M\n"),
+      std::string::npos)
+      << every;
   EXPECT_NE(text.find("\n  R1 (line 1): Attribute0, Attribute1, Attribute2, "
                       "Attribute3, Attribute4,\n      Attribute5,"),
             std::string::npos)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "explain/names.h"
+#include "explain/prose.h"
 #include "explain/wording.h"
 #include "io/chunked_writer.h"
 #include "io/reader.h"
@@ -45,10 +46,11 @@ void writeProposalsText(const Input& input, const DesignProposals& p,
                         std::ostream& stream) {
   ChunkedWriter out(stream);
   const NameTable& ids = input.names();
-  auto list = [&](std::span<const int> attributes) {
+  auto list = [&](Paragraph& line, std::span<const int> attributes) {
     const char* separator = "";
     for (int a : attributes) {
-      out << separator << shownName(ids.name(a));
+      line << separator;
+      line.name(shownName(ids.name(a)));
       separator = ", ";
     }
   };
@@ -90,9 +92,8 @@ void writeProposalsText(const Input& input, const DesignProposals& p,
                      const char* many) {
       const int named = std::min(items, kMostNamed);
       for (int k = 0; k < named; ++k) {
-        out << "    ";
-        line(k);
-        out << '\n';
+        Paragraph paragraph(out, "    ", "      ");
+        line(paragraph, k);
       }
       if (named < items) {
         out << "    (not shown: ";
@@ -102,17 +103,17 @@ void writeProposalsText(const Input& input, const DesignProposals& p,
     };
     lines(
         static_cast<int>(components.size()),
-        [&](int k) { list(components[k]); }, "more component",
-        "more components");
+        [&](Paragraph& line, int k) { list(line, components[k]); },
+        "more component", "more components");
     const std::vector<int>& lost = row.verdicts->lost;
     lines(
         static_cast<int>(lost.size()),
-        [&](int k) {
+        [&](Paragraph& line, int k) {
           const int i = lost[k];
-          out << "loses line " << input.dependencyLine(i).number << ": ";
-          list(input.left(i));
-          out << " -> ";
-          list(input.right(i));
+          line << "loses line " << input.dependencyLine(i).number << ": ";
+          list(line, input.left(i));
+          line << " -> ";
+          list(line, input.right(i));
         },
         "more lost dependency", "more lost dependencies");
     if (!row.proposal->searchComplete) {

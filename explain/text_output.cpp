@@ -215,27 +215,36 @@ class TextWriter {
   }
 
   // The table of a component for the lost dependency whose attributes are
-  // marked. Without every step asked for, a component of more than
-  // kMostColumns attributes shows only that many: those of the dependency,
-  // then those on which the rows agree, then the others, each in the
-  // component's order; the rest are counted.
+  // marked. A table wider than the terminal, or of more than kMostColumns
+  // attributes, shows only as many as fit: those of the dependency, then
+  // those on which the rows agree, then the others, each in the component's
+  // order; the rest are counted. With every step asked for it is told in
+  // words instead.
   void componentTable(const std::string& label,
                       std::span<const int> attributes) {
-    if (all || attributes.size() <= static_cast<std::size_t>(kMostColumns)) {
-      if (tableWidth(label, attributes) <= kTextColumns) {
+    const bool fits =
+        attributes.size() <= static_cast<std::size_t>(kMostColumns) &&
+        tableWidth(label, attributes) <= kTextColumns;
+    if (fits || all) {
+      if (fits) {
         table(label, attributes);
       } else {
         describeTable(label, attributes);
       }
       return;
     }
-    // Chosen in three passes, shown in the component's order.
+    // Chosen in three passes, as many as fit in the terminal's width, shown
+    // in the component's order.
     int left = kMostColumns;
+    int width = tableWidth(label, {});
     auto choose = [&](auto&& wanted) {
       for (int a : attributes) {
-        if (left > 0 && !taken[a] && wanted(a)) {
+        const int more = 2 + widthOf(names[a]);
+        if (left > 0 && !taken[a] && width + more <= kTextColumns &&
+            wanted(a)) {
           taken[a] = 1;
           --left;
+          width += more;
         }
       }
     };
@@ -252,7 +261,7 @@ class TextWriter {
         ++(e.agrees(a) ? agreeing : differing);
       }
     }
-    if (tableWidth(label, columns) > kTextColumns) {
+    if (columns.empty()) {
       describeTable(label, attributes);
       return;
     }

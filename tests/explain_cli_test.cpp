@@ -486,7 +486,7 @@ TEST_F(ExplainCliTest, DoubleDashEndsTheOptions) {
   spill(dir / "-x", "A,B\n\nA->B\n");
   Outcome o = shell("cd " + quote(dir) + " && TOOL --json -- -x");
   EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.out.rfind("{\n\"format\": 1,", 0), 0u) << o.out;
+  EXPECT_EQ(o.out.rfind("{\n\"format\": 2,", 0), 0u) << o.out;
   o = shell("cd " + quote(dir) + " && TOOL -x");
   EXPECT_EQ(o.status, 2);
   EXPECT_NE(o.err.find("unknown option -x"), std::string::npos);
