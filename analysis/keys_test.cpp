@@ -48,8 +48,8 @@ TEST(KeysTest, StopsAtTheBudgetWithTrueKeysOnly) {
   std::string component;
   const int n = 10;
   for (int i = 0; i < n; ++i) {
-    const std::string a = "A" + std::to_string(i);
-    const std::string b = "B" + std::to_string(i);
+    const std::string a = std::string("A").append(std::to_string(i));
+    const std::string b = std::string("B").append(std::to_string(i));
     fds.push_back(a + "->" + b);
     fds.push_back(b + "->" + a);
     component += (i ? "," : "") + a + "," + b;

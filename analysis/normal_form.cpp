@@ -121,7 +121,7 @@ void classify(ComponentDesign& d, std::span<const int> attributes,
         if (t.out()) break;
         continue;
       }
-      x = smaller;
+      x.swap(smaller);
     }
   }
 

@@ -85,8 +85,8 @@ TEST(NormalFormTest, UndecidedPastTheKeysBudget) {
   std::vector<std::string> fds;
   std::string component;
   for (int i = 0; i < 10; ++i) {
-    const std::string a = "A" + std::to_string(i);
-    const std::string b = "B" + std::to_string(i);
+    const std::string a = std::string("A").append(std::to_string(i));
+    const std::string b = std::string("B").append(std::to_string(i));
     fds.push_back(a + "->" + b);
     fds.push_back(b + "->" + a);
     component += a + "," + b + ",";

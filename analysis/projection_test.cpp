@@ -57,11 +57,11 @@ TEST(ProjectionTest, StopsAtTheBudgetWithImpliedDependenciesOnly) {
   std::string all;
   for (int i = 0; i < n; ++i) {
     const std::string k = std::to_string(i);
-    fds.push_back("A" + k + "->X" + k);
-    fds.push_back("B" + k + "->X" + k);
-    all += (i ? "," : "") + std::string("X") + k;
-    onto.push_back("A" + k);
-    onto.push_back("B" + k);
+    fds.push_back(std::string("A").append(k).append("->X").append(k));
+    fds.push_back(std::string("B").append(k).append("->X").append(k));
+    all.append(i ? "," : "").append("X").append(k);
+    onto.push_back(std::string("A").append(k));
+    onto.push_back(std::string("B").append(k));
   }
   fds.push_back(all + "->C");
   Schema s("C\n", fds);

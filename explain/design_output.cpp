@@ -256,14 +256,17 @@ void writeDesignText(const Explanation& e, const Design& design,
   }
   const int n = static_cast<int>(design.components.size());
   for (int j = 0; j < n; ++j) {
-    text.relation("R" + std::to_string(j + 1),
-                  " (line " + std::to_string(j + 1) + ")",
-                  design.components[j]);
+    std::string label = "R";
+    label += std::to_string(j + 1);
+    std::string where = " (line ";
+    where.append(std::to_string(j + 1)).append(")");
+    text.relation(label, where, design.components[j]);
   }
   // The added components are numbered on, as in the repaired input.
   for (std::size_t k = 0; k < addedDesigns.size(); ++k) {
-    text.relation("R" + std::to_string(n + 1 + static_cast<int>(k)),
-                  ", added by the repair", addedDesigns[k]);
+    std::string label = "R";
+    label += std::to_string(n + 1 + static_cast<int>(k));
+    text.relation(label, ", added by the repair", addedDesigns[k]);
   }
 }
 

@@ -12,7 +12,8 @@
 // and every other byte by a short word, so that a failing case reads as
 // what it tests. Only letters, digits and underscores.
 inline std::string caseName(std::size_t index, std::string_view text) {
-  std::string name = "c" + std::to_string(index) + "_";
+  std::string name = "c";
+  name.append(std::to_string(index)).append("_");
   for (unsigned char c : text) {
     if (name.size() > 60) break;
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
