@@ -191,13 +191,7 @@ class TextDesign {
 // JSON lists of names, each set in the universe's order or as it stands.
 void names(const Explanation& e, std::span<const int> attributes,
            ChunkedWriter& out) {
-  out << '[';
-  const char* separator = "";
-  for (int a : attributes) {
-    out << separator << jsonName(e.name(a));
-    separator = ", ";
-  }
-  out << ']';
+  writeJsonNames(out, attributes, [&](int a) { return e.name(a); });
 }
 
 void dependency(const Explanation& e, const IdDependency& d, bool universeOrder,

@@ -1,9 +1,11 @@
 #ifndef FDPRESERVE_EXPLAIN_NAMES_H_
 #define FDPRESERVE_EXPLAIN_NAMES_H_
 
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "io/chunked_writer.h"
 #include "model/utf8.h"
 
 // The name as the text output shows it: in UTF-8, and in double quotes with
@@ -28,5 +30,19 @@ std::string escapedName(std::string_view name);
 // The name as a JSON string, quotes included: in UTF-8, with the quote, the
 // backslash and every control character escaped.
 std::string jsonName(std::string_view name);
+
+// Writes the names of attributes, in the order given, as a JSON list;
+// nameOf(a) gives the bytes of attribute a's name.
+template <typename NameOf>
+void writeJsonNames(ChunkedWriter& out, std::span<const int> attributes,
+                    const NameOf& nameOf) {
+  out << '[';
+  const char* separator = "";
+  for (int a : attributes) {
+    out << separator << jsonName(nameOf(a));
+    separator = ", ";
+  }
+  out << ']';
+}
 
 #endif  // FDPRESERVE_EXPLAIN_NAMES_H_

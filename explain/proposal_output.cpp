@@ -132,13 +132,7 @@ void writeProposalsJson(const Input& input, const DesignProposals& p,
   ChunkedWriter out(stream);
   const NameTable& ids = input.names();
   auto list = [&](std::span<const int> attributes) {
-    out << '[';
-    const char* separator = "";
-    for (int a : attributes) {
-      out << separator << jsonName(ids.name(a));
-      separator = ", ";
-    }
-    out << ']';
+    writeJsonNames(out, attributes, [&](int a) { return ids.name(a); });
   };
   const Row rows[] = {
       {"read", "read", &p.read, nullptr},

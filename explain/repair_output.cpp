@@ -215,13 +215,7 @@ void JoinAndRepair::writeJson(const Explanation& e, std::ostream& stream,
   ChunkedWriter out(stream);
   const NameTable& ids = input.names();
   auto list = [&](std::span<const int> attributes) {
-    out << '[';
-    const char* separator = "";
-    for (int a : attributes) {
-      out << separator << jsonName(ids.name(a));
-      separator = ", ";
-    }
-    out << ']';
+    writeJsonNames(out, attributes, [&](int a) { return ids.name(a); });
   };
   std::span<const int> universe = e.universe();
   if (!chase->decided()) {
