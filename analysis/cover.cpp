@@ -146,9 +146,9 @@ void dropRedundant(const std::vector<IdDependency>& single,
 }
 
 // The same, a chunk at a time: each dependency is tested against those
-// kept before it and the others of its chunk, a chunk a quarter as large as
-// what is kept before it (256 at least), so that a large set with a small
-// cover costs closures over about the cover, not over the whole set. What is
+// kept before it and the others of its chunk, a chunk as large as what is
+// kept before it, so that a large set with a small cover costs closures over
+// about the cover, not over the whole set. What is
 // dropped still follows from what is kept; a dependency that later ones imply
 // stays, for dropRedundant to find.
 void dropImpliedByEarlier(const std::vector<IdDependency>& single,
@@ -157,8 +157,8 @@ void dropImpliedByEarlier(const std::vector<IdDependency>& single,
   std::vector<char> live(single.size(), 0);
   std::size_t keptBefore = 0;
   for (std::size_t begin = 0; begin < single.size();) {
-    const std::size_t end = std::min(
-        single.size(), begin + std::max<std::size_t>(256, keptBefore / 4));
+    const std::size_t end =
+        std::min(single.size(), begin + std::max<std::size_t>(256, keptBefore));
     for (std::size_t i = begin; i < end; ++i) live[i] = kept[i];
     Implication test(single, live, attributeCount, ranks);
     for (std::size_t i = begin; i < end; ++i) {
