@@ -17,10 +17,19 @@ class Budget {
 
   explicit Budget(std::uint64_t units = kDefault) : limit(units) {}
 
-  // Spends n units. False once the budget is spent, and from then on:
-  // the work that asked stops there.
+  // A budget of units whose every spending is drawn from shared as well:
+  // it runs out when either does. shared must outlive it.
+  Budget(std::uint64_t units, Budget& shared) : limit(units), parent(&shared) {}
+
+  // Spends n units. False once the budget (or the one it shares) is spent,
+  // and from then on: the work that asked stops there.
   bool spend(std::uint64_t n = 1) {
     if (exhausted) return false;
+    if (parent != nullptr && !parent->spend(n)) {
+      used = limit;
+      exhausted = true;
+      return false;
+    }
     if (n > limit - used) {
       used = limit;
       exhausted = true;
@@ -39,6 +48,17 @@ class Budget {
   std::uint64_t limit;
   std::uint64_t used = 0;
   bool exhausted = false;
+  Budget* parent = nullptr;  // not owned; may be null
 };
+
+// The units that the design questions of one run (the keys, projections
+// and normal forms of all its components) share on top of each question's
+// own budgetUnits: sixteen questions' worth, so that many components cannot
+// multiply the work.
+inline std::uint64_t designRunUnits(std::uint64_t budgetUnits) {
+  constexpr std::uint64_t kQuestions = 16;
+  return budgetUnits > UINT64_MAX / kQuestions ? UINT64_MAX
+                                               : budgetUnits * kQuestions;
+}
 
 #endif  // FDPRESERVE_ANALYSIS_BUDGET_H_

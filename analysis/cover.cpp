@@ -45,19 +45,21 @@ class Implication {
   }
 
   // Whether the dependencies kept, less dependency skip (or none when -1),
-  // imply x -> a.
-  bool implies(std::span<const int> x, int a, int skip) {
+  // imply x -> a. enough, if not -1, is an attribute from which with x the
+  // same dependencies derive a: deriving it answers yes as well.
+  bool implies(std::span<const int> x, int a, int skip, int enough = -1) {
     if (std::find(x.begin(), x.end(), a) != x.end()) return true;
     const int off = skip >= 0 ? innerOf[skip] : -1;
     if (off >= 0) closure->disable(off);
     bool found;
     if (onLeft.has(a)) {
       found = !closure->close(
-          x, [&](int b) { return b != a; }, closure->rank(a));
+          x, [&](int b) { return b != a && b != enough; }, closure->rank(a));
     } else {
-      closure->close(x, closure->rank(a));
-      found = false;
+      found = !closure->close(
+          x, [&](int b) { return b != enough; }, closure->rank(a));
       for (int h : sinkDeriving[a]) {
+        if (found) break;
         if (h == skip || !kept[h]) continue;
         const std::vector<int>& l = single[h].left;
         if (std::all_of(l.begin(), l.end(),
@@ -146,9 +148,9 @@ void dropRedundant(const std::vector<IdDependency>& single,
 // The same, a chunk at a time: each dependency is tested against those
 // kept before it and the others of its chunk, a chunk as large as what is
 // kept before it, so that a large set with a small cover costs closures over
-// about the cover, not over the whole set. What is dropped still follows
-// from what is kept; a dependency that later ones imply stays, for
-// dropRedundant to find.
+// about the cover, not over the whole set. What is
+// dropped still follows from what is kept; a dependency that later ones imply
+// stays, for dropRedundant to find.
 void dropImpliedByEarlier(const std::vector<IdDependency>& single,
                           std::vector<char>& kept, int attributeCount,
                           const AttributeRanks* ranks) {
@@ -207,7 +209,8 @@ std::vector<IdDependency> minimalCover(std::span<const IdDependency> f,
       for (std::size_t k = 0; k < d.left.size();) {
         without.assign(d.left.begin(), d.left.end());
         without.erase(without.begin() + static_cast<std::ptrdiff_t>(k));
-        if (test.implies(without, d.right[0], -1)) {
+        // x - b derives a when it derives b, x being kept -> a.
+        if (test.implies(without, d.right[0], -1, d.left[k])) {
           d.left = without;
         } else {
           ++k;

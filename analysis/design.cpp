@@ -24,9 +24,11 @@ Design analyseDesign(const Input& input, std::uint64_t budgetUnits) {
   design.keys =
       candidateKeys(all, design.cover, true, closure, scratch, keyBudget);
   design.components.reserve(static_cast<std::size_t>(input.componentCount()));
+  Budget shared(designRunUnits(budgetUnits));
   for (int j = 0; j < input.componentCount(); ++j) {
     design.components.push_back(designOf(input.component(j), design.cover,
-                                         closure, scratch, budgetUnits));
+                                         closure, scratch, budgetUnits,
+                                         shared));
   }
   return design;
 }
@@ -42,8 +44,10 @@ std::vector<ComponentDesign> designsOf(
   FdClosure closure(design.cover, n, &ranks);
   RelationScratch scratch(n);
   out.reserve(relations.size());
+  Budget shared(designRunUnits(budgetUnits));
   for (const std::vector<int>& r : relations) {
-    out.push_back(designOf(r, design.cover, closure, scratch, budgetUnits));
+    out.push_back(
+        designOf(r, design.cover, closure, scratch, budgetUnits, shared));
   }
   return out;
 }

@@ -21,13 +21,15 @@ struct Design {
 };
 
 // Analyses input's design, each inherently large question within a budget
-// of budgetUnits of its own.
+// of budgetUnits of its own; the components' questions all draw from one
+// more budget of designRunUnits(budgetUnits), past which the rest are left
+// undecided.
 Design analyseDesign(const Input& input,
                      std::uint64_t budgetUnits = Budget::kDefault);
 
 // The designs of further relations over input's attributes, such as the
 // components a repair adds, each as analyseDesign gives a component's,
-// under design's cover.
+// under design's cover, their questions sharing a run's budget of their own.
 std::vector<ComponentDesign> designsOf(
     const Input& input, const Design& design,
     std::span<const std::vector<int>> relations,

@@ -155,17 +155,18 @@ void classify(ComponentDesign& d, std::span<const int> attributes,
 
 ComponentDesign designOf(std::span<const int> attributes,
                          std::span<const IdDependency> f, FdClosure& closure,
-                         RelationScratch& scratch, std::uint64_t budgetUnits) {
+                         RelationScratch& scratch, std::uint64_t budgetUnits,
+                         Budget& shared) {
   ComponentDesign d;
-  Budget projectionBudget(budgetUnits);
+  Budget projectionBudget(budgetUnits, shared);
   Projection p =
       projectionOf(attributes, f, closure, scratch, projectionBudget);
   d.projected = std::move(p.dependencies);
   d.projectedComplete = p.complete;
-  Budget keyBudget(budgetUnits);
+  Budget keyBudget(budgetUnits, shared);
   d.keys = candidateKeys(attributes, d.projected, d.projectedComplete, closure,
                          scratch, keyBudget);
-  Budget formBudget(budgetUnits);
+  Budget formBudget(budgetUnits, shared);
   classify(d, attributes, closure, scratch, formBudget);
   return d;
 }
@@ -175,5 +176,6 @@ ComponentDesign designOf(std::span<const int> attributes,
                          std::uint64_t budgetUnits) {
   FdClosure closure(f, attributeCount);
   RelationScratch scratch(attributeCount);
-  return designOf(attributes, f, closure, scratch, budgetUnits);
+  Budget shared(designRunUnits(budgetUnits));
+  return designOf(attributes, f, closure, scratch, budgetUnits, shared);
 }

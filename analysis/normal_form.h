@@ -64,9 +64,11 @@ struct RelationScratch;
 
 // The same, with the closure over f (perhaps ranked) and the marks in
 // scratch shared by the relations of one schema, so that a relation costs
-// what its questions touch.
+// what its questions touch, and every question drawing from shared too, a
+// budget that the relations of one run share (see designRunUnits).
 ComponentDesign designOf(std::span<const int> attributes,
                          std::span<const IdDependency> f, FdClosure& closure,
-                         RelationScratch& scratch, std::uint64_t budgetUnits);
+                         RelationScratch& scratch, std::uint64_t budgetUnits,
+                         Budget& shared);
 
 #endif  // FDPRESERVE_ANALYSIS_NORMAL_FORM_H_

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,51 @@ TEST(DesignPropertyTest, SmallBudgetsSayOnlyWhatIsTrue) {
     }
   }
   EXPECT_GT(undecided, 20);
+}
+
+// Components that each decide within their own budget but together spend
+// more than the run's shared one: those decided are the definitions'
+// answers, and the run stops deciding before the last.
+TEST(DesignPropertyTest, ComponentsShareOneBudget) {
+  const std::string names = "ABCDEFGH";
+  std::string text;
+  for (unsigned m = 0; m < 256; ++m) {
+    if (__builtin_popcount(m) != 4) continue;
+    std::string line;
+    for (int k = 0; k < 8; ++k) {
+      if (m & (1u << k))
+        line += std::string(line.empty() ? "" : ",") + names[k];
+    }
+    text += line + "\n";
+  }
+  text += "\n";
+  for (int k = 0; k < 8; ++k) {
+    text += std::string(1, names[k]) + "->" + names[(k + 1) % 8] + "\n";
+  }
+  const ReadInput read(text);
+  const Input& input = read.read();
+  ASSERT_EQ(input.componentCount(), 70);
+  const DesignOracle oracle(input);
+  const std::uint64_t units = 400;
+  const Design design = analyseDesign(input, units);
+  int decided = 0;
+  for (int j = 0; j < input.componentCount(); ++j) {
+    SCOPED_TRACE("component " + std::to_string(j));
+    const std::span<const int> c = input.component(j);
+    // Alone, within the same budget, each component is decided.
+    const ComponentDesign alone =
+        designOf(c, design.cover, input.names().size(), units);
+    ASSERT_TRUE(alone.keys.complete && alone.projectedComplete && alone.form);
+    const ComponentDesign& got = design.components[j];
+    const unsigned r = DesignOracle::maskOf(c);
+    if (!(got.keys.complete && got.projectedComplete && got.form)) continue;
+    ++decided;
+    EXPECT_EQ(masks(got.keys), oracle.keys(r));
+    EXPECT_EQ(oracle.sameInside(got.projected, r, false), "");
+    EXPECT_EQ(static_cast<int>(*got.form), static_cast<int>(oracle.form(r)));
+  }
+  EXPECT_GT(decided, 0);
+  EXPECT_LT(decided, input.componentCount());
 }
 
 }  // namespace
