@@ -16,7 +16,8 @@ namespace {
 
 // Random dependencies over few attributes, so that left sides can be
 // reduced in many ways; checked against the definition: what is kept lies
-// in x, derives y, and no attribute of it can go.
+// in x, derives y, and no attribute of it can go. Each is reduced again
+// under every budget, so the memo of closures answers the later ones.
 TEST(LeftReductionTest, KeepsAMinimalPartOfTheLeftSideThatDerivesTheRight) {
   std::mt19937 rng(20261221u);
   for (int n = 0; n < 400; ++n) {
@@ -44,7 +45,10 @@ TEST(LeftReductionTest, KeepsAMinimalPartOfTheLeftSideThatDerivesTheRight) {
     Schema s(all + "\n", fds);
     DependencyIndex f(s.input);
     const int ids = s.input.names().size();
-    LeftReduction reduction(f, ids);
+    LeftReduction reduction(f, ids, HashKey{3, 4});
+    // The same reductions under another key of the memo of closures, which
+    // no result may depend on.
+    LeftReduction otherKey(f, ids, HashKey{11, 12});
     for (int trial = 0; trial < 4; ++trial) {
       std::vector<int> x;
       for (int a = 0; a < ids; ++a) {
@@ -72,6 +76,10 @@ TEST(LeftReductionTest, KeepsAMinimalPartOfTheLeftSideThatDerivesTheRight) {
         const std::vector<int> kept = reduction.reduce(x, y, budget, complete);
         SCOPED_TRACE("case " + std::to_string(n) + ", budget " +
                      std::to_string(units));
+        Budget same(units);
+        bool alsoComplete = true;
+        ASSERT_EQ(otherKey.reduce(x, y, same, alsoComplete), kept);
+        ASSERT_EQ(alsoComplete, complete);
         // In x, in x's order, once each.
         std::size_t at = 0;
         for (int a : kept) {
@@ -106,7 +114,7 @@ TEST(LeftReductionTest, ALongLeftSideThatIsAllNeeded) {
   }
   Schema s(left + "\n", {left + "->y", left + ",z->w"});
   DependencyIndex f(s.input);
-  LeftReduction reduction(f, s.input.names().size());
+  LeftReduction reduction(f, s.input.names().size(), HashKey{5, 6});
   std::vector<int> x;
   int y = -1;
   for (int a = 0; a < s.input.names().size(); ++a) {
@@ -126,7 +134,7 @@ TEST(LeftReductionTest, ALongLeftSideThatIsAllNeeded) {
 TEST(LeftReductionTest, WhatFollowsFromNothingNeedsNothing) {
   Schema s("A,B,C\n", {"->C", "C->D", "A->B"});
   DependencyIndex f(s.input);
-  LeftReduction reduction(f, s.input.names().size());
+  LeftReduction reduction(f, s.input.names().size(), HashKey{5, 6});
   auto id = [&](const std::string& name) {
     for (int a = 0; a < s.input.names().size(); ++a) {
       if (s.input.names().name(a) == name) return a;
