@@ -154,4 +154,37 @@ TEST(LeftReductionTest, WhatFollowsFromNothingNeedsNothing) {
   EXPECT_TRUE(complete);
 }
 
+// An attribute of y with more dependencies deriving it than the quick
+// question looks through, all but the last needing t, which nothing
+// derives: the question must leave it open, and the closure finds that x0
+// alone derives b through x0 -> x1 and the last one.
+TEST(LeftReductionTest,
+     ManyDerivationsNeedingWhatNothingDerivesLeaveTheClosure) {
+  std::vector<std::string> fds;
+  for (int k = 0; k < 300; ++k) {
+    std::string line = "u";
+    line += std::to_string(k);
+    line += ",t->b";
+    fds.push_back(line);
+  }
+  fds.push_back("x0->x1");
+  fds.push_back("x1,x0->b");
+  Schema s("x0,x1,b\n", fds);
+  DependencyIndex f(s.input);
+  LeftReduction reduction(f, s.input.names().size(), HashKey{7, 7});
+  auto id = [&](const std::string& name) {
+    for (int a = 0; a < s.input.names().size(); ++a) {
+      if (s.input.names().name(a) == name) return a;
+    }
+    return -1;
+  };
+  const std::vector<int> x{id("x1"), id("x0")};
+  const std::vector<int> y{id("b")};
+  Budget budget;
+  bool complete = true;
+  EXPECT_EQ(reduction.reduce(x, y, budget, complete),
+            std::vector<int>{id("x0")});
+  EXPECT_TRUE(complete);
+}
+
 }  // namespace
