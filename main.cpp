@@ -124,17 +124,37 @@ int runOnFiles(const std::string& inputPath, const std::string& reportPath) {
   return 0;
 }
 
+// Writes text to standard output; when it cannot be written, tells so in
+// one line and sets status to 1.
+void writeOut(const std::string& text, int& status) {
+  OutputFdBuffer outBuffer(STDOUT_FILENO);
+  std::ostream out(&outBuffer);
+  if (!(out << text << std::flush)) {
+    status = cannotWrite("standard output", outBuffer.error());
+  }
+}
+
 int runMain(int argc, char** argv) {
-  const std::string option = argc == 2 ? argv[1] : "";
+  // "--" ends the options, so that an input named like one can be given.
+  const bool optionsEnded = argc >= 2 && std::string(argv[1]) == "--";
+  if (optionsEnded) {
+    --argc;
+    ++argv;
+  }
+  const std::string option = argc == 2 && !optionsEnded ? argv[1] : "";
+  int status = 0;
   if (option == "--help" || option == "-h") {
-    std::cout << kUsage
-              << "Decides whether the decomposition in INPUT preserves the "
-                 "dependencies after it, and writes the report to REPORT.\n";
-    return 0;
+    writeOut(std::string(kUsage) +
+                 "       fdpreserve --help | -h | --version\n"
+                 "Decides whether the decomposition in INPUT preserves the "
+                 "dependencies after it,\nand writes the report to REPORT. "
+                 "-- before INPUT ends the options.\n",
+             status);
+    return status;
   }
   if (option == "--version") {
-    std::cout << "fdpreserve " FDPRESERVE_VERSION "\n";
-    return 0;
+    writeOut("fdpreserve " FDPRESERVE_VERSION "\n", status);
+    return status;
   }
   if (argc < 3) {
     std::cerr << kUsage;

@@ -73,7 +73,8 @@ struct RandomEngine {
       std::string line;
       const int left = static_cast<int>(random() % 3);
       for (int q = 0; q < left; ++q) {
-        line += (q ? "," : "") + std::string(1, 'A' + random() % n);
+        if (q) line += ',';
+        line += static_cast<char>('A' + random() % n);
       }
       line += "->" + std::string(1, 'A' + random() % n);
       f.push(Dependency(line));

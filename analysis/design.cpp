@@ -30,3 +30,20 @@ Design analyseDesign(const Input& input, std::uint64_t budgetUnits) {
   }
   return design;
 }
+
+std::vector<ComponentDesign> designsOf(
+    const Input& input, const Design& design,
+    std::span<const std::vector<int>> relations, std::uint64_t budgetUnits) {
+  std::vector<ComponentDesign> out;
+  if (relations.empty()) return out;
+  const int n = input.names().size();
+  const DependencyIndex index(input);
+  const AttributeRanks ranks(index, n);
+  FdClosure closure(design.cover, n, &ranks);
+  RelationScratch scratch(n);
+  out.reserve(relations.size());
+  for (const std::vector<int>& r : relations) {
+    out.push_back(designOf(r, design.cover, closure, scratch, budgetUnits));
+  }
+  return out;
+}

@@ -2,6 +2,7 @@
 #define FDPRESERVE_ANALYSIS_DESIGN_H_
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "analysis/budget.h"
@@ -23,5 +24,13 @@ struct Design {
 // of budgetUnits of its own.
 Design analyseDesign(const Input& input,
                      std::uint64_t budgetUnits = Budget::kDefault);
+
+// The designs of further relations over input's attributes, such as the
+// components a repair adds, each as analyseDesign gives a component's,
+// under design's cover.
+std::vector<ComponentDesign> designsOf(
+    const Input& input, const Design& design,
+    std::span<const std::vector<int>> relations,
+    std::uint64_t budgetUnits = Budget::kDefault);
 
 #endif  // FDPRESERVE_ANALYSIS_DESIGN_H_

@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/adjacency.h"
+#include "analysis/closure_engine.h"
+#include "analysis/cut_closure_memo.h"
 #include "analysis/marks.h"
 #include "analysis/projected_closure.h"
 #include "model/input.h"
@@ -30,8 +33,10 @@ struct DependencyExplanation {
 
   // When it holds: the first component that holds X and Y, or -1; and
   // otherwise the derivation. Without every step asked for, steps holds
-  // only the pruned derivation: the steps whose gains reach Y or a later
-  // kept step's from.
+  // only the pruned derivation: walking back from Y, a step keeps only the
+  // gains that Y or a later kept step's from asks for, and only the part of
+  // its from that the closure under F used to derive those; a step left
+  // with no gains is dropped.
   int inside = -1;
   std::vector<ExplainedStep> steps;
   int neededComponents = 0;  // distinct components of the needed steps
@@ -96,8 +101,29 @@ class Explanation {
   // stays valid until the next call.
   const DependencyExplanation& explain(int i, bool allSteps);
 
-  // How many dependencies explain has found lost so far.
+  // Decides every dependency not explained yet, without explaining it, so
+  // that lostCount, lost and firstLost tell the verdict before any
+  // explanation is given. Costs one untraced test of each.
+  void decide();
+
+  // How many dependencies explain or decide has found lost so far.
   int lostCount() const { return lostFound; }
+
+  // The first dependency found lost so far, as a position in F, or -1.
+  int firstLost() const;
+
+  // Whether dependency i, which must have been decided or explained, was
+  // found lost.
+  bool isLost(int i) const {
+    assert(i >= 0 && i < count && foundLost[i] != kUnexplained);
+    return foundLost[i] == kLost;
+  }
+
+  // The first component that holds both sides of dependency i, or -1: the
+  // component that explain names for one that holds inside.
+  int insideComponent(int i) const {
+    return firstComponentHolding(left(i), right(i));
+  }
 
   // The dependencies that explain has found lost so far, as positions in
   // F, ascending: after every one is explained, all that the components
@@ -125,6 +151,14 @@ class Explanation {
   int firstComponentHolding(std::span<const int> x,
                             std::span<const int> y) const;
   void sortByPosition(std::vector<int>& attributes) const;
+  void stepsFromNothing(bool pruned, bool allSteps);
+  void prune(std::span<const int> y);
+  void usedFrom(int j, std::span<const int> from, std::span<const int> gains,
+                std::vector<int>& used);
+  bool direct(int b, std::vector<int>& used);
+  bool fromOne(int b, std::span<const int> from, std::vector<int>& used);
+  bool traceClosure(std::span<const int> from, std::span<const int> targets);
+  void walkBack(std::span<const int> targets, std::vector<int>& used);
 
   const Input& input;
   OwnedClosure owned;
@@ -147,6 +181,28 @@ class Explanation {
   Marks componentSeen;
   std::vector<char> keep;  // by step of the trace: part of the derivation
   std::vector<std::pair<int, int>> nothing;  // first component, attribute
+
+  // The pruning's closures, and what it keeps of one step at a time.
+  ClosureEngine engine;
+  std::vector<int> via;  // by attribute: the dependency that derived it
+  Marks sought;          // the gains still to be derived
+  Marks inFrom;
+  Marks traced;  // met by the walk back through via
+  std::vector<int> walk;
+  std::vector<int> prunedGains;
+  std::vector<int> usedOne;
+  std::vector<int> rest;
+  Adjacency derivers;  // by attribute: the dependencies with it on the right
+  bool deriversMade = false;
+
+  // For components of at most 64 attributes: by component and the mask of
+  // a step's from over its positions, an entry, whose positions known are
+  // those of the attributes found derived, and whose 64 masks in usedMasks
+  // hold, at those positions, the part of from each was derived from.
+  CutClosureMemo usedMemo;
+  std::vector<std::uint64_t> usedEntries;
+  std::vector<std::uint64_t> usedMasks;
+  std::vector<int> positionIn;  // by attribute, in the step's component
 };
 
 #endif  // FDPRESERVE_ANALYSIS_EXPLANATION_H_

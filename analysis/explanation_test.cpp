@@ -21,7 +21,9 @@ Names names(const Explanation& e, std::span<const int> ids) {
 Names steps(const Explanation& e, const DependencyExplanation& d) {
   Names out;
   for (const ExplainedStep& s : d.steps) {
-    std::string text = "R" + std::to_string(s.component + 1) + ":";
+    std::string text = "R";
+    text += std::to_string(s.component + 1);
+    text += ':';
     for (int a : s.from) text += " " + e.name(a);
     text += " ->";
     for (int a : s.gains) text += " " + e.name(a);
@@ -67,6 +69,67 @@ TEST(ExplanationTest, KeepsTheStepsThatAKeptStepStartsFrom) {
   ASSERT_TRUE(d.holds);
   EXPECT_EQ(steps(e, d), (Names{"R1: A -> B", "R2: B -> C", "R3: C -> D"}));
   EXPECT_EQ(d.neededComponents, 3);
+}
+
+// A kept step keeps only the gains asked for and the part of its from that
+// derives them; every step asked for shows the whole closure.
+TEST(ExplanationTest, PrunesGainsAndFromToWhatTheDerivationUses) {
+  // A -> D: R1 gains B and C from A, but only C leads on; R2 derives D
+  // from C alone, though it starts from B and C.
+  Schema s("A,B,C\nB,C,D\n", {"A->B", "A->C", "C->D", "A->D"});
+  Explanation e(s.input);
+  const DependencyExplanation& pruned = e.explain(3, false);
+  ASSERT_TRUE(pruned.holds);
+  EXPECT_EQ(steps(e, pruned), (Names{"R1: A -> C", "R2: C -> D"}));
+  EXPECT_EQ(steps(e, e.explain(3, true)),
+            (Names{"R1: A -> B C", "R2: B C -> D"}));
+  // D follows from A only through C, outside R2: no one dependency gives it
+  // from R2's from, the closure of A or a closure from A and B does, with
+  // the closures of single attributes kept or not.
+  Schema far("A,B,C\nA,B,D\n",
+             {"A->B", "A->C", "A->E", "E,B->D", "C->D", "A,C->D"});
+  for (std::size_t singles : {std::size_t{4} << 20, std::size_t{0}}) {
+    PreservationOptions options;
+    options.mostSingleBytes = singles;
+    Explanation f(far.input, options);
+    const DependencyExplanation& through = f.explain(5, false);
+    ASSERT_TRUE(through.holds);
+    EXPECT_EQ(steps(f, through), (Names{"R2: A -> D"})) << singles;
+  }
+  // The same for two gains at once, D and E, through C.
+  Schema two("P,A,B\nA,B,D,E\n",
+             {"P->A", "P->B", "A->C", "C->D", "C->E", "P->D,E"});
+  for (std::size_t singles : {std::size_t{4} << 20, std::size_t{0}}) {
+    PreservationOptions options;
+    options.mostSingleBytes = singles;
+    Explanation f(two.input, options);
+    const DependencyExplanation& both = f.explain(5, false);
+    ASSERT_TRUE(both.holds);
+    EXPECT_EQ(steps(f, both), (Names{"R1: P -> A", "R2: A -> D E"})) << singles;
+  }
+}
+
+// Where a closure from a step's whole from would run long, the closure of
+// one attribute of it still shows the part that derives the gain.
+TEST(ExplanationTest, PrunesTheFromOfALongDerivationToOneAttribute) {
+  // P -> D: R1 gains A and B from P, R2 gains D from them; D follows from A
+  // through a chain of 300 attributes that no component holds, and B has
+  // 300 uses of its own.
+  auto named = [](std::string prefix, int k) {
+    return prefix.append(std::to_string(k));
+  };
+  std::vector<std::string> fds = {"P->A", "P->B", "A->X1", "X300->D"};
+  for (int k = 1; k < 300; ++k) {
+    fds.push_back(named("X", k).append(named("->X", k + 1)));
+  }
+  for (int k = 1; k <= 300; ++k) fds.push_back(named("B->Y", k));
+  fds.push_back("P->D");
+  Schema s("P,A,B\nA,B,D\n", fds);
+  Explanation e(s.input);
+  const DependencyExplanation& d =
+      e.explain(static_cast<int>(fds.size()) - 1, false);
+  ASSERT_TRUE(d.holds);
+  EXPECT_EQ(steps(e, d), (Names{"R1: P -> A", "R2: A -> D"}));
 }
 
 TEST(ExplanationTest, TellsTheClosureOfNothingAsAStepFromNothing) {

@@ -48,6 +48,14 @@ class FdClosure {
         start, [](int) { return true; }, limit);
   }
 
+  // Puts a into the last closure, which must have run to its end, and
+  // all that then follows, up to the same limit; work() counts on.
+  void extend(int a) {
+    if (!take(a)) return;
+    auto none = [](int) { return true; };
+    drain(none);
+  }
+
   // The rank of attribute a, or 0 without ranks; the highest of attributes.
   int rank(int a) const { return ranks ? (*ranks)[a] : 0; }
   int highestRank(std::span<const int> attributes) const {
@@ -79,6 +87,9 @@ class FdClosure {
   Marks closed;
   std::vector<int> pending;
   std::size_t pendingEnd = 0;
+  std::size_t processed = 0;  // of pending, the attributes whose uses are
+                              // counted down
+  int closedLimit = INT_MAX;
   std::uint64_t steps = 0;
   std::vector<int> appliedList;
 
@@ -87,6 +98,10 @@ class FdClosure {
     pending[pendingEnd++] = a;
     return true;
   }
+  // Counts down the uses of what the closure took and has not yet.
+  template <typename OnDerived>
+  bool drain(OnDerived& onDerived);
+
   template <typename OnDerived>
   bool apply(int i, OnDerived& onDerived) {
     appliedList.push_back(i);
@@ -103,6 +118,7 @@ bool FdClosure::close(std::span<const int> start, OnDerived&& onDerived,
   closed.clear();
   counts.startRound();
   pendingEnd = 0;
+  processed = 0;
   steps = 0;
   appliedList.clear();
   for (int a : start) take(a);
@@ -110,14 +126,23 @@ bool FdClosure::close(std::span<const int> start, OnDerived&& onDerived,
     ++steps;
     if (!off[i] && !apply(i, onDerived)) return false;
   }
-  for (std::size_t next = 0; next < pendingEnd; ++next) {
+  closedLimit = limit;
+  return drain(onDerived);
+}
+
+template <typename OnDerived>
+bool FdClosure::drain(OnDerived& onDerived) {
+  for (; processed < pendingEnd; ++processed) {
     ++steps;
-    const int a = pending[next];
-    if (ranks && (*ranks)[a] > limit) continue;
+    const int a = pending[processed];
+    if (ranks && (*ranks)[a] > closedLimit) continue;
     for (int i : uses[a]) {
       ++steps;
       if (off[i] || !counts.countDown(i)) continue;
-      if (!apply(i, onDerived)) return false;
+      if (!apply(i, onDerived)) {
+        ++processed;
+        return false;
+      }
     }
   }
   return true;

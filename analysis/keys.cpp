@@ -67,6 +67,12 @@ KeySet candidateKeys(std::span<const int> attributes,
   } else {
     s.assign(attributes.begin(), attributes.end());
   }
+  // A smaller superkey to reduce: the first attributes of s, each taken
+  // only when what was taken before does not determine it.
+  if (!tests.out() && !tests.growToSuperkey(s)) {
+    result.complete = false;
+    return result;
+  }
   if (tests.out() || !reduce(tests, s)) {
     result.complete = false;
     return result;

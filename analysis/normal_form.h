@@ -12,6 +12,21 @@
 // The normal forms a component can meet, lowest first.
 enum class NormalForm { first, second, third, bcnf };
 
+// The name of a normal form: "1NF", "2NF", "3NF" or "BCNF".
+inline const char* normalFormName(NormalForm form) {
+  switch (form) {
+    case NormalForm::first:
+      return "1NF";
+    case NormalForm::second:
+      return "2NF";
+    case NormalForm::third:
+      return "3NF";
+    case NormalForm::bcnf:
+      break;
+  }
+  return "BCNF";
+}
+
 // What a design review says of one component (or of any set of attributes)
 // under the dependencies of the whole schema.
 struct ComponentDesign {

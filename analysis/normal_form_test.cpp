@@ -10,20 +10,6 @@
 
 namespace {
 
-const char* formName(NormalForm f) {
-  switch (f) {
-    case NormalForm::first:
-      return "1NF";
-    case NormalForm::second:
-      return "2NF";
-    case NormalForm::third:
-      return "3NF";
-    case NormalForm::bcnf:
-      return "BCNF";
-  }
-  return "";
-}
-
 // The classic examples of each normal form, and components whose form
 // comes from dependencies that pass through attributes outside them.
 TEST(NormalFormTest, TextbookCases) {
@@ -86,7 +72,7 @@ TEST(NormalFormTest, TextbookCases) {
     EXPECT_TRUE(d.projectedComplete);
     EXPECT_EQ(dependenciesText(s.input, d.projected), c.projected);
     ASSERT_TRUE(d.form.has_value());
-    EXPECT_STREQ(formName(*d.form), c.form);
+    EXPECT_STREQ(normalFormName(*d.form), c.form);
     EXPECT_EQ(d.violation ? dependencyText(s.input, *d.violation) : "",
               c.violation);
   }

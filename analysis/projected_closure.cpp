@@ -449,6 +449,16 @@ std::uint64_t ProjectedClosure::coveredBySingles(std::span<const int> r,
   return covered;
 }
 
+int ProjectedClosure::singleClosureHolds(int a, int b) {
+  const std::size_t n = derivable.size();
+  if (SingleClosures::bytesFor(n) > options.mostSingleBytes) return -1;
+  if (!singles) {
+    singles =
+        std::make_unique<SingleClosures>(nothingCloses, static_cast<int>(n));
+  }
+  return SingleClosures::holds(singles->of(a, engine), b) ? 1 : 0;
+}
+
 // Fills start with the attributes of Z that component j holds, found from
 // whichever of Z and the component is smaller.
 void ProjectedClosure::cutZTo(int j) {

@@ -88,6 +88,11 @@ class ProjectedClosure {
   const NameTable& names() const { return input->names(); }
   int attributeCount() const { return nameCount; }
 
+  // Whether the closure under F of attribute a holds b, from the closures
+  // of single attributes that the test keeps, made when first needed; -1
+  // when they would take more memory than the options allow.
+  int singleClosureHolds(int a, int b);
+
   // The key of the test's tables, for the tables of those that use it.
   HashKey hashKey() const { return key; }
   const DependencyIndex& dependencies() const { return index; }

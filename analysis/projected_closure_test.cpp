@@ -144,7 +144,9 @@ TEST(ProjectedClosureTest, CountsAddedComponentsWhileIncluded) {
 TEST(ProjectedClosureTest, CountsALargeAddedComponent) {
   std::vector<std::string> chain;
   for (int k = 0; k < 69; ++k) {
-    chain.push_back("A" + std::to_string(k) + "->A" + std::to_string(k + 1));
+    std::string line = "A";
+    line.append(std::to_string(k)).append("->A").append(std::to_string(k + 1));
+    chain.push_back(line);
   }
   chain.push_back("A0->A69");
   Schema s("A0\nA69\n", chain);
@@ -183,7 +185,8 @@ TEST(ProjectedClosureTest, QuickTestAgreesAndTakesOnlyClosureSteps) {
     auto list = [&](int count) {
       std::string text;
       for (int q = 0; q < count; ++q) {
-        text += (q ? "," : "") + std::string(1, 'A' + pick(n));
+        if (q) text += ',';
+        text += static_cast<char>('A' + pick(n));
       }
       return text;
     };

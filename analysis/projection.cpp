@@ -72,7 +72,8 @@ class Resolution {
 
 Projection projectionOf(std::span<const int> attributes,
                         std::span<const IdDependency> f, FdClosure& closure,
-                        RelationScratch& scratch, Budget& budget) {
+                        RelationScratch& scratch, Budget& budget,
+                        std::size_t mostEnumerated) {
   Projection result;
   Marks& inside = scratch.inside;
   inside.clear();
@@ -169,25 +170,75 @@ Projection projectionOf(std::span<const int> attributes,
     }
     return result;
   }
+  if (attributes.size() <= mostEnumerated) {
+    // Few attributes: the closure of each subset, cut to them, gives all
+    // that holds inside, for at most 2^mostEnumerated closures, however
+    // many attributes outside would need eliminating.
+    const auto count = static_cast<int>(attributes.size());
+    std::vector<IdDependency> all;
+    std::vector<int> x;
+    for (unsigned subset = 0; subset < (1u << count); ++subset) {
+      x.clear();
+      for (int k = 0; k < count; ++k) {
+        if (subset & (1u << k)) x.push_back(attributes[k]);
+      }
+      closure.close(x, limit);
+      if (!budget.spend(closure.work() + 1)) {
+        result.complete = false;
+        break;
+      }
+      IdDependency d{x, {}};
+      for (int k = 0; k < count; ++k) {
+        if (!(subset & (1u << k)) && closure.holds(attributes[k])) {
+          d.right.push_back(attributes[k]);
+        }
+      }
+      if (!d.right.empty()) all.push_back(std::move(d));
+    }
+    // Numbered locally for the cover, as above.
+    std::vector<int> sorted(attributes.begin(), attributes.end());
+    std::sort(sorted.begin(), sorted.end());
+    auto at = [&](int a) {
+      return static_cast<int>(
+          std::lower_bound(sorted.begin(), sorted.end(), a) - sorted.begin());
+    };
+    for (IdDependency& d : all) {
+      for (int& a : d.left) a = at(a);
+      for (int& a : d.right) a = at(a);
+    }
+    for (IdDependency& d : minimalCover(all, count)) {
+      for (int& a : d.left) a = sorted[a];
+      for (int& a : d.right) a = sorted[a];
+      std::sort(d.left.begin(), d.left.end());
+      std::sort(d.right.begin(), d.right.end());
+      result.dependencies.push_back(std::move(d));
+    }
+    return result;
+  }
   std::vector<int> ins;
   std::vector<int> outs;
   while (!outside.empty() && !g.out) {
     // The attribute with the fewest combinations next, the first on ties.
+    // Walking the lists drops the dead from them, and is charged.
     std::size_t best = 0;
     std::size_t bestCost = 0;
+    std::size_t walked = 0;
+    auto alive = [&](std::vector<int>& list) {
+      walked += list.size();
+      list.erase(std::remove_if(list.begin(), list.end(),
+                                [&](int i) { return !g.alive[i]; }),
+                 list.end());
+      return list.size();
+    };
     for (std::size_t k = 0; k < outside.size(); ++k) {
       const int b = outside[k];
-      std::size_t in = 0;
-      for (int i : g.deriving[b]) in += g.alive[i] ? 1 : 0;
-      std::size_t out = 0;
-      for (int i : using_[b]) out += g.alive[i] ? 1 : 0;
-      const std::size_t cost = in * out;
+      const std::size_t cost = alive(g.deriving[b]) * alive(using_[b]);
       if (k == 0 || cost < bestCost) {
         best = k;
         bestCost = cost;
       }
     }
-    if (!budget.spend(outside.size())) {
+    if (!budget.spend(outside.size() + walked)) {
       g.out = true;
       break;
     }

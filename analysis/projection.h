@@ -1,6 +1,7 @@
 #ifndef FDPRESERVE_ANALYSIS_PROJECTION_H_
 #define FDPRESERVE_ANALYSIS_PROJECTION_H_
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -23,7 +24,9 @@ struct Projection {
 // attributes is ever enumerated. When every dependency that can apply from
 // inside has its left side inside, nothing is eliminated and the work is
 // polynomial; otherwise the dependencies made can grow exponentially, and
-// each one made or compared spends a unit of budget.
+// each one made or compared spends a unit of budget. A relation of at most
+// ten attributes that needs eliminating is projected by the closures of its
+// subsets instead, at most 1,024 of them.
 Projection projectionOf(std::span<const int> attributes,
                         std::span<const IdDependency> f, int attributeCount,
                         Budget& budget);
@@ -35,8 +38,12 @@ struct RelationScratch;
 // ranked up to the attributes' highest rank is met) and the marks in
 // scratch shared by the relations of one schema: the work is that of the
 // dependencies the closure of the attributes applies.
+// A relation of at most mostEnumerated attributes that needs eliminating is
+// projected by the closures of its subsets.
+constexpr std::size_t kMostEnumerated = 10;
 Projection projectionOf(std::span<const int> attributes,
                         std::span<const IdDependency> f, FdClosure& closure,
-                        RelationScratch& scratch, Budget& budget);
+                        RelationScratch& scratch, Budget& budget,
+                        std::size_t mostEnumerated = kMostEnumerated);
 
 #endif  // FDPRESERVE_ANALYSIS_PROJECTION_H_

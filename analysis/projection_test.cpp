@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "analysis/fd_closure.h"
+#include "analysis/relation_tests.h"
 #include "tests/design_names.h"
 #include "tests/schema.h"
 
@@ -30,7 +34,7 @@ TEST(ProjectionTest, EliminatesWhatLiesOutside) {
       {{"A->B", "B,C->D", "D->E"}, {"A", "C", "E"}, "A,C->E"},
       {{"A->B", "B->A", "B->C"}, {"A", "C"}, "A->C"},
       {{"A->B", "C->D"}, {"A", "C"}, ""},
-      {{"A->B", "B->C", "C->A"}, {"A", "C"}, "C->A; A->C"},
+      {{"A->B", "B->C", "C->A"}, {"A", "C"}, "A->C; C->A"},
       {{"->B", "B->C"}, {"A", "C"}, "->C"},
   };
   for (const Case& c : cases) {
@@ -67,6 +71,59 @@ TEST(ProjectionTest, StopsAtTheBudgetWithImpliedDependenciesOnly) {
   const Projection part = project(s, onto, 500);
   EXPECT_FALSE(part.complete);
   EXPECT_LT(part.dependencies.size(), whole.dependencies.size());
+}
+
+// Elimination and the closures of subsets give the same projection: on
+// random dependencies over eight attributes, every subset of the relation
+// has the same closure, cut to it, under both, and under f.
+TEST(ProjectionTest, EliminationAndSubsetsAgree) {
+  std::mt19937 random(21);
+  const int n = 8;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<IdDependency> raw;
+    for (int k = 1 + static_cast<int>(random() % 10); k > 0; --k) {
+      IdDependency d;
+      for (int q = 1 + static_cast<int>(random() % 2); q > 0; --q) {
+        d.left.push_back(static_cast<int>(random() % n));
+      }
+      std::sort(d.left.begin(), d.left.end());
+      d.left.erase(std::unique(d.left.begin(), d.left.end()), d.left.end());
+      d.right.push_back(static_cast<int>(random() % n));
+      raw.push_back(d);
+    }
+    const std::vector<IdDependency> f = minimalCover(raw, n);
+    std::vector<int> r;
+    for (int a = 0; a < n; ++a) {
+      if (random() % 2) r.push_back(a);
+    }
+    FdClosure closure(f, n);
+    RelationScratch scratch(n);
+    Budget b1, b2;
+    const Projection eliminated = projectionOf(r, f, closure, scratch, b1, 0);
+    const Projection enumerated = projectionOf(r, f, closure, scratch, b2, 64);
+    ASSERT_TRUE(eliminated.complete && enumerated.complete);
+    for (unsigned subset = 0; subset < (1u << r.size()); ++subset) {
+      std::vector<int> x;
+      for (std::size_t k = 0; k < r.size(); ++k) {
+        if (subset & (1u << k)) x.push_back(r[k]);
+      }
+      std::set<int> want;
+      for (const auto* g :
+           {&f, &eliminated.dependencies, &enumerated.dependencies}) {
+        FdClosure c(*g, n);
+        c.close(x);
+        std::set<int> got;
+        for (int a : r) {
+          if (c.holds(a)) got.insert(a);
+        }
+        if (g == &f) {
+          want = got;
+        } else {
+          ASSERT_EQ(got, want) << round;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -43,3 +43,20 @@ bool RelationTests::close(std::span<const int> s) {
   if (!spend.spend(fd.work() + 1)) exhausted = true;
   return !exhausted;
 }
+
+bool RelationTests::growToSuperkey(std::vector<int>& s) {
+  if (exhausted) return false;
+  std::vector<int> taken;
+  fd.close(std::span<const int>(), limit);
+  for (int a : s) {
+    if (fd.holds(a)) continue;
+    taken.push_back(a);
+    fd.extend(a);
+  }
+  if (!spend.spend(fd.work() + 1)) {
+    exhausted = true;
+    return false;
+  }
+  s = std::move(taken);
+  return true;
+}

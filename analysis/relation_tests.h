@@ -2,6 +2,7 @@
 #define FDPRESERVE_ANALYSIS_RELATION_TESTS_H_
 
 #include <span>
+#include <vector>
 
 #include "analysis/budget.h"
 #include "analysis/fd_closure.h"
@@ -39,6 +40,10 @@ class RelationTests {
   // Whether the closure of s holds every attribute of the relation; false
   // also once the budget has run out.
   bool superkey(std::span<const int> s);
+  // Replaces the superkey s by the attributes of s, in order, that those
+  // before them do not determine: a superkey too, often far smaller, for
+  // one growing closure. False once the budget has run out.
+  bool growToSuperkey(std::vector<int>& s);
   // Runs the closure of s, exact on the relation: closure().holds tells
   // what it holds there. False once the budget has run out.
   bool close(std::span<const int> s);

@@ -22,7 +22,7 @@ TEST(SingleClosuresTest, HoldExactlyThePlainClosures) {
     std::string text = "\n";
     for (int k = static_cast<int>(random() % 90); k > 0; --k) {
       for (int q = static_cast<int>(random() % 3); q > 0; --q) {
-        text += "a" + std::to_string(random() % n) + ",";
+        text.append("a").append(std::to_string(random() % n)).append(",");
       }
       text += "->a" + std::to_string(random() % n) + "\n";
     }

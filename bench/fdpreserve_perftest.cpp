@@ -116,6 +116,13 @@ void linesOnce(const Workload& w) {
   writeLine(out, " ");
 }
 
+// explain as the command runs it, as text, writing to a file.
+void explainTextOnce(const Workload& w) {
+  std::ifstream input(w.path, std::ios::binary);
+  std::ofstream out(w.path + ".text", std::ios::binary | std::ios::trunc);
+  benchmark::DoNotOptimize(explain(input, out, ExplainOptions()));
+}
+
 // explain as the command runs it, with --json or with --repair, writing to
 // a file.
 void explainOnce(const Workload& w, bool repair) {
@@ -226,6 +233,8 @@ const char* self = nullptr;
 struct Explained {
   std::string json;
   Peak peak;
+  Peak textPeak;
+  std::size_t textBytes = 0;
 };
 const Explained& explained(const Workload& w) {
   static std::map<std::string, Explained> done;
@@ -234,15 +243,20 @@ const Explained& explained(const Workload& w) {
     at->second.peak =
         peakMemory(self, w.path + ".json", {EXPLAIN_BINARY, "--json", w.path});
     at->second.json = slurp(w.path + ".json");
+    at->second.textPeak =
+        peakMemory(self, w.path + ".text", {EXPLAIN_BINARY, w.path});
+    at->second.textBytes = fs::file_size(w.path + ".text");
   }
   return at->second;
 }
 
-// explain --json, its floor and explain --repair, in the same iteration
-// like the tool's run; the repair is set against explain's floor.
+// explain --json, its floor, explain --repair, the text explanation and
+// the tool's whole run, in the same iteration like the tool's run; the
+// repair is set against explain's floor, both explanations against the
+// tool.
 void pairedExplainRuns(benchmark::State& state, const Workload& w) {
   const std::string& json = explained(w).json;
-  double full = 0, floor = 0, repair = 0;
+  double full = 0, floor = 0, repair = 0, text = 0, tool = 0;
   for (auto _ : state) {
     double t0 = processorSeconds();
     explainOnce(w, false);
@@ -255,9 +269,15 @@ void pairedExplainRuns(benchmark::State& state, const Workload& w) {
     double t2 = processorSeconds();
     explainOnce(w, true);
     double t3 = processorSeconds();
+    explainTextOnce(w);
+    double t4 = processorSeconds();
+    fullOnce(w);
+    double t5 = processorSeconds();
     full += t1 - t0;
     floor += t2 - t1;
     repair += t3 - t2;
+    text += t4 - t3;
+    tool += t5 - t4;
     state.SetIterationTime(t1 - t0);
   }
   const double n = static_cast<double>(state.iterations());
@@ -266,6 +286,10 @@ void pairedExplainRuns(benchmark::State& state, const Workload& w) {
   state.counters["ratio"] = full / floor;
   state.counters["repair_ms"] = 1e3 * repair / n;
   state.counters["repair_ratio"] = repair / floor;
+  state.counters["text_ms"] = 1e3 * text / n;
+  state.counters["tool_ms"] = 1e3 * tool / n;
+  state.counters["json_tool"] = full / tool;
+  state.counters["text_tool"] = text / tool;
 }
 
 // Keeps the median of every counter of every workload's runs, to print a
@@ -320,9 +344,13 @@ std::vector<Family> families() {
        text([] { return synthesisWorkload(2000, 4000, 1); })},
       {"synthesis/4000", false,
        text([] { return synthesisWorkload(4000, 8000, 1); })},
+      {"synthesisLostLast/4000", false,
+       text([] { return synthesisWorkload(4000, 8000, 1, true); })},
       {"wideA/50000", false, text([] { return wideWorkload(50000, 0, 1); })},
       {"wideB/50000+5000", false,
        text([] { return wideWorkload(50000, 5000, 1); })},
+      {"wideBLostLast/50000+5000", false,
+       text([] { return wideWorkload(50000, 5000, 1, true); })},
       {"wideComponents/50000+5000", false,
        text([] { return wideComponentsWorkload(50000, 5000, false, 1); })},
       {"wideComponentsLostLast/50000+5000", false,
@@ -418,8 +446,9 @@ int main(int argc, char** argv) {
   for (const Workload& w : workloads) {
     // explain is not measured on the largest inputs: on the million-line
     // family (15 MB of input, a million lost dependencies over 5,000
-    // attributes) its JSON runs to some 10 GB, which its floor would have to
-    // hold in memory.
+    // attributes) the chase takes seconds and the repair minutes, and its
+    // JSON runs to some 120 MB, which its floor would have to hold in
+    // memory.
     if (w.onRequest || w.noExplain || w.bytes > (4u << 20)) continue;
     benchmark::internal::Benchmark* b =
         benchmark::RegisterBenchmark(("explain/" + w.name).c_str(),
@@ -455,6 +484,25 @@ int main(int argc, char** argv) {
                 w.name.c_str(), m["full_ms"], m["floor_ms"], m["ratio"],
                 m["lines_ms"], m["full_ms"] / m["lines_ms"], peak,
                 limit / 1048576.0, preserving ? "yes" : "no");
+  }
+
+  // Both explanations against the tool's own run, with their sizes beside
+  // the input's.
+  std::printf("\n%-34s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n",
+              "explain vs tool", "in KiB", "tool ms", "json ms", "json/tool",
+              "text ms", "text/tool", "json MiB", "json/in", "text MiB",
+              "text/in");
+  for (const Workload& w : workloads) {
+    auto found = reporter.medians.find("explain/" + w.name);
+    if (found == reporter.medians.end()) continue;
+    std::map<std::string, double>& m = found->second;
+    const Explained& e = explained(w);
+    const double in = static_cast<double>(w.bytes);
+    std::printf(
+        "%-34s %9.0f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f\n",
+        w.name.c_str(), in / 1024, m["tool_ms"], m["explain_ms"],
+        m["json_tool"], m["text_ms"], m["text_tool"], e.json.size() / 1048576.0,
+        e.json.size() / in, e.textBytes / 1048576.0, e.textBytes / in);
   }
 
   int status = 0;

@@ -162,7 +162,7 @@ std::string randomWorkload(int n, int m, int k, std::uint64_t seed) {
   return render(components, dependencies, "a");
 }
 
-std::string synthesisWorkload(int n, int m, std::uint64_t seed) {
+std::string synthesisWorkload(int n, int m, std::uint64_t seed, bool lostLast) {
   Rng rng(seed);
   std::vector<Fd> dependencies;
   std::vector<Ids> components;
@@ -175,10 +175,17 @@ std::string synthesisWorkload(int n, int m, std::uint64_t seed) {
   std::vector<Fd> extra =
       implied(rng, dependencies, components, m / 4, n, 1, 3);
   shuffleIn(rng, dependencies, extra);
+  if (lostLast) {
+    // Attribute n lies in no component.
+    dependencies.push_back({{components[0][0], components[1][0]}, {n}});
+  }
   return render(components, dependencies, "s");
 }
 
-std::string wideWorkload(int m, int impliedCount, std::uint64_t seed) {
+std::string wideWorkload(int m, int impliedCount, std::uint64_t seed,
+                         bool lostLast) {
+  // No dependency has this column on its right when the last line is lost.
+  const int kNeverDerived = 30;
   const int kColumns = 60;
   const int kComponents = 12;
   const int kWidth = 10;
@@ -200,12 +207,20 @@ std::string wideWorkload(int m, int impliedCount, std::uint64_t seed) {
       const Ids& c = components[rng.below(kComponents)];
       for (int p : distinct(rng, left + 1, kWidth)) both.push_back(c[p]);
     }
+    if (lostLast && both.back() == kNeverDerived) {
+      --i;
+      continue;
+    }
     dependencies.push_back({Ids(both.begin(), both.end() - 1), {both.back()}});
   }
   if (impliedCount > 0) {
     std::vector<Fd> extra =
         implied(rng, dependencies, components, impliedCount, kColumns, 2, 5);
     shuffleIn(rng, dependencies, extra);
+  }
+  if (lostLast) {
+    // Columns 0 and 45 lie in no component together.
+    dependencies.push_back({{0, 45}, {kNeverDerived}});
   }
   return render(components, dependencies, "c");
 }
@@ -383,4 +398,38 @@ void longLineWorkload(long bytes, std::ostream& out) {
     line += named("a", i + 1) + ",";
   }
   out << line << "->b\n";
+}
+
+std::string keyPairsWorkload(int n) {
+  std::vector<Ids> components{{}};
+  std::vector<Fd> dependencies;
+  for (int i = 0; i < n; ++i) {
+    components[0].push_back(2 * i);
+    components[0].push_back(2 * i + 1);
+    dependencies.push_back({{2 * i}, {2 * i + 1}});
+    dependencies.push_back({{2 * i + 1}, {2 * i}});
+  }
+  return render(components, dependencies, "P");
+}
+
+std::string wideRelationWorkload(int width, std::uint64_t seed) {
+  Rng rng(seed);
+  // A key of the first tenth; the rest in chains hanging off it, with a few
+  // dependencies from two attributes of the chains, across them.
+  const int key = std::max(1, width / 10);
+  std::vector<Ids> components(1);
+  for (int a = 0; a < width; ++a) components[0].push_back(a);
+  std::vector<Fd> dependencies;
+  for (int a = key; a < width; ++a) {
+    const int from = a - key < key ? rng.below(key) : a - key;
+    dependencies.push_back({{from}, {a}});
+  }
+  for (int k = 0; k < width / 5; ++k) {
+    const Ids x = distinct(rng, 2, width);
+    const int to = key + rng.below(width - key);
+    if (std::find(x.begin(), x.end(), to) == x.end()) {
+      dependencies.push_back({x, {to}});
+    }
+  }
+  return render(components, dependencies, "W");
 }

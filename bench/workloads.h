@@ -19,15 +19,23 @@ std::string randomWorkload(int n, int m, int k, std::uint64_t seed);
 
 // m dependencies over n attributes, one component per dependency (its two
 // sides together), then m/4 dependencies implied by them whose sides span
-// components, shuffled in. Preserving.
-std::string synthesisWorkload(int n, int m, std::uint64_t seed);
+// components, shuffled in. Preserving. With lostLast, one more line at the
+// very end derives, from two attributes of different components, one that
+// no component holds: not preserving, and only after every other dependency
+// has been tested.
+std::string synthesisWorkload(int n, int m, std::uint64_t seed,
+                              bool lostLast = false);
 
 // A 60-column table with 12 overlapping components of 10 columns and m
 // dependencies with 2 to 5 columns on the left. Without implied ones, the
 // dependencies are drawn over all columns (not preserving); with them, every
 // dependency lies inside one component and the implied dependencies, which
-// span components, are shuffled in (preserving).
-std::string wideWorkload(int m, int implied, std::uint64_t seed);
+// span components, are shuffled in (preserving). With lostLast, no
+// dependency has column 30 on its right, and one more line at the very end,
+// across components, names it: not preserving, and only after every other
+// dependency has been tested.
+std::string wideWorkload(int m, int implied, std::uint64_t seed,
+                         bool lostLast = false);
 
 // A 300-column table with 3 overlapping components of 200 columns, m
 // dependencies with 2 to 5 columns on the left drawn inside components, and
@@ -82,5 +90,14 @@ std::string longLeftWorkload(int k, int m);
 // One component line, and one dependency line of about `bytes` bytes whose
 // left side lists the names of 5,000 attributes over and over.
 void longLineWorkload(long bytes, std::ostream& out);
+
+// One component of 2n attributes P0 ... P(2n-1) with P(2i) <-> P(2i+1):
+// 2^n candidate keys, one of each pair. Preserving.
+std::string keyPairsWorkload(int n);
+
+// One component of width attributes: a key of the first tenth, the others
+// in chains hanging off it, and width/5 dependencies from two attributes
+// across the chains. Preserving.
+std::string wideRelationWorkload(int width, std::uint64_t seed);
 
 #endif  // FDPRESERVE_BENCH_WORKLOADS_H_

@@ -14,20 +14,6 @@ namespace {
 constexpr int kMostKeys = 20;
 constexpr int kMostProjected = 20;
 
-const char* formName(NormalForm f) {
-  switch (f) {
-    case NormalForm::first:
-      return "1NF";
-    case NormalForm::second:
-      return "2NF";
-    case NormalForm::third:
-      return "3NF";
-    case NormalForm::bcnf:
-      break;
-  }
-  return "BCNF";
-}
-
 NormalForm above(NormalForm f) {
   return static_cast<NormalForm>(static_cast<int>(f) + 1);
 }
@@ -137,20 +123,20 @@ class TextDesign {
   // The normal form and, below BCNF, what breaks the next one, in words.
   void form(const std::string& label, const ComponentDesign& c) {
     if (c.form) {
-      out << formName(*c.form);
+      out << normalFormName(*c.form);
       if (*c.form != NormalForm::bcnf) {
-        out << ", not " << formName(above(*c.form));
+        out << ", not " << normalFormName(above(*c.form));
       }
     } else {
-      out << "undecided within the budget: at least " << formName(c.atLeast);
+      out << "undecided within the budget: at least " << normalFormName(c.atLeast);
       if (c.atMost != NormalForm::bcnf) {
-        out << ", not " << formName(above(c.atMost));
+        out << ", not " << normalFormName(above(c.atMost));
       }
       out << "; ";
       std::string open;
       for (auto f = above(c.atLeast); f <= c.atMost; f = above(f)) {
         if (!open.empty()) open += f == c.atMost ? " and " : ", ";
-        open += formName(f);
+        open += normalFormName(f);
         if (f == NormalForm::bcnf) break;
       }
       out << open << " not decided";
@@ -286,10 +272,10 @@ void writeComponentDesignJson(const Explanation& e, const ComponentDesign& c,
   out << ", \"projected_complete\": "
       << (c.projectedComplete ? "true" : "false") << ", \"normal_form\": \"";
   if (c.form) {
-    out << formName(*c.form) << '"';
+    out << normalFormName(*c.form) << '"';
   } else {
     out << "undecided\", \"normal_form_bounds\": {\"at_least\": \""
-        << formName(c.atLeast) << "\", \"at_most\": \"" << formName(c.atMost)
+        << normalFormName(c.atLeast) << "\", \"at_most\": \"" << normalFormName(c.atMost)
         << "\"}";
   }
   if (c.violation) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 namespace {
@@ -49,13 +50,14 @@ TEST(ExplainTest, CountsTheTablesItLeavesOut) {
   EXPECT_EQ(text.find("        R4  "), std::string::npos);
   EXPECT_NE(text.find("        R16  X  Q0\n"), std::string::npos);
   EXPECT_NE(text.find("(not shown: 16 components: 15 more like these and 1 "
-                      "that holds no attribute of the dependency)\n"),
+                      "that holds no\n         attribute of the "
+                      "dependency)\n"),
             std::string::npos)
       << text;
   // Beyond 24 attributes, the full rows are described.
-  EXPECT_NE(text.find("over all 25 attributes:\n        the first holds 0 in "
-                      "each, the second 0 in the 1 attribute of Z and 1 in "
-                      "the other 24\n"),
+  EXPECT_NE(text.find("over all 25\n        attributes: the first holds 0 in "
+                      "each, the second 0 in the 1 attribute\n        of Z "
+                      "and 1 in the other 24\n"),
             std::string::npos)
       << text;
 }
@@ -78,12 +80,77 @@ TEST(ExplainTest, TellsMissingAttributesThatNoComponentHolds) {
             std::string::npos);
 }
 
+// A large explanation puts its summary first, lists every lost dependency
+// but tells only the first few of each kind whole, counts the dependencies
+// that hold beyond those, and shortens long sets; --all shows everything.
+TEST(ExplainTest, ShortensALargeExplanationUnlessAllIsAsked) {
+  std::string input = "A,B";
+  for (int i = 1; i <= 20; ++i) input.append(",C").append(std::to_string(i));
+  input += "\nB,D\nE,F\n\nA->B\nB->D\nA->D\nA,B->A\nG,E->G\n";
+  for (int i = 1; i <= 20; ++i) {
+    const std::string c = std::string("C").append(std::to_string(i));
+    input += c + "->A\n" + c + "->D\n";
+    if (i <= 10) input += c + "->E\n";
+  }
+  // 23 hold inside a component, 21 through components, 1 trivially (G lies
+  // in no component), and the 10 into E are lost.
+  const std::string text = explained(input, {}, 1);
+  EXPECT_EQ(text.rfind("Summary: 45 of 55 dependencies hold and 10 are lost, "
+                       "the first on line 12 (C1 -> E): not preserving.\n",
+                       0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("  R1 (line 1): A, B, C1, C2, C3, C4, C5, C6, C7, C8, "
+                      "C9, C10, C11, C12, C13, C14 and 6 more; --all lists "
+                      "them\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(occurrences(text, "    holds inside R"), 5);
+  EXPECT_EQ(occurrences(text, "    holds through "), 5);
+  EXPECT_EQ(occurrences(text, "    holds: its right side lies in its left"), 1);
+  EXPECT_EQ(occurrences(text, "-> E\n    LOST\n"), 5);
+  EXPECT_EQ(occurrences(text, "-> E\n    LOST: the components derive Z = "), 5);
+  EXPECT_NE(text.find("  (not shown: 34 more that hold, 18 inside a component "
+                      "and 16 through components; --all lists them)\n"),
+            std::string::npos)
+      << text;
+
+  ExplainOptions all;
+  all.all = true;
+  const std::string every = explained(input, all, 1);
+  EXPECT_EQ(every.find("--all lists them"), std::string::npos);
+  EXPECT_EQ(occurrences(every, "    holds inside R"), 23);
+  EXPECT_EQ(occurrences(every, "-> E\n    LOST\n"), 10);
+}
+
+// A wide component's table keeps the columns that tell the story: those of
+// the dependency and those on which the rows agree.
+TEST(ExplainTest, CutsTheTablesOfWideComponents) {
+  std::string input = "A,B";
+  for (int i = 1; i <= 30; ++i) input.append(",C").append(std::to_string(i));
+  input += ",K\nK,D\n\nA->D\nA->K\n";
+  const std::string text = explained(input, {}, 1);
+  EXPECT_NE(text.find("        R1  A  B  C1  C2  C3  C4  C5  C6  C7  C8  C9  "
+                      "C10  C11  C12  C13  C14  C15  C16  C17  C18  C19  C20  "
+                      "C21  K\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("            (not shown: 9 more columns, on which the "
+                      "rows differ; --all shows them)\n"),
+            std::string::npos)
+      << text;
+  ExplainOptions all;
+  all.all = true;
+  EXPECT_EQ(explained(input, all, 1).find("not shown: 9 more columns"),
+            std::string::npos);
+}
+
 TEST(ExplainTest, WritesJsonWhenAsked) {
   ExplainOptions options;
   options.json = true;
   const std::string json = explained("A,B\nA,C\n\nA->B\nB->C\n", options, 1);
   EXPECT_EQ(json,
-            "{\n\"format\": 1,\n\"attributes\": [\"A\", \"B\", "
+            "{\n\"format\": 2,\n\"attributes\": [\"A\", \"B\", "
             "\"C\"],\n\"components\": [\n"
             "{\"line\": 1, \"attributes\": [\"A\", \"B\"], \"keys\": "
             "[[\"A\"]], \"keys_complete\": true, \"projected\": "
@@ -97,8 +164,7 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
             "{\"line\": 4, \"left\": [\"A\"], \"right\": [\"B\"], \"holds\": "
             "true, \"inside\": 1},\n"
             "{\"line\": 5, \"left\": [\"B\"], \"right\": [\"C\"], \"holds\": "
-            "false, \"reached\": [\"B\"], \"missing\": [\"C\"], "
-            "\"counterexample\": {\"rows\": [\"000\", \"101\"]}}\n],\n"
+            "false, \"reached\": [\"B\"], \"missing\": [\"C\"]}\n],\n"
             "\"counts\": {\"dependencies\": 2, \"hold\": 1, \"lost\": 1},\n"
             "\"first_lost_line\": 5,\n\"lossless\": true,\n"
             "\"witness_component\": 1,\n"
@@ -110,7 +176,99 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
             "\"keys\": [[\"A\"]],\n\"keys_complete\": true,\n"
             "\"cover\": [{\"left\": [\"A\"], \"right\": [\"B\"]}, "
             "{\"left\": [\"B\"], \"right\": [\"C\"]}],\n"
+            "\"proposals\": {\n"
+            "\"read\": {\"component_count\": 2, \"preserving\": false, "
+            "\"lost\": [5], \"lossless\": true, \"lowest_normal_form\": "
+            "\"BCNF\"},\n"
+            "\"3nf\": {\"components\": [[\"A\", \"B\"], [\"B\", \"C\"]], "
+            "\"component_count\": 2, \"preserving\": true, \"lost\": [], "
+            "\"lossless\": true, \"lowest_normal_form\": \"BCNF\"},\n"
+            "\"bcnf\": {\"components\": [[\"A\", \"B\"], [\"B\", \"C\"]], "
+            "\"component_count\": 2, \"preserving\": true, \"lost\": [], "
+            "\"lossless\": true, \"lowest_normal_form\": \"BCNF\", "
+            "\"search_complete\": true}\n},\n"
+            "\"warnings\": [],\n\"more_warnings\": 0,\n"
             "\"verdict\": \"not preserving\"\n}\n");
+}
+
+// A wide schema's text keeps to 80 columns: its lists wrap, and a
+// counterexample table wider than that is told instead of drawn.
+TEST(ExplainTest, KeepsWideSchemasToEightyColumns) {
+  std::string names;
+  for (int k = 0; k < 12; ++k)
+    names.append("Attribute").append(std::to_string(k)).append(",");
+  const std::string text = explained(
+      names +
+          "K\nK,M\n\nK->M\nAttribute0,Attribute1,Attribute2,Attribute3,"
+          "Attribute4,Attribute5,Attribute6->M\n",
+      {}, 1);
+  for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+    end = text.find('\n', at);
+    EXPECT_LE(end - at, 80u) << text.substr(at, end - at);
+  }
+  EXPECT_NE(
+      text.find("\n        R1 over its 13 attributes: the first row holds 0 "
+                "in each, the second 0\n          in the 7 attributes of Z "
+                "and 1 in the other 6\n        R2  K  M\n"),
+      std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n  R1 (line 1): Attribute0, Attribute1, Attribute2, "
+                      "Attribute3, Attribute4,\n      Attribute5,"),
+            std::string::npos)
+      << text;
+  // A lossy join's tableau likewise.
+  const std::string lossy = explained(names + "K\nM\n\n", {}, 0);
+  for (std::size_t at = 0, end; at < lossy.size(); at = end + 1) {
+    end = lossy.find('\n', at);
+    EXPECT_LE(end - at, 80u) << lossy.substr(at, end - at);
+  }
+  EXPECT_NE(lossy.find("\n    R1 over its 13 attributes: 2 distinct rows, too "
+                       "wide to draw in 80 columns;\n"),
+            std::string::npos)
+      << lossy;
+}
+
+// A sink that takes the first bytes and fails every write after them, as
+// a pipe does whose reader has gone.
+class FailingSink : public std::streambuf {
+ public:
+  explicit FailingSink(std::size_t room) : room(room) {}
+  std::size_t taken = 0;
+
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    if (taken + static_cast<std::size_t>(n) > room) return 0;
+    taken += static_cast<std::size_t>(n);
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    return xsputn(nullptr, 1) == 1 ? c : traits_type::eof();
+  }
+
+ private:
+  std::size_t room;
+};
+
+// Once a write fails the explanation stops and says so by its status, in
+// text and JSON and whatever the verdict would have been, instead of going
+// on to the end for nobody.
+TEST(ExplainTest, StopsAtTheFirstFailedWrite) {
+  std::string input;
+  for (int k = 0; k < 20000; ++k)
+    input.append("A").append(std::to_string(k)).append(",B\n");
+  input += "\n";
+  for (int k = 0; k < 20000; ++k)
+    input.append("A").append(std::to_string(k)).append("->C\n");
+  for (bool json : {false, true}) {
+    SCOPED_TRACE(json);
+    FailingSink sink(1000);
+    std::ostream out(&sink);
+    std::istringstream in(input);
+    ExplainOptions options;
+    options.json = json;
+    EXPECT_EQ(explain(in, out, options), 2);
+    EXPECT_LE(sink.taken, 1000u);
+  }
 }
 
 }  // namespace

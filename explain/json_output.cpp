@@ -36,11 +36,11 @@ class NameLists {
 
 }  // namespace
 
-void writeJson(Explanation& e, bool all, std::ostream& stream,
+void writeJson(Explanation& e, bool all, bool rows, std::ostream& stream,
                const Design* design) {
   ChunkedWriter out(stream);
   NameLists json(e, out);
-  out << "{\n\"format\": 1,\n\"attributes\": ";
+  out << "{\n\"format\": 2,\n\"attributes\": ";
   json.write(e.universe());
   out << ",\n\"components\": [";
   for (int j = 0; j < e.componentCount(); ++j) {
@@ -83,6 +83,10 @@ void writeJson(Explanation& e, bool all, std::ostream& stream,
       json.write(d.reached);
       out << ", \"missing\": ";
       json.write(d.missing);
+      if (!rows) {
+        out << '}';
+        continue;
+      }
       row.assign(e.universe().size(), '0');
       out << ", \"counterexample\": {\"rows\": [\"" << row << "\", \"";
       for (std::size_t p = 0; p < row.size(); ++p) {
@@ -91,6 +95,7 @@ void writeJson(Explanation& e, bool all, std::ostream& stream,
       out << row << "\"]}";
     }
     out << '}';
+    if (out.failed()) return;
   }
   const int lost = e.lostCount();
   out << "\n],\n\"counts\": {\"dependencies\": " << e.dependencyCount()

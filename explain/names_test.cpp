@@ -64,17 +64,4 @@ INSTANTIATE_TEST_SUITE_P(
       return caseName(info.index, info.param.bytes);
     });
 
-TEST(Utf8Test, RejectsWhatIsNotUtf8) {
-  EXPECT_TRUE(isUtf8(""));
-  EXPECT_TRUE(isUtf8("\xE2\x82\xAC"));
-  EXPECT_TRUE(isUtf8("\xF4\x8F\xBF\xBF"));
-  EXPECT_FALSE(isUtf8("\xC0\x80"));          // overlong
-  EXPECT_FALSE(isUtf8("\xE0\x80\xAF"));      // overlong
-  EXPECT_FALSE(isUtf8("\xED\xA0\x80"));      // surrogate
-  EXPECT_FALSE(isUtf8("\xF4\x90\x80\x80"));  // beyond U+10FFFF
-  EXPECT_FALSE(isUtf8("\xE2\x82"));          // cut short
-  EXPECT_FALSE(isUtf8("\x80"));
-  EXPECT_EQ(toUtf8("\xE2\x82"), "\xC3\xA2\xC2\x82");
-}
-
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "explain/design_output.h"
 #include "explain/names.h"
+#include "explain/prose.h"
 #include "explain/wording.h"
 #include "io/chunked_writer.h"
 #include "io/repaired_input.h"
@@ -35,10 +36,12 @@ JoinAndRepair::JoinAndRepair(const Input& input, OwnedClosure closure,
 void JoinAndRepair::writeText(std::ostream& stream) {
   ChunkedWriter out(stream);
   const NameTable& ids = input.names();
-  auto list = [&](std::span<const int> attributes) {
+  // Names separated by commas, in a paragraph of prose.
+  auto list = [&](Paragraph& p, std::span<const int> attributes) {
     const char* separator = "";
     for (int a : attributes) {
-      out << separator << shownName(ids.name(a));
+      p << separator;
+      p.name(shownName(ids.name(a)));
       separator = ", ";
     }
   };
@@ -82,6 +85,19 @@ void JoinAndRepair::writeText(std::ostream& stream) {
       }
       std::string label(1, 'R');
       label += std::to_string(r + 1);
+      int tableWidth = 4 + widthOf(label);
+      for (int w : widths) tableWidth += 2 + w;
+      if (tableWidth > kTextColumns) {
+        // Too wide for the terminal: told instead of drawn.
+        Paragraph p(out, "    ", "      ");
+        const int rows = static_cast<int>(table.size());
+        p << label << " over its " << static_cast<int>(heads.size())
+          << " attributes: " << rows
+          << (rows == 1 ? " distinct row" : " distinct rows")
+          << ", too wide to draw in " << kTextColumns
+          << " columns; --json gives every row (join_counterexample)";
+        continue;
+      }
       out << "    " << label;
       for (std::size_t c = 0; c < heads.size(); ++c) {
         out << "  " << heads[c];
@@ -120,55 +136,63 @@ void JoinAndRepair::writeText(std::ostream& stream) {
            "column, which no row of\n  the tableau holds.\n";
   }
 
-  out << "\nrepair: ";
+  out << '\n';
   if (repair.added.empty()) {
     if (repair.lossless) {
-      out << "none needed: every dependency is preserved and the join is "
+      out << "repair: none needed: every dependency is preserved and the join "
+             "is "
              "lossless.\n";
     } else {
-      out << "none possible: there is no component and no lost "
+      out << "repair: none possible: there is no component and no lost "
              "dependency.\n";
     }
     return;
   }
-  out << "adding ";
-  count(out, static_cast<int>(repair.added.size()), "component", "components");
-  out << " preserves every dependency and "
-      << (repair.originalLossless && !repair.keyAdded ? "keeps" : "makes")
-      << " the join lossless:\n";
+  {
+    const int added = static_cast<int>(repair.added.size());
+    Paragraph headline(out, "repair: ", "        ");
+    headline << "adding " << added
+             << (added == 1 ? " component" : " components")
+             << " preserves every dependency and "
+             << (repair.originalLossless && !repair.keyAdded ? "keeps"
+                                                             : "makes")
+             << " the join lossless:";
+  }
   const int named = std::min(static_cast<int>(repair.added.size()), kMostAdded);
   for (int k = 0; k < named; ++k) {
     const AddedComponent& c = repair.added[k];
-    out << "  ";
-    list(c.attributes);
     const bool key =
         repair.keyAdded && k + 1 == static_cast<int>(repair.added.size());
-    if (!c.mends.empty()) {
-      out << "  (mends line";
-      if (c.mends.size() > 1) out << 's';
-      const char* separator = " ";
-      for (int i : c.mends) {
-        out << separator << input.dependencyLine(i).number;
-        separator = ", ";
+    {
+      Paragraph p(out, "  ", "    ");
+      list(p, c.attributes);
+      if (!c.mends.empty()) {
+        p.name("  (mends");
+        p << (c.mends.size() > 1 ? " lines" : " line");
+        const char* separator = " ";
+        for (int i : c.mends) {
+          p << separator << input.dependencyLine(i).number;
+          separator = ", ";
+        }
+        p.name(")");
       }
-      out << ')';
     }
-    out << '\n';
     if (key && !chase->decided()) {
-      out << "    a key of all the attributes: it makes the join lossless, "
-             "which the chase\n    of the original components did not decide "
-             "within its budget.\n";
+      Paragraph p(out, "    ", "    ");
+      p << "a key of all the attributes: it makes the join lossless, which "
+           "the chase of the original components did not decide within its "
+           "budget.";
     } else if (key) {
-      out << "    a key of all the attributes: without it the join would be "
-             "lossy, ";
+      Paragraph p(out, "    ", "    ");
+      p << "a key of all the attributes: without it the join would be lossy, ";
       if (!repair.originalLossless) {
-        out << "as the\n    join of the original components is";
+        p << "as the join of the original components is.";
       } else {
-        out << "since the\n    added components bring in attributes that no "
-               "original component holds:\n    ";
-        list(repair.newAttributes);
+        p << "since the added components bring in attributes that no "
+             "original component holds: ";
+        list(p, repair.newAttributes);
+        p.name(".");
       }
-      out << ".\n";
     }
   }
   if (named < static_cast<int>(repair.added.size())) {

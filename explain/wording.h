@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "analysis/normal_form.h"
+
 // Small pieces of the text explanation that its parts share.
 
 // Characters of a UTF-8 string, as its width on a terminal.

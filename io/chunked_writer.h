@@ -51,6 +51,11 @@ class ChunkedWriter {
     return *this << static_cast<unsigned long long>(number);
   }
 
+  // Whether the stream has failed, so that a writer can stop early: a write
+  // that failed, as to a reader that has gone, is known once what was
+  // gathered before it reached the stream.
+  bool failed() const { return !out; }
+
   // Passes on what is gathered, and gives the stream itself, for writers
   // that take one.
   std::ostream& stream() {

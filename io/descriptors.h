@@ -12,8 +12,9 @@
 // Prepares the standard descriptors at start-up, before any file is opened:
 // opens /dev/null on any of descriptors 0, 1 and 2 that is closed, so that
 // no file opened later takes the place of a standard stream, and ignores
-// SIGPIPE, so that a write to a pipe without a reader fails with EPIPE
-// instead of ending the process. False when a descriptor stays closed.
+// SIGPIPE and SIGXFSZ, so that a write to a pipe without a reader fails with
+// EPIPE, and one past the file size limit (ulimit -f) with EFBIG, instead of
+// ending the process. False when a descriptor stays closed.
 bool prepareStandardDescriptors();
 
 // Opens path for reading and checks on the opened descriptor that it is no

@@ -91,8 +91,10 @@ TEST(ReaderTest, TellsWhereEveryLineAndBlockStands) {
 TEST(ReaderTest, KeepsLongSidesDistinctAndComparesThemAsSets) {
   std::string forward, backward;
   for (int k = 0; k < 40; ++k) {
-    forward += (k ? "," : "") + std::to_string(k);
-    backward += (k ? "," : "") + std::to_string(39 - k);
+    if (k) forward += ',';
+    forward += std::to_string(k);
+    if (k) backward += ',';
+    backward += std::to_string(39 - k);
   }
   std::istringstream in("\n" + forward + "," + forward + "->x\n" + backward +
                         "->x\n" + backward + ",extra->x\n");

@@ -15,18 +15,36 @@ std::string attributeListText(const std::vector<std::string>& names) {
   return text;
 }
 
+namespace {
+
+// The line end of the first line read that has one: the first LF, with the
+// CR before it if there is one.
+const char* lineEndOf(std::string_view original, const Input& input) {
+  assert(input.bytesRead() <= original.size());
+  const std::string_view read = original.substr(0, input.bytesRead());
+  const std::size_t firstEnd = read.find('\n');
+  return firstEnd != std::string_view::npos && firstEnd > 0 &&
+                 read[firstEnd - 1] == '\r'
+             ? "\r\n"
+             : "\n";
+}
+
+// The components, one a line, the empty line and the dependency block.
+void writeRest(std::string_view original, const Input& input,
+               const std::vector<std::vector<std::string>>& components,
+               const char* eol, std::ostream& out) {
+  for (const std::vector<std::string>& names : components) {
+    out << attributeListText(names) << eol;
+  }
+  out << eol << original.substr(input.dependenciesBegin());
+}
+
+}  // namespace
+
 void writeRepairedInput(std::string_view original, const Input& input,
                         const std::vector<std::vector<std::string>>& added,
                         std::ostream& out) {
-  assert(input.bytesRead() <= original.size());
-  // The line end of the first line that has one: the first LF, with the CR
-  // before it if there is one.
-  const std::string_view read = original.substr(0, input.bytesRead());
-  const std::size_t firstEnd = read.find('\n');
-  const char* eol = firstEnd != std::string_view::npos && firstEnd > 0 &&
-                            read[firstEnd - 1] == '\r'
-                        ? "\r\n"
-                        : "\n";
+  const char* eol = lineEndOf(original, input);
   for (int j = 0; j < input.componentCount(); ++j) {
     const SourceLine& line = input.componentLine(j);
     const std::string_view raw =
@@ -35,8 +53,11 @@ void writeRepairedInput(std::string_view original, const Input& input,
     // A last line without its LF gets one; CR LF keeps a CR that ends it.
     if (raw.back() != '\n') out << (raw.back() == '\r' ? "\r\n" : eol);
   }
-  for (const std::vector<std::string>& names : added) {
-    out << attributeListText(names) << eol;
-  }
-  out << eol << original.substr(input.dependenciesBegin());
+  writeRest(original, input, added, eol, out);
+}
+
+void writeProposedInput(std::string_view original, const Input& input,
+                        const std::vector<std::vector<std::string>>& components,
+                        std::ostream& out) {
+  writeRest(original, input, components, lineEndOf(original, input), out);
 }

@@ -25,4 +25,12 @@ void writeRepairedInput(std::string_view original, const Input& input,
                         const std::vector<std::vector<std::string>>& added,
                         std::ostream& out);
 
+// Writes to out an input file with components in place of the original
+// ones: every component on a line of its own, then an empty line, then the
+// bytes of the original dependency lines as they stand, and any bytes after
+// a 0x1A. Lines that are written end as the input's first line ends.
+void writeProposedInput(std::string_view original, const Input& input,
+                        const std::vector<std::vector<std::string>>& components,
+                        std::ostream& out);
+
 #endif  // FDPRESERVE_IO_REPAIRED_INPUT_H_

@@ -112,4 +112,31 @@ TEST(WriteRepairedInputTest, KeepsEveryOriginalLineAndAddsTheComponents) {
   }
 }
 
+TEST(WriteProposedInputTest, PutsTheComponentsInPlaceOfTheOriginalOnes) {
+  const Case cases[] = {
+      {"LF lines", "A,B\nB,C\n\nA->B\n", {{"A", "B"}}, "A,B\n\nA->B\n"},
+      {"CR LF lines",
+       "A,B,C\r\n\r\nA->B\r\n\r\nB->C",
+       {{"A", "B"}, {"B", "C"}},
+       "A,B\r\nB,C\r\n\r\nA->B\r\n\r\nB->C"},
+      {"a block that runs to the end",
+       "A,B\nB,C",
+       {{"A", "B", "C"}},
+       "A,B,C\n\n"},
+      {"no component at all", "\n\n->\n", {}, "\n\n->\n"},
+      {"the bytes from 0x1A on stay at the end",
+       "A\n\nA->B\x1A"
+       "B->A\n",
+       {{"A", "B"}, {""}},
+       "A,B\n,\n\nA->B\x1A"
+       "B->A\n"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    std::istringstream in(c.original);
+    writeProposedInput(c.original, readInput(in), c.added, out);
+    EXPECT_EQ(out.str(), c.repaired) << c.what;
+  }
+}
+
 }  // namespace

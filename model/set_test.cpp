@@ -150,11 +150,13 @@ TEST(SetTest, LargeSetsBehaveLikeAPlainList) {
 TEST(SetTest, LargeDependencySetsDropReorderedRepeats) {
   Set<Dependency> f;
   for (int i = 0; i < 100; ++i) {
-    std::string a = "A" + std::to_string(i), b = "B" + std::to_string(i);
+    const std::string a = std::string("A").append(std::to_string(i));
+    const std::string b = std::string("B").append(std::to_string(i));
     f.push(Dependency(a + "," + b + "->C," + a));
   }
   for (int i = 0; i < 100; ++i) {
-    std::string a = "A" + std::to_string(i), b = "B" + std::to_string(i);
+    const std::string a = std::string("A").append(std::to_string(i));
+    const std::string b = std::string("B").append(std::to_string(i));
     f.push(Dependency(b + "," + a + "->" + a + ",C"));
     EXPECT_EQ(f.isElement(Dependency(b + "," + a + "," + a + "->C," + a)), i);
   }
@@ -170,7 +172,10 @@ TEST(SetTest, LongSidesMatchInAnyOrder) {
   for (int i = 0; i < 40; ++i) {
     std::vector<std::string> side;
     for (int k = 0; k < 17 + i % 3; ++k) {
-      side.push_back("L" + std::to_string(i) + "_" + std::to_string(k));
+      side.push_back(std::string("L")
+                         .append(std::to_string(i))
+                         .append("_")
+                         .append(std::to_string(k)));
     }
     auto line = [&] {
       std::string text;

@@ -30,7 +30,8 @@ class AllocationFailureTest : public CommandTest {
   Outcome runWith(const Command& c, const std::string& example,
                   const std::string& env) {
     const std::string report =
-        c.arguments == "REPORT" ? " " + quote(dir / "report") : c.arguments;
+        c.arguments == "REPORT" ? std::string(" ").append(quote(dir / "report"))
+                                : c.arguments;
     return shell(env + " LD_PRELOAD=" + quote(FDPRESERVE_FAIL_SHIM) +
                  " TOOL -c " +
                  quote("exec " + quote(c.binary) + " " +

@@ -213,7 +213,8 @@ std::string quoted(const std::string& name) { return json(name).dump(); }
 std::string listed(const Names& names) {
   std::string text = "{";
   for (const std::string& a : names) {
-    text += (text.size() > 1 ? "," : "") + quoted(a);
+    if (text.size() > 1) text += ',';
+    text += quoted(a);
   }
   return text + "}";
 }
@@ -305,6 +306,8 @@ void checkLoss(const Input& input, const Dependency& d, const json& entry,
            listed(more) + " to reached");
     }
   }
+  // The rows, which follow from Z, are there only when asked for.
+  if (!entry.contains("counterexample")) return;
   const json& rows = entry.at("counterexample").at("rows");
   if (!(rows.is_array() && rows.size() == 2 && rows[0].is_string() &&
         rows[1].is_string())) {
@@ -530,7 +533,7 @@ void checkDesign(const Input& input, const json& e) {
 
 void checkAll(const Input& input, const json& e) {
   if (!e.is_object()) fail("the explanation is not an object");
-  if (e.at("format") != 1) fail("the format is not 1");
+  if (e.at("format") != 2) fail("the format is not 2");
 
   const json& attributeList = e.at("attributes");
   Names universe = namesAt(attributeList, "attributes");

@@ -11,15 +11,15 @@
 // gains, inside its component, only what the closure under F of its start
 // gives, and starts only from what X and the steps before it give. A closed
 // Z proves that it is lost: Z holds X and not Y, and no component's closure
-// adds to it, and the two rows of the counterexample agree on exactly Z.
-// Steps given for a lost dependency must derive its Z. Of the design part,
-// where there is one, it checks what needs no search: a key determines its
-// relation and no attribute can leave it; the cover and each projection
-// follow from F and are minimal, and the cover implies F; a violation holds
-// inside its component with no superkey on its left and a right side as
-// its form needs (prime for 3NF, in no key listed below it, its left side
-// part of a key listed for 1NF); a form of 3NF or BCNF agrees with every
-// dependency of the projection.
+// adds to it, and the two rows of the counterexample, where given, agree on
+// exactly Z. Steps given for a lost dependency must derive its Z. Of the
+// design part, where there is one, it checks what needs no search: a key
+// determines its relation and no attribute can leave it; the cover and each
+// projection follow from F and are minimal, and the cover implies F; a
+// violation holds inside its component with no superkey on its left and a
+// right side as its form needs (prime for 3NF, in no key listed below it,
+// its left side part of a key listed for 1NF); a form of 3NF or BCNF agrees
+// with every dependency of the projection.
 namespace certificate {
 
 // Whether the names of input stay apart once shown as JSON strings. A name

@@ -167,10 +167,10 @@ const std::vector<Corruption>& corruptions() {
       {"the verdict wrong", kTimetable,
        [](json& e) { e["verdict"] = "not preserving"; },
        "the verdict does not follow"},
-      {"another format", kTimetable, [](json& e) { e["format"] = 2; },
-       "the format is not 1"},
+      {"another format", kTimetable, [](json& e) { e["format"] = 1; },
+       "the format is not 2"},
       {"a field missing", kLostFar,
-       [](json& e) { dependency(e, 6).erase("counterexample"); },
+       [](json& e) { dependency(e, 6).erase("reached"); },
        "the explanation is malformed"},
   };
   return table;
@@ -192,7 +192,7 @@ TEST(CertificateTest, RejectsFalseClaims) {
 TEST(CertificateTest, ChecksTheDesignPart) {
   const std::string input = "Street,City,Zip\n\nStreet,City->Zip\nZip->City\n";
   const json truth = json::parse(R"({
-    "format": 1, "verdict": "preserving",
+    "format": 2, "verdict": "preserving",
     "attributes": ["Street", "City", "Zip"],
     "components": [{"line": 1, "attributes": ["Street", "City", "Zip"],
       "keys": [["Street", "City"], ["Street", "Zip"]], "keys_complete": true,
@@ -280,7 +280,7 @@ TEST(CertificateTest, ShowsNamesThatAreNotUtf8AsIso88592) {
   // 0xF5 is o with double acute in ISO-8859-2; alone it is not UTF-8.
   const std::string input = "\xF5,B\n\n\xF5->B\n";
   const json e = {
-      {"format", 1},
+      {"format", 2},
       {"verdict", "preserving"},
       {"attributes", {"\xC5\x91", "B"}},
       {"components", {{{"line", 1}, {"attributes", {"\xC5\x91", "B"}}}}},

@@ -173,8 +173,55 @@ TEST_F(CliTest, HelpGoesToStandardOutput) {
     Outcome o = run(flag);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out.rfind("usage: fdpreserve INPUT REPORT\n", 0), 0u);
+    EXPECT_NE(o.out.find("--version"), std::string::npos);
+    for (std::size_t at = 0, end; at < o.out.size(); at = end + 1) {
+      end = o.out.find('\n', at);
+      ASSERT_NE(end, std::string::npos);
+      EXPECT_LE(end - at, 80u) << o.out.substr(at, end - at);
+    }
     EXPECT_EQ(o.err, "");
   }
+}
+
+// The help and the version are output like any other: a full disk is
+// status 1 and one line.
+TEST_F(CliTest, HelpAndVersionOnAFullDiskFail) {
+  for (const char* flag : {"--help", "--version"}) {
+    SCOPED_TRACE(flag);
+    Outcome o = shell(std::string("(exec >/dev/full; TOOL ") + flag + ")");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err,
+              "fdpreserve: cannot write standard output: No space left on "
+              "device\n");
+  }
+}
+
+// "--" ends the options: an input named like an option can be given.
+TEST_F(CliTest, DoubleDashEndsTheOptions) {
+  spill(dir / "-x", "A,B\n\nA->B\n");
+  spill(dir / "--help", "A,B\n\nB->A\n");
+  Outcome o = shell("cd " + quote(dir) + " && TOOL -- -x report");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "ejj");
+  EXPECT_TRUE(sameBytes(slurp(dir / "report"), "A,B\r\n\r\nA->B\r\n" + kYes));
+  o = shell("cd " + quote(dir) + " && TOOL -- --help report");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "ejj");
+  EXPECT_EQ(slurp(dir / "report").rfind("A,B\r\n\r\nB->A\r\n", 0), 0u);
+}
+
+// A file size limit (ulimit -f) is a write that fails, like a full disk:
+// one line and status 1, not a signal.
+TEST_F(CliTest, FileSizeLimitIsAFailedWrite) {
+  std::string input;
+  for (int k = 0; k < 2000; ++k)
+    input.append("A").append(std::to_string(k)).append(",B\n");
+  spill(dir / "input", input);
+  Outcome o = shell("ulimit -f 4; TOOL " + quote(dir / "input") + " " +
+                    quote(dir / "report") + " </dev/null");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "fdpreserve: cannot write " + (dir / "report").string() +
+                       ": File too large\n");
 }
 
 // Every bundled example gives the report stored beside it, and "ejj" exactly

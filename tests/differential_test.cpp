@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "analysis/enclosing.h"
-#include "analysis/projected_closure.h"
 #include "analysis/preserve.h"
+#include "analysis/projected_closure.h"
 #include "explain/explain.h"
 #include "run.h"
 #include "tests/certificate.h"
@@ -95,7 +95,8 @@ TEST(DifferentialTest, LargeComponentsAgreeWithThePlainReading) {
     return out;
   };
   Set<std::string> all;
-  for (int i = 0; i < 150; ++i) all.push("a" + std::to_string(i));
+  for (int i = 0; i < 150; ++i)
+    all.push(std::string("a").append(std::to_string(i)));
   int verdicts[2] = {0, 0};
   for (int n = 0; n < 300; ++n) {
     std::vector<Set<std::string>> members;
@@ -223,8 +224,8 @@ Shape twoComponentShape(std::mt19937& rng, bool lost) {
   const int k = 65 + below(16);
   std::string p = "s", q = "s";
   for (int i = 1; i <= k; ++i) {
-    p += "," + named("p", i);
-    q += "," + named("q", i);
+    p.append(",").append(named("p", i));
+    q.append(",").append(named("q", i));
   }
   s.components = {Dependency::convert(p), Dependency::convert(q)};
   // s -> q_i for most i, so that the cut closure of {s} in the second
@@ -265,14 +266,16 @@ Shape wideShape(std::mt19937& rng, bool lost) {
     std::string line;
     for (int c = 0; c < 70; ++c) {
       columns[j].push_back((35 * j + c) % 105);
-      line += (c > 0 ? "," : "") + named("w", columns[j].back());
+      if (c > 0) line += ',';
+      line += named("w", columns[j].back());
     }
     s.components.push_back(Dependency::convert(line));
   }
   auto text = [&](const std::vector<int>& left, int right) {
     std::string line;
     for (std::size_t k = 0; k < left.size(); ++k) {
-      line += (k > 0 ? "," : "") + named("w", left[k]);
+      if (k > 0) line += ',';
+      line += named("w", left[k]);
     }
     return line + "->" + named("w", right);
   };

@@ -141,6 +141,16 @@ TEST_F(ExplainCliTest, ExamplesGiveTheirExplanations) {
     EXPECT_EQ(o.status, preserving ? 0 : 1);
     EXPECT_EQ(o.out, slurp(examples / (std::string(name) + ".explain")));
     EXPECT_EQ(o.err, "");
+    // Every line fits a terminal of 80 columns, in characters.
+    for (std::size_t at = 0, end; at < o.out.size(); at = end + 1) {
+      end = o.out.find('\n', at);
+      ASSERT_NE(end, std::string::npos);
+      const std::string line = o.out.substr(at, end - at);
+      EXPECT_LE(std::count_if(line.begin(), line.end(),
+                              [](char c) { return (c & 0xC0) != 0x80; }),
+                80)
+          << line;
+    }
 
     Outcome piped = run("-", input);
     EXPECT_EQ(piped.status, o.status);
@@ -149,10 +159,19 @@ TEST_F(ExplainCliTest, ExamplesGiveTheirExplanations) {
     Outcome json = run("--json " + quote(input));
     EXPECT_EQ(json.status, o.status);
     EXPECT_TRUE(JsonReader(json.out).document()) << json.out;
-    EXPECT_NE(json.out.find("\"format\": 1,"), std::string::npos);
+    EXPECT_NE(json.out.find("\"format\": 2,"), std::string::npos);
     EXPECT_NE(json.out.find(preserving ? "\"verdict\": \"preserving\""
                                        : "\"verdict\": \"not preserving\""),
               std::string::npos);
+
+    // The rows, which follow from reached, only when asked for.
+    EXPECT_EQ(json.out.find("\"counterexample\""), std::string::npos);
+    Outcome rows = run("--json --rows " + quote(input));
+    EXPECT_EQ(rows.status, o.status);
+    EXPECT_TRUE(JsonReader(rows.out).document());
+    EXPECT_EQ(
+        rows.out.find("\"counterexample\": {\"rows\": [") != std::string::npos,
+        !preserving);
 
     Outcome every = run("--all --json " + quote(input));
     EXPECT_EQ(every.status, o.status);
@@ -299,9 +318,9 @@ TEST_F(ExplainCliTest, OutOfMemoryIsOneLineAndStatusTwo) {
 }
 
 TEST_F(ExplainCliTest, BadUsageIsStatusTwo) {
-  for (const char* args :
-       {"", "--json", "--bogus x", "a b", "--budget", "--budget 0 x",
-        "--budget -1 x", "--budget 1e3 x", "--budget 99999999999999999999 x"}) {
+  for (const char* args : {"", "--json", "--bogus x", "a b", "--budget",
+                           "--budget 0 x", "--budget -1 x", "--budget 1e3 x",
+                           "--budget 99999999999999999999 x", "--rows x"}) {
     SCOPED_TRACE(args);
     Outcome o = run(args);
     EXPECT_EQ(o.status, 2);
@@ -309,7 +328,8 @@ TEST_F(ExplainCliTest, BadUsageIsStatusTwo) {
     ASSERT_FALSE(o.err.empty());
     EXPECT_EQ(o.err.find('\n'), o.err.size() - 1);
     EXPECT_NE(
-        o.err.find("fdpreserve-explain [--json] [--all] [--budget N] INPUT"),
+        o.err.find(
+            "fdpreserve-explain [--json] [--rows] [--all] [--budget N] INPUT"),
         std::string::npos);
   }
 }
@@ -318,8 +338,9 @@ TEST_F(ExplainCliTest, HelpAndVersionGoToStandardOutput) {
   Outcome help = run("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(
-      help.out.rfind("usage: fdpreserve-explain [--json] [--all] [--budget N] "
-                     "INPUT | --repair INPUT\n",
+      help.out.rfind("usage: fdpreserve-explain [--json] [--rows] [--all] "
+                     "[--budget N] INPUT | --repair INPUT | --propose "
+                     "3nf|bcnf [--budget N] INPUT | --sql [--budget N] INPUT\n",
                      0),
       0u);
   EXPECT_EQ(help.err, "");
@@ -328,19 +349,183 @@ TEST_F(ExplainCliTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.out, "fdpreserve-explain " FDPRESERVE_VERSION "\n");
 }
 
+// Each kind of warning on what was read, at most one of a kind a line, on
+// standard error, in the JSON document and with --repair alike.
+TEST_F(ExplainCliTest, WarnsOfWhatTheInputLikelyDidNotMean) {
+  const std::string p = "fdpreserve-explain: ";
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"byte-order mark", "\xEF\xBB\xBFOrder,Customer\n\nOrder->Customer\n",
+       p +
+           "line 1: the input begins with a UTF-8 byte-order mark (the bytes "
+           "EF BB BF), which is read as part of the first name, "
+           "'\\ufeffOrder'; save the file without it\n" +
+           p +
+           "line 3: 'Order' is used by a dependency, but no component "
+           "holds it\n"},
+      {"blanks after commas", "Order, Customer\n\nOrder->Customer\n",
+       p +
+           "line 1: ' Customer' begins with a blank; names are not trimmed, "
+           "so 'Customer' and ' Customer' are different attributes\n" +
+           p +
+           "line 3: 'Customer' is held by no component, but ' Customer' "
+           "of line 1 is; they differ only by blanks or case, and are "
+           "different attributes\n"},
+      {"a tab and a trailing blank, once a line", "A\t,B \nC\n\nA\t->B \n",
+       p +
+           "line 1: 'A\\t' ends with a tab; names are not trimmed, so 'A' "
+           "and 'A\\t' are different attributes\n" +
+           p +
+           "line 4: 'A\\t' ends with a tab; names are not trimmed, so "
+           "'A' and 'A\\t' are different attributes\n"},
+      {"case", "Order,Customer\n\norder->Customer\n",
+       p + "line 3: 'order' is held by no component, but 'Order' of line 1 "
+           "is; they differ only by blanks or case, and are different "
+           "attributes\n"},
+      {"held by none, run together", "A,B,C\n\nAB->C\n",
+       p + "line 3: 'AB' is used by a dependency, but no component holds "
+           "it\n"},
+      {"an arrow on the right", "A,B,C\n\nA->B->C\n",
+       p +
+           "line 3: 'B->C' is used by a dependency, but no component holds "
+           "it\n" +
+           p +
+           "line 3: the right side holds the name 'B->C': a line holds "
+           "one dependency, so a second -> is part of a name\n"},
+      {"ISO-8859-2 next to UTF-8", "N\xc3\xa9v,Kor\nN\xe9v,Kor\n\n",
+       p + "line 2: 'N\\xe9v' is not UTF-8; read as ISO-8859-2 it shows as "
+           "'N\xc3\xa9v', like the UTF-8 name 'N\xc3\xa9v', a different "
+           "attribute\n"},
+      {"zero-width and bidirectional controls",
+       "A,A\xe2\x80\x8b\nB\xe2\x80\xae"
+       "C\n\n",
+       p +
+           "line 1: 'A\\u200b' holds U+200B, a zero-width character, which "
+           "does not show; it makes a name of its own\n" +
+           p +
+           "line 2: 'B\\u202eC' holds U+202E, a bidirectional control, "
+           "which reorders the text around it; it makes a name of its "
+           "own\n"},
+      {"none", "A,B\nB,C\n\nA->B\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    spill(dir / "input", c.input);
+    Outcome text = run(quote(dir / "input"));
+    EXPECT_EQ(text.err, c.err);
+    EXPECT_LE(text.status, 1);
+    Outcome repaired = run("--repair " + quote(dir / "input"));
+    EXPECT_EQ(repaired.err, c.err);
+    EXPECT_EQ(repaired.status, 0);
+    // The JSON holds the same texts, each with its line.
+    Outcome json = run("--json " + quote(dir / "input"));
+    EXPECT_EQ(json.err, c.err);
+    ASSERT_TRUE(JsonReader(json.out).document()) << json.out;
+    const std::size_t at = json.out.find("\n\"warnings\": [");
+    ASSERT_NE(at, std::string::npos);
+    const std::string members = json.out.substr(
+        at, json.out.find("\n\"more_warnings\": 0,\n", at) - at);
+    for (std::size_t from = 0, end; from < c.err.size(); from = end + 1) {
+      end = c.err.find('\n', from);
+      const std::string line =
+          c.err.substr(from + p.size(), end - from - p.size());
+      const std::size_t colon = line.find(": ");
+      std::string want =
+          "{\"line\": " + line.substr(5, colon - 5) + ", \"text\": \"";
+      for (char ch : line.substr(colon + 2)) {
+        if (ch == '\\' || ch == '"') want += '\\';
+        want += ch;
+      }
+      EXPECT_NE(members.find(want + "\"}"), std::string::npos) << want << "\n"
+                                                               << members;
+    }
+  }
+}
+
+// At most ten warnings are told, and the rest counted, however many lines
+// there are; the output stays that of the input.
+TEST_F(ExplainCliTest, CountsTheWarningsPastTheFirstTen) {
+  std::string input;
+  for (int k = 0; k < 50000; ++k) {
+    input.append("A").append(std::to_string(k)).append(", B\n");
+  }
+  spill(dir / "input", input);
+  Outcome o = run(quote(dir / "input"));
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 11) << o.err;
+  EXPECT_NE(o.err.find("fdpreserve-explain: line 10: ' B' begins with a "
+                       "blank;"),
+            std::string::npos);
+  EXPECT_TRUE(
+      o.err.ends_with("\nfdpreserve-explain: 49990 more warnings not shown\n"))
+      << o.err;
+  Outcome json = run("--json " + quote(dir / "input"));
+  EXPECT_NE(json.out.find("\n\"more_warnings\": 49990,\n"), std::string::npos);
+}
+
+// The help and the version are output like any other: a full disk is
+// trouble, told in one line.
+TEST_F(ExplainCliTest, HelpAndVersionOnAFullDiskFail) {
+  for (const char* flag : {"--help", "--version"}) {
+    SCOPED_TRACE(flag);
+    Outcome o = shell(std::string("(exec >/dev/full; TOOL ") + flag + ")");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err,
+              "fdpreserve-explain: cannot write standard output: No space "
+              "left on device\n");
+  }
+}
+
+// "--" ends the options: an input named like an option can be given, and
+// the options before it still count.
+TEST_F(ExplainCliTest, DoubleDashEndsTheOptions) {
+  spill(dir / "-x", "A,B\n\nA->B\n");
+  Outcome o = shell("cd " + quote(dir) + " && TOOL --json -- -x");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out.rfind("{\n\"format\": 1,", 0), 0u) << o.out;
+  o = shell("cd " + quote(dir) + " && TOOL -x");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("unknown option -x"), std::string::npos);
+  o = shell("cd " + quote(dir) + " && TOOL -- -x -- ");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("more than one input"), std::string::npos);
+}
+
+// A file size limit (ulimit -f) is a write that fails, like a full disk:
+// one line and status 2, not a signal; so is a full disk.
+TEST_F(ExplainCliTest, FileSizeLimitIsAFailedWrite) {
+  const fs::path input = fs::path(FDPRESERVE_EXAMPLES) / "orders.txt";
+  Outcome o = shell("(ulimit -f 1; exec >" + quote(dir / "out") + "; TOOL " +
+                    quote(input) + ") </dev/null");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err,
+            "fdpreserve-explain: cannot write standard output: File too "
+            "large\n");
+  o = shell("(exec >/dev/full; TOOL " + quote(input) + ") </dev/null");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err,
+            "fdpreserve-explain: cannot write standard output: No space "
+            "left on device\n");
+}
+
 TEST_F(ExplainCliTest, EmptyInputIsPreserving) {
   Outcome o = run("-", "/dev/null");
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out,
-            "Components: none\n\nDependencies: none\n\n"
-            "Summary: 0 of 0 dependencies hold, none is lost: preserving.\n"
+            "Summary: 0 of 0 dependencies hold, none is lost: preserving.\n\n"
+            "Components: none\n\nDependencies: none\n"
             "\njoin: lossy: there is no component, so no row of the chase "
             "becomes whole.\n\nrepair: none possible: there is no component "
             "and no lost dependency.\n"
             "\ndesign: the keys, a minimal cover of the dependencies, and the "
             "normal form of\neach component under the dependencies that hold "
             "in it.\n  key of all the attributes: {}\n  minimal cover: "
-            "none\n");
+            "none\n"
+            "\nproposals: none: the input names no attribute.\n");
 }
 
 // The repair of each lost example is the repaired file beside it, byte for
@@ -352,8 +537,9 @@ TEST_F(ExplainCliTest, RepairWritesTheRepairedExamples) {
     SCOPED_TRACE(name);
     const fs::path input = examples / (std::string(name) + ".txt");
     const fs::path repaired = examples / (std::string(name) + ".repaired.txt");
+    // Written is status 0, whatever the verdict of the input given.
     Outcome o = run("--repair " + quote(input));
-    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, slurp(repaired));
     EXPECT_EQ(o.err, "");
     Outcome again = run("--repair " + quote(repaired));
@@ -367,7 +553,7 @@ TEST_F(ExplainCliTest, RepairWritesTheRepairedExamples) {
   std::ofstream(dir / "input", std::ios::binary)
       << "A,B\r\nA,C\r\n\r\nB->C\r\n";
   Outcome piped = run("--repair -", dir / "input");
-  EXPECT_EQ(piped.status, 1);
+  EXPECT_EQ(piped.status, 0);
   EXPECT_EQ(piped.out, "A,B\r\nA,C\r\nB,C\r\n\r\nB->C\r\n");
 }
 
@@ -375,6 +561,86 @@ TEST_F(ExplainCliTest, RepairTakesNoOtherOption) {
   const fs::path input = fs::path(FDPRESERVE_EXAMPLES) / "orders.txt";
   for (const char* options : {"--repair --json ", "--all --repair "}) {
     Outcome o = run(options + quote(input));
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+  }
+}
+
+// The SQL script is written whatever the verdict, with status 0, and names
+// its input; other options, or an input that cannot be read, are trouble.
+TEST_F(ExplainCliTest, SqlScript) {
+  const fs::path input = fs::path(FDPRESERVE_EXAMPLES) / "orders.txt";
+  Outcome o = run("--sql " + quote(input));
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_NE(
+      o.out.find("-- The tables of the decomposition in " + input.string()),
+      std::string::npos);
+  EXPECT_NE(o.out.find("CREATE VIEW fd_violations_line_11 AS\n"),
+            std::string::npos);
+  Outcome piped = run("--sql --budget 1000 -", input);
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_NE(piped.out.find("decomposition in standard input"),
+            std::string::npos);
+  for (const char* options :
+       {"--sql --json ", "--all --sql ", "--sql --repair "}) {
+    Outcome refused = run(options + quote(input));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1)
+        << refused.err;
+  }
+  Outcome missing = run("--sql " + quote(dir / "missing"));
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_NE(missing.err.find("missing"), std::string::npos);
+}
+
+// Each proposal is an input file that the tools run on: the dependency
+// lines as they stood, and the verdict the explanation gave it; written
+// with status 0 whatever that verdict.
+TEST_F(ExplainCliTest, ProposeWritesInputFilesOfTheProposals) {
+  const fs::path examples = FDPRESERVE_EXAMPLES;
+  const std::string orders = slurp(examples / "orders.txt");
+  const std::string dependencies = orders.substr(orders.find("\n\n") + 2);
+  struct Kind {
+    const char* name;
+    int explained;  // the status of the explanation of the file written
+  };
+  for (const Kind kind : {Kind{"3nf", 0}, Kind{"bcnf", 1}}) {
+    SCOPED_TRACE(kind.name);
+    Outcome o = run(std::string("--propose ") + kind.name + " " +
+                    quote(examples / "orders.txt"));
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    ASSERT_GE(o.out.size(), dependencies.size());
+    EXPECT_EQ(o.out.substr(o.out.size() - dependencies.size()), dependencies);
+    std::ofstream(dir / "proposal", std::ios::binary) << o.out;
+    EXPECT_EQ(run(quote(dir / "proposal")).status, kind.explained);
+    // Proposing again from the proposal gives it back.
+    EXPECT_EQ(run(std::string("--propose ") + kind.name + " " +
+                  quote(dir / "proposal"))
+                  .out,
+              o.out);
+  }
+  // Standard input too, with CR LF line ends kept.
+  std::ofstream(dir / "input", std::ios::binary)
+      << "Street,City,Zip\r\n\r\nStreet,City->Zip\r\nZip->City\r\n";
+  Outcome piped = run("--propose bcnf -", dir / "input");
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.out,
+            "City,Zip\r\nStreet,Zip\r\n\r\nStreet,City->Zip\r\n"
+            "Zip->City\r\n");
+}
+
+TEST_F(ExplainCliTest, ProposeTakesOneKindAndNoOtherOutput) {
+  const std::string input = quote(fs::path(FDPRESERVE_EXAMPLES) / "orders.txt");
+  for (const char* options :
+       {"--propose ", "--propose 4nf ", "--propose 3nf --json ",
+        "--all --propose bcnf ", "--repair --propose 3nf "}) {
+    SCOPED_TRACE(options);
+    Outcome o = run(options + input);
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;

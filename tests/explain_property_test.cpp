@@ -246,6 +246,30 @@ bool raiseForm(json& e, std::mt19937& rng) {
   return true;
 }
 
+// Where a pruned derivation holds more than it uses: a gain that neither the
+// right side nor a later step's from asks for, or a step that gains
+// nothing; "" when there is none.
+std::string unusedGain(const json& e) {
+  for (const json& d : e["dependencies"]) {
+    if (!d.contains("steps")) continue;
+    const json& steps = d["steps"];
+    Names asked = namesOf(d["right"]);
+    for (std::size_t s = steps.size(); s-- > 0;) {
+      const Names gains = namesOf(steps[s]["gains"]);
+      if (gains.empty()) return "a step that gains nothing";
+      for (const std::string& g : gains) {
+        if (asked.count(g) == 0) {
+          return "line " + d["line"].dump() + ": step " +
+                 std::to_string(s + 1) + " gains " + g +
+                 ", which nothing after asks for";
+        }
+      }
+      for (const std::string& a : namesOf(steps[s]["from"])) asked.insert(a);
+    }
+  }
+  return "";
+}
+
 struct Kind {
   const char* what;
   Corruption corrupt;
@@ -270,6 +294,9 @@ bool checkOne(const std::string& input, bool all,
   ExplainOptions options;
   options.json = true;
   options.all = all;
+  // With the rows, which a corruption may alter; the differential test
+  // checks explanations without them.
+  options.rows = true;
   const int status = explain(in, out, options, preservation);
   const bool verdict = preserves(input);
   EXPECT_EQ(status, verdict ? 0 : 1)
@@ -288,6 +315,11 @@ bool checkOne(const std::string& input, bool all,
                        << testing::PrintToString(input) << "\n"
                        << out.str();
   if (!fault.empty()) return false;
+  if (!all) {
+    const std::string unused = unusedGain(e);
+    EXPECT_EQ(unused, "") << "on\n" << testing::PrintToString(input);
+    if (!unused.empty()) return false;
+  }
 
   bool passed = status == (verdict ? 0 : 1);
   for (const Kind& kind : kCorruptions) {

@@ -136,7 +136,8 @@ TEST(JoinPropertyTest, LargeTableauxAgreeInBothLayouts) {
     auto names = [&](int size, int count) {
       std::string line;
       for (int k = 0; k < count; ++k) {
-        line += (k > 0 ? "," : "") + ("c" + std::to_string(below(size)));
+        if (k > 0) line += ',';
+        line.append("c").append(std::to_string(below(size)));
       }
       return line;
     };

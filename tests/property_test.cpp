@@ -115,8 +115,10 @@ TEST(PropertyTest, ManyCasesSideBySideAgreeDependencyByDependency) {
         for (const std::string& a : names) {
           auto [at, fresh] = renamed.try_emplace(a, "");
           if (fresh) {
-            at->second =
-                "g" + std::to_string(g) + "n" + std::to_string(renamed.size());
+            at->second = std::string("g")
+                             .append(std::to_string(g))
+                             .append("n")
+                             .append(std::to_string(renamed.size()));
           }
           out.push_back(at->second);
         }

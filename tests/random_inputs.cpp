@@ -112,7 +112,7 @@ std::string Draw::input() {
   int components = below(5);
   for (int j = 0; j < components; ++j) {
     std::string line = list();
-    if (line.empty()) line = "A";
+    if (line.empty()) line.push_back('A');
     text += line + lineEnd();
   }
   text += lineEnd();
@@ -142,6 +142,7 @@ std::string Draw::input() {
   }
   if (below(6) == 0 && !text.empty()) text.pop_back();
   if (below(12) == 0)
-    text.insert(below(static_cast<int>(text.size()) + 1), "\x1A");
+    text.insert(text.begin() + below(static_cast<int>(text.size()) + 1),
+                '\x1A');
   return text;
 }

@@ -17,6 +17,7 @@
 #include "explain/explain.h"
 #include "explain/limits.h"
 #include "explain/names.h"
+#include "explain/proposal_output.h"
 #include "run.h"
 
 namespace {
@@ -128,6 +129,31 @@ emscripten::val repairedInput(const std::string& input) {
   return explained(input, options);
 }
 
+// The SQL script that explain writes with --sql, naming the input as name.
+emscripten::val sqlScript(const std::string& input, const std::string& name) {
+  ExplainOptions options;
+  options.sql = true;
+  options.source = name;
+  return explained(input, options);
+}
+
+// The input file of a proposal that explain writes with --propose: kind is
+// "3nf" or "bcnf".
+emscripten::val proposedInput(const std::string& input,
+                              const std::string& kind) {
+  return guarded([&] {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream notes;
+    throwing(out);
+    propose(in, out,
+            kind == "3nf" ? ProposalKind::thirdNormalForm : ProposalKind::bcnf,
+            Budget::kDefault, notes);
+    complete(out);
+    return toBytes(out.str());
+  });
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(fdpreserve) {
@@ -139,4 +165,6 @@ EMSCRIPTEN_BINDINGS(fdpreserve) {
   emscripten::constant("mostColumns", kMostColumns);
   emscripten::function("explainJson", &explainJson);
   emscripten::function("repairedInput", &repairedInput);
+  emscripten::function("sqlScript", &sqlScript);
+  emscripten::function("proposedInput", &proposedInput);
 }

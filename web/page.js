@@ -49,9 +49,17 @@
   function nameText(name) {
     return shownNames.get(name);
   }
+  // A name longer than LONG characters is shown shortened, the whole of it
+  // on hover, so that one long name cannot widen the answer.
+  const LONG = 60;
+  function shortText(text) {
+    return text.length > LONG ? text.slice(0, LONG - 1) + '…' : text;
+  }
   function nameNode(name, kind) {
-    return el('code', { class: 'name' + (kind ? ' ' + kind : '') },
-              nameText(name));
+    const text = nameText(name);
+    return el('code', { class: 'name' + (kind ? ' ' + kind : ''),
+                        title: text.length > LONG ? text : null },
+              shortText(text));
   }
   // A set of names; a long one shows its first NAMES names and a button
   // for the rest.
@@ -73,7 +81,7 @@
     return el('span', { class: 'set' }, parts);
   }
   function listText(names) {
-    return names.length === 0 ? '∅' : names.map(nameText).join(', ');
+    return names.length === 0 ? '∅' : names.map((n) => shortText(nameText(n))).join(', ');
   }
   function lineLink(line, what) {
     return el('button', {
@@ -87,12 +95,23 @@
   }
 
   // ---- the input ----
+  // A CR that does not end a line is part of a name, as the tool reads it;
+  // the text area would show it as a line break, so it is shown as this
+  // sign instead, which stands for the CR byte when the text is read back.
+  const CR_SHOWN = '\u240D';
+  const loneCr = /\r(?!\n)/g;
+  function shownText(text) {
+    return text.replace(loneCr, CR_SHOWN);
+  }
+  function readText(text) {
+    return new TextEncoder().encode(text.replace(/\u240D/g, '\r'));
+  }
   function decodeForDisplay(data) {
     try {
-      return { text: new TextDecoder('utf-8', { fatal: true }).decode(data),
+      return { text: shownText(new TextDecoder('utf-8', { fatal: true }).decode(data)),
                utf8: true };
     } catch (e) {
-      return { text: new TextDecoder('iso-8859-2').decode(data), utf8: false };
+      return { text: shownText(new TextDecoder('iso-8859-2').decode(data)), utf8: false };
     }
   }
 
@@ -107,6 +126,9 @@
       if (b === 0x1a) { stop = lines + 1; break; }
     }
     if (crlf) facts.push('CR LF line ends');
+    if (bytes.some((b, i) => b === 0x0d && bytes[i + 1] !== 0x0a)) {
+      facts.push(`a CR inside a line, shown as ${CR_SHOWN}`);
+    }
     if (stop > 0) facts.push(`input ends at the 0x1A byte on line ${stop}`);
     if (!displayUtf8) facts.push('not UTF-8: shown as ISO-8859-2, read as bytes');
     info.textContent = facts.join(' · ');
@@ -123,6 +145,7 @@
       shownLines = null;
       inputArea.readOnly = false;
       editWhole.hidden = true;
+      windowNote.textContent = '';
       inputArea.value = shown.text;
     }
     describeInput(shown.utf8);
@@ -152,27 +175,33 @@
   } }, 'Edit the whole input');
   info.after(el('p', { class: 'info' }, windowNote, ' ', editWhole));
 
+  // Typed or pasted input is the user's own, named as such in the label and
+  // the downloads.
+  const OWN = 'input.txt';
   inputArea.addEventListener('input', () => {
-    bytes = new TextEncoder().encode(inputArea.value);
+    bytes = readText(inputArea.value);
+    inputName = OWN;
     exampleMenu.value = '';
     describeInput(true);
     schedule(300);
   });
 
-  // A paste keeps its text exactly, CR bytes included, which the text
-  // area itself would turn into LF.
+  // A paste keeps its CR bytes, which the text area itself would turn into
+  // LF: those of CR LF line ends, and any other, shown as CR_SHOWN, so that
+  // what is shown is what is read, before and after the next key.
   inputArea.addEventListener('paste', (event) => {
     if (inputArea.readOnly) return;
     const pasted = event.clipboardData && event.clipboardData.getData('text/plain');
     if (pasted === undefined || pasted === null || pasted === '') return;
     event.preventDefault();
     const start = inputArea.selectionStart;
-    const text = inputArea.value.slice(0, start) + pasted +
+    const text = inputArea.value.slice(0, start) + shownText(pasted) +
                  inputArea.value.slice(inputArea.selectionEnd);
-    bytes = new TextEncoder().encode(text);
+    bytes = readText(text);
     inputArea.value = text;
-    const caret = start + pasted.replace(/\r\n?/g, '\n').length;
+    const caret = start + shownText(pasted).replace(/\r\n/g, '\n').length;
     inputArea.setSelectionRange(caret, caret);
+    inputName = OWN;
     exampleMenu.value = '';
     describeInput(true);
     schedule(300);
@@ -291,9 +320,18 @@
     ++pending;
     worker.postMessage({ type: 'analyse', id: ++sent, bytes: bytes.slice().buffer });
   }
+  function askSql() {
+    ++pending;
+    worker.postMessage({ type: 'sql', id: sent, bytes: bytes.slice().buffer,
+                         name: inputName });
+  }
   function askRepaired() {
     ++pending;
     worker.postMessage({ type: 'repaired', id: sent, bytes: bytes.slice().buffer });
+  }
+  function askProposed(kind) {
+    ++pending;
+    worker.postMessage({ type: 'proposed', id: sent, kind, bytes: bytes.slice().buffer });
   }
   function setWorking(working) {
     status.classList.toggle('working', working);
@@ -319,6 +357,22 @@
     }
     --pending;
     if (result.code === 'memory') spent = true;
+    if (result.type === 'sql') {
+      if (result.error) {
+        status.textContent = 'The SQL script could not be made: ' + failure(result);
+      } else {
+        download(new Uint8Array(result.sql), baseName() + '.sql');
+      }
+      return;
+    }
+    if (result.type === 'proposed') {
+      if (result.error) {
+        status.textContent = 'The proposal could not be made: ' + failure(result);
+      } else {
+        download(new Uint8Array(result.proposed), `${baseName()}.${result.kind}.txt`);
+      }
+      return;
+    }
     if (result.type === 'repaired') {
       if (result.error) {
         status.textContent = 'The repaired input could not be made: ' + failure(result);
@@ -409,17 +463,30 @@
              fetch: async (from) => items.slice(from, from + PAGE) };
   }
 
+  // A table too wide for its box scrolls inside it, and says so.
+  const scrollCue = new ResizeObserver((entries) => {
+    for (const { target } of entries) {
+      target.classList.toggle('scrolls', target.scrollWidth > target.clientWidth + 1);
+    }
+  });
   function rowTable(caption, columns, rows, index) {
     const differs = columns.map((name) =>
       rows.length > 1 && rows[0][index.get(name)] !== rows[1][index.get(name)]);
-    return el('div', { class: 'table-wrap' },
+    return wrapTable(
       el('table', { class: 'rows' },
         el('caption', {}, caption),
         el('thead', {}, el('tr', {}, columns.map((name) =>
-          el('th', { scope: 'col' }, nameText(name))))),
+          el('th', { scope: 'col', title: nameText(name).length > LONG ? nameText(name) : null },
+             shortText(nameText(name)))))),
         el('tbody', {}, rows.map((row) => el('tr', {}, columns.map((name, c) =>
           el('td', { class: differs[c] ? 'differs' : null },
              row[index.get(name)])))))));
+  }
+  function wrapTable(table) {
+    const wrap = el('div', { class: 'table-wrap', tabindex: 0 }, table,
+                    el('span', { class: 'scroll-cue', 'aria-hidden': 'true' }, 'scroll →'));
+    scrollCue.observe(wrap);
+    return wrap;
   }
 
   // What the tables of a counterexample leave out, by why.
@@ -440,24 +507,27 @@
   }
 
   function renderLost(d, data, index, columnLimit) {
-    const rows = d.counterexample.rows;
+    const { rows } = d;
     const tables = d.tables.shown.map((k) => {
       const c = data.components[k];
       const projected = rows.map((row) =>
         c.attributes.map((a) => row[index.get(a)]).join('\u0000'));
       const distinct = projected[0] === projected[1] ? [rows[0]] : rows;
-      return rowTable(`${componentName(k + 1)} (line ${c.line})`,
-                      c.attributes, distinct, index);
+      return rowTable(`${componentName(k + 1)}\u00a0(line\u00a0${c.line})`,
+                      first(c.attributes), distinct, index);
     });
-    let columns = data.attributes;
-    if (columns.length > columnLimit) {
-      const keep = new Set([...d.left, ...d.right]);
-      columns = data.attributes.filter((a) => keep.has(a));
-      for (const a of data.attributes) {
-        if (columns.length >= columnLimit) break;
-        if (!keep.has(a)) columns.push(a);
-      }
+    // The attributes that tell the story come first, the missing ones
+    // leading, so that on a narrow screen the column that breaks the
+    // dependency is in sight before the table scrolls.
+    function first(attributes) {
+      const rank = new Map();
+      d.missing.forEach((a) => rank.set(a, 0));
+      for (const a of [...d.left, ...d.right]) if (!rank.has(a)) rank.set(a, 1);
+      return [...attributes].sort((a, b) => (rank.has(a) ? rank.get(a) : 2) -
+                                            (rank.has(b) ? rank.get(b) : 2));
     }
+    let columns = first(data.attributes);
+    if (columns.length > columnLimit) columns = columns.slice(0, columnLimit);
     return el('article', { class: 'dep lost', 'aria-label': `Lost: ${dependencyTitle(d)}, line ${d.line}` },
       dependencyHeading(d, '✗ LOST', 'lost'),
       el('dl', {},
@@ -500,6 +570,53 @@
       lineLink(d.line, dependencyTitle(d)));
   }
 
+  // The final tableau of a lossy join, as the command line shows it: for
+  // each of the first MOST_TABLEAU components, the distinct rows of the
+  // tableau on its attributes (the first MOST_ROWS), 0 the value each row
+  // starts with in its own columns, k a value that the row of Rk holds
+  // first.
+  const MOST_TABLEAU = 6;
+  const MOST_ROWS = 8;
+  function renderTableau(data) {
+    const tableau = data.join_counterexample;
+    if (!tableau || tableau.rows.length === 0) return null;
+    const index = new Map(data.attributes.map((a, i) => [a, i]));
+    // Row r's value at position p: listed when it is not r + 1.
+    const cells = tableau.rows.map((row) => new Map(row.map(([p, v]) => [p, v])));
+    const value = (r, p) => (cells[r].has(p) ? cells[r].get(p) : r + 1);
+    const tables = data.components.slice(0, MOST_TABLEAU).map((c, k) => {
+      const positions = c.attributes.map((a) => index.get(a));
+      const seen = new Set();
+      const rows = [];
+      let hidden = 0;
+      for (let r = 0; r < tableau.rows.length; ++r) {
+        const row = positions.map((p) => value(r, p));
+        const key = row.join(',');
+        if (seen.has(key)) continue;
+        seen.add(key);
+        if (rows.length < MOST_ROWS) rows.push(row); else ++hidden;
+      }
+      return [wrapTable(el('table', { class: 'rows' },
+        el('caption', {}, `${componentName(k + 1)}\u00a0(line\u00a0${c.line})`),
+        el('thead', {}, el('tr', {}, c.attributes.map((a) =>
+          el('th', { scope: 'col' }, shortText(nameText(a)))))),
+        el('tbody', {}, rows.map((row) => el('tr', {}, row.map((v) =>
+          el('td', { class: v === 0 ? null : 'differs' }, v))))))),
+      hidden > 0 ? el('p', { class: 'muted' }, `Not shown: ${hidden.toLocaleString('en')} ` +
+                      `more row${hidden === 1 ? '' : 's'}.`) : null];
+    });
+    const left = data.components.length - MOST_TABLEAU;
+    return [el('p', {}, 'The final tableau of the chase, projected onto the components ' +
+                        '(0 is the value the row of a component starts with in its own ' +
+                        'columns, k a value that the row of Rk holds first). It satisfies ' +
+                        'every dependency, yet the join of these tables holds the row that ' +
+                        'is 0 in every column, which no row of the tableau holds.'),
+            el('div', { class: 'tables', id: 'tableau' }, tables),
+            left > 0 ? el('p', { class: 'muted' }, `Not shown: the tables of ` +
+                          `${left.toLocaleString('en')} more component${left === 1 ? '' : 's'}.`)
+              : null];
+  }
+
   // The lossless-join line, where the explanation has it.
   function renderJoin(data) {
     const whole = data.lossless && data.witness_component !== undefined
@@ -519,27 +636,152 @@
                      data.lossless ? '✓ LOSSLESS' : '✗ LOSSY'), ' ',
          data.lossless ? ['The join of the components is lossless:', whole]
                        : 'The join of the components is lossy: it can hold rows ' +
-                         'that the relation did not.'));
+                         'that the relation did not.'),
+      data.lossless ? null : renderTableau(data));
   }
 
   // The components a repair would add, where the explanation has them.
-  function renderRepair(repair) {
-    const added = (repair.added || []).map((a) => el('li', {},
+  // Worded, as on the command line, by what the added components do: each
+  // mends the lost dependencies of its lines, and a key component makes the
+  // join lossless.
+  function renderRepair(data) {
+    const repair = data.repair;
+    const list = repair.added || [];
+    const n = list.length;
+    const added = list.map((a, i) => el('li', {},
       setNode(a.attributes, 'gain'),
       a.mends && a.mends.length > 0
-        ? [' mends ', a.mends.flatMap((line, i) => [i > 0 ? ', ' : '', lineLink(line)])]
-        : null));
+        ? [' preserves the dependency of ',
+           a.mends.flatMap((line, j) => [j > 0 ? ', ' : '', lineLink(line)])]
+        : null,
+      repair.key && i === n - 1
+        ? ' holds a key of all the attributes: it makes the join lossless' : null));
+    const does = [];
+    if (data.counts.lost > 0) does.push('preserves every dependency');
+    if (repair.key) does.push('makes the join lossless');
+    else if (data.lossless) does.push('keeps the join lossless');
     return el('section', { id: 'repair', 'aria-label': 'Repair' },
       el('h3', { class: 'group' }, 'Repair'),
-      added.length > 0
-        ? [el('p', {}, 'Adding these components makes the decomposition preserving:'),
+      n > 0
+        ? [el('p', { id: 'repair-headline' },
+              (data.counts.lost === 0 ? 'Every dependency is already preserved. ' : '') +
+              `Adding ${n === 1 ? 'this component' : `these ${n} components`} ` +
+              does.join(' and ') + ':'),
            el('ul', { class: 'plain' }, added)]
-        : el('p', {}, 'Nothing to add.'),
-      repair.key ? el('p', {}, 'A component holding the key ', setNode(repair.key),
-                      ' makes the join lossless.') : null,
+        : el('p', { id: 'repair-headline' }, data.lossless
+          ? 'Nothing to add: every dependency is preserved and the join is lossless.'
+          : 'Nothing to add.'),
       repair.minimal_not_decided
         ? el('p', {}, 'Not decided: whether fewer or smaller components would do; ' +
              repair.minimal_not_decided.reason + '.') : null);
+  }
+
+  // The design part: keys, the minimal cover, and each component's keys,
+  // dependencies that hold in it and normal form, with the witness below
+  // BCNF. Components the repair adds are numbered on after the others.
+  function dependencyNode(d) {
+    return el('span', { class: 'mono' }, setNode(d.left), ' → ', setNode(d.right));
+  }
+  function formText(c) {
+    const above = { '1NF': '2NF', '2NF': '3NF', '3NF': 'BCNF' };
+    if (c.normal_form !== 'undecided') {
+      return c.normal_form + (above[c.normal_form] ? `, not ${above[c.normal_form]}` : '');
+    }
+    const b = c.normal_form_bounds;
+    return `undecided within the budget: at least ${b.at_least}` +
+      (above[b.at_most] ? `, not ${above[b.at_most]}` : '');
+  }
+  function witnessNode(c, label) {
+    if (!c.violation) return null;
+    const v = c.violation;
+    const form = c.normal_form === 'undecided' ? c.normal_form_bounds.at_most : c.normal_form;
+    const a = nameNode(v.right[0]);
+    let why = null;
+    if (form === '3NF' && c.normal_form !== 'undecided') why = [', and ', a, ' is prime: part of a key'];
+    if (form === '2NF') why = [', and ', a, ' is part of no key'];
+    if (form === '1NF') why = ['; ', setNode(v.left), ' is a proper part of a key, and ', a, ' is part of no key'];
+    return el('p', { class: 'witness' }, dependencyNode(v), ` holds in ${label} but `,
+              setNode(v.left), ` is not a key of ${label}`, why, '.');
+  }
+  function keysNode(keys, complete) {
+    return el('p', {}, keys.length === 1 && complete ? 'Key: ' : 'Keys: ',
+      keys.slice(0, 20).flatMap((k, i) => [i > 0 ? ', ' : '', setNode(k)]),
+      keys.length > 20 ? ` and ${(keys.length - 20).toLocaleString('en')} more` : null,
+      complete ? null : ` (not all: ${keys.length.toLocaleString('en')} found before the budget ran out)`);
+  }
+  function renderRelation(c, label, where) {
+    const projected = c.projected || [];
+    return el('li', { class: 'relation' },
+      el('p', {}, el('strong', {}, label), where, ': ',
+         el('span', { class: 'badge ' + (c.normal_form === 'BCNF' ? 'kept' : 'lost') },
+            formText(c))),
+      witnessNode(c, label),
+      keysNode(c.keys, c.keys_complete),
+      projected.length === 0 ? el('p', {}, 'No dependency holds in it.')
+        : el('ul', { class: 'plain' }, projected.slice(0, 20).map((d) => el('li', {}, dependencyNode(d))),
+             projected.length > 20 ? el('li', {}, `and ${(projected.length - 20).toLocaleString('en')} more`) : null),
+      c.projected_complete ? null
+        : el('p', {}, 'Not all: the budget ran out before every dependency that holds in it was found.'));
+  }
+  function renderDesign(data) {
+    const added = data.repair ? data.repair.added.filter((a) => a.normal_form) : [];
+    const cover = local(data.cover);
+    const relations = local([
+      ...data.components.map((c, k) => ({ c, label: componentName(k + 1),
+                                          where: [' (', lineLink(c.line), ')'] })),
+      ...added.map((c, k) => ({ c, label: componentName(data.components.length + k + 1),
+                                where: ', added by the repair' }))]);
+    return el('section', { id: 'design', 'aria-label': 'Design' },
+      el('h3', { class: 'group' }, 'Design'),
+      keysNode(data.keys, data.keys_complete),
+      el('p', {}, 'Minimal cover:'),
+      paged(cover.group, cover.fetch, (d) => el('li', {}, dependencyNode(d)),
+            el('ul', { class: 'plain', id: 'cover' })),
+      paged(relations.group, relations.fetch,
+            ({ c, label, where }) => renderRelation(c, label, where),
+            el('ul', { class: 'plain relations' })));
+  }
+
+  // The decomposition read beside its 3NF synthesis and its BCNF
+  // decomposition, where the explanation has them, with a download of each
+  // proposal as an input file.
+  function renderProposals(proposals) {
+    const form = (row) => row.lowest_normal_form === null ? 'none'
+      : row.lowest_normal_form === 'undecided' ? `at least ${row.lowest_at_least}`
+        : row.lowest_normal_form;
+    const rows = [['read', 'As read', null], ['3nf', '3NF synthesis', '3nf'],
+                  ['bcnf', 'BCNF decomposition', 'bcnf']];
+    const body = rows.map(([key, label, kind]) => {
+      const row = proposals[key];
+      return el('tr', { 'data-row': key },
+        el('th', { scope: 'row' }, label),
+        el('td', {}, row.component_count.toLocaleString('en')),
+        el('td', {}, row.preserving ? 'yes'
+          : `no (${row.lost.length.toLocaleString('en')} lost)`),
+        el('td', {}, row.lossless ? 'yes' : 'no'),
+        el('td', {}, form(row)),
+        el('td', {}, kind ? el('button', { type: 'button', id: 'download-' + kind,
+                                           onclick: () => askProposed(kind) },
+                               'Download input') : null));
+    });
+    const lost = proposals.bcnf.lost;
+    const named = lost.slice(0, 20);
+    return el('section', { id: 'proposals', 'aria-label': 'Proposals' },
+      el('h3', { class: 'group' }, 'Proposals'),
+      el('div', { class: 'table-wrap' }, el('table', { class: 'proposals' },
+        el('thead', {}, el('tr', {},
+          ['', 'Components', 'Preserving', 'Lossless', 'Lowest normal form', '']
+            .map((head) => el('th', { scope: 'col' }, head)))),
+        el('tbody', {}, body))),
+      named.length > 0
+        ? el('p', {}, 'The BCNF decomposition loses ',
+             named.flatMap((line, i) => [i > 0 ? ', ' : '', lineLink(line)]),
+             lost.length > named.length
+               ? ` and ${(lost.length - named.length).toLocaleString('en')} more` : '',
+             '.') : null,
+      proposals.bcnf.search_complete ? null
+        : el('p', { class: 'muted' }, 'The search for a BCNF decomposition that loses ' +
+             'fewer dependencies stopped at its budget.'));
   }
 
   function renderTrivial(d) {
@@ -558,6 +800,15 @@
     const counts = data.counts;
 
     const parts = [];
+    if (data.warnings && data.warnings.length > 0) {
+      parts.push(el('section', { id: 'warnings', 'aria-label': 'Warnings on the input' },
+        el('h3', { class: 'group' }, 'Is this what the input means?'),
+        el('ul', { class: 'plain' }, data.warnings.map((w) => el('li', {},
+          lineLink(w.line), ': ', el('span', { class: 'warning-text' }, w.text)))),
+        data.more_warnings > 0
+          ? el('p', { class: 'muted' }, `${data.more_warnings.toLocaleString('en')} more ` +
+               `warning${data.more_warnings === 1 ? '' : 's'} not shown.`) : null));
+    }
     parts.push(el('div', { class: 'verdict ' + (preserving ? 'kept' : 'lost'), id: 'verdict' },
       el('span', { class: 'symbol', 'aria-hidden': 'true' }, preserving ? '✓' : '✗'),
       el('div', {},
@@ -567,8 +818,9 @@
         el('p', {}, 'The report says ',
            el('strong', { lang: 'hu', id: 'verdict-hu' }, hungarian), '.'),
         el('p', { id: 'counts' },
-          `${counts.dependencies.toLocaleString('en')} dependencies: ` +
-          `${counts.hold.toLocaleString('en')} hold, ` +
+          `${counts.dependencies.toLocaleString('en')} ` +
+          `dependenc${counts.dependencies === 1 ? 'y' : 'ies'}: ` +
+          `${counts.hold.toLocaleString('en')} hold${counts.hold === 1 ? 's' : ''}, ` +
           `${counts.lost.toLocaleString('en')} lost.`,
           data.first_lost_line !== null
             ? [' The first lost one, where fdpreserve stops, is on ',
@@ -577,12 +829,18 @@
       el('button', { type: 'button', class: 'primary', id: 'download-report',
                      onclick: () => download(report, baseName() + '.report') },
          'Download report'),
-      data.repair ? el('button', { type: 'button', id: 'download-repaired',
+      data.repair && data.repair.added.length > 0
+        ? el('button', { type: 'button', id: 'download-repaired',
         onclick: askRepaired },
         'Download repaired input') : null,
+      el('button', { type: 'button', id: 'download-sql', onclick: askSql,
+                     title: 'the tables, their keys, and a view for every dependency the keys do not enforce' },
+         'Download SQL'),
       el('span', { class: 'muted' }, 'the report: the exact bytes fdpreserve writes (ISO-8859-2, CR LF)')));
     if (data.lossless !== undefined) parts.push(renderJoin(data));
-    if (data.repair) parts.push(renderRepair(data.repair));
+    if (data.repair) parts.push(renderRepair(data));
+    if (data.cover) parts.push(renderDesign(data));
+    if (data.proposals) parts.push(renderProposals(data.proposals));
 
     if (lost.total > 0) {
       parts.push(paged(lost, more('lost'), (d) => renderLost(d, data, index, result.limits.columns),

@@ -9,20 +9,24 @@
 // for 'lost', 'across', 'inside' (kept inside one component) and 'trivial'
 // (a right side inside the left, in no single component with it) the total,
 // the page size and the first page of dependencies, a lost one with the
-// tables of its counterexample (see counterexampleTables); verdict is
+// rows and tables of its counterexample (see counterexampleRows and
+// counterexampleTables); verdict is
 // {preserving, line}, the verdict of fdpreserve's run and its report's
 // verdict line; limits is {columns}, the most attributes the full rows are
 // drawn with. {type: 'more', id, group, from} is answered by
 // {type: 'more', id, group, from, items}. {type: 'repaired', id, bytes} is
 // answered by {type: 'repaired', id, repaired: ArrayBuffer}, the repaired
-// input. A failure is answered by {type: 'answer', 'more' or 'repaired',
-// id, error, code}: code is 'memory' where the core ran out of memory.
+// input. {type: 'proposed', id, kind, bytes}, kind '3nf' or 'bcnf', is
+// answered by {type: 'proposed', id, kind, proposed: ArrayBuffer}, the input
+// file of that proposal. A failure is answered by {type: 'answer', 'more',
+// 'repaired' or 'proposed', id, error, code}: code is 'memory' where the
+// core ran out of memory.
 'use strict';
 
 // Dependencies a page; a lost one shows much more than a kept one.
 const PAGE = { lost: 20, across: 50, inside: 50, trivial: 50 };
 const corePromise = FdPreserveCore();
-let latest = { id: 0, groups: null, tables: null };
+let latest = { id: 0, groups: null, attributes: null, tables: null };
 
 function grouped(dependencies) {
   const groups = { lost: [], across: [], inside: [], trivial: [] };
@@ -43,8 +47,8 @@ function grouped(dependencies) {
 function counterexampleTables(core, explanation) {
   const index = new Map(explanation.attributes.map((a, i) => [a, i]));
   const kinds = { missing: 2, dependency: 1 };
-  return (d) => {
-    const differs = d.counterexample.rows[1];
+  return (d, rows) => {
+    const differs = rows[1];
     const marks = new Map();
     for (const a of [...d.left, ...d.right]) marks.set(a, kinds.dependency);
     for (const a of d.missing) marks.set(a, kinds.missing);
@@ -72,11 +76,24 @@ function counterexampleTables(core, explanation) {
   };
 }
 
-// The items of a page of a group, a lost dependency with its tables.
+// The two rows of a lost dependency's counterexample, as strings over the
+// attributes, which the JSON leaves out: the first 0 in every attribute, the
+// second 0 in those the components derive and 1 in the others.
+function counterexampleRows(attributes, d) {
+  const reached = new Set(d.reached);
+  return ['0'.repeat(attributes.length),
+          attributes.map((a) => (reached.has(a) ? '0' : '1')).join('')];
+}
+
+// The items of a page of a group, a lost dependency with its rows and
+// tables.
 function pageOf(group, from) {
   const items = latest.groups[group].slice(from, from + PAGE[group]);
   return group === 'lost'
-    ? items.map((d) => ({ ...d, tables: latest.tables(d) })) : items;
+    ? items.map((d) => {
+      const rows = counterexampleRows(latest.attributes, d);
+      return { ...d, rows, tables: latest.tables(d, rows) };
+    }) : items;
 }
 
 self.onmessage = async (event) => {
@@ -91,10 +108,21 @@ self.onmessage = async (event) => {
       return;
     }
     const core = await corePromise;
+    if (message.type === 'sql') {
+      const sql = core.sqlScript(new Uint8Array(message.bytes), message.name);
+      self.postMessage({ type: 'sql', id, sql: sql.buffer }, [sql.buffer]);
+      return;
+    }
     if (message.type === 'repaired') {
       const repaired = core.repairedInput(new Uint8Array(message.bytes));
       self.postMessage({ type: 'repaired', id, repaired: repaired.buffer },
                        [repaired.buffer]);
+      return;
+    }
+    if (message.type === 'proposed') {
+      const proposed = core.proposedInput(new Uint8Array(message.bytes), message.kind);
+      self.postMessage({ type: 'proposed', id, kind: message.kind,
+                         proposed: proposed.buffer }, [proposed.buffer]);
       return;
     }
     const started = performance.now();
@@ -107,7 +135,8 @@ self.onmessage = async (event) => {
     explanation.shown = explanation.attributes.map((name) => core.shownName(name));
     const groups = grouped(explanation.dependencies);
     delete explanation.dependencies;
-    latest = { id, groups, tables: counterexampleTables(core, explanation) };
+    latest = { id, groups, attributes: explanation.attributes,
+               tables: counterexampleTables(core, explanation) };
     const heads = {};
     for (const [name, list] of Object.entries(groups)) {
       heads[name] = { total: list.length, page: PAGE[name], items: pageOf(name, 0) };

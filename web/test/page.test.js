@@ -100,6 +100,9 @@ async function shownVerdict() {
     })),
     counts: document.querySelector('#counts').textContent,
     status: document.querySelector('#status').textContent,
+    forms: [...document.querySelectorAll('#design li.relation .badge')].map((b) =>
+      b.textContent),
+    schemaKeys: document.querySelector('#design > p').textContent,
   }));
 }
 
@@ -147,9 +150,18 @@ async function checkAgainstCli(input) {
     d.holds && d.inside === undefined && d.steps.length > 0)).map((d) =>
     ({ line: d.line, steps: d.steps.length })));
   assert.match(shown.counts, new RegExp(
-    `^${explanation.counts.dependencies.toLocaleString('en')} dependencies: ` +
-    `${explanation.counts.hold.toLocaleString('en')} hold, ` +
+    `^${explanation.counts.dependencies.toLocaleString('en')} ` +
+    `dependenc${explanation.counts.dependencies === 1 ? 'y' : 'ies'}: ` +
+    `${explanation.counts.hold.toLocaleString('en')} hold${explanation.counts.hold === 1 ? 's' : ''}, ` +
     `${explanation.counts.lost.toLocaleString('en')} lost\\.`));
+  // The design part: a form for every component and every added one, the
+  // native explanation's, and as many keys of the schema.
+  const relations = [...explanation.components,
+                     ...(explanation.repair ? explanation.repair.added : [])];
+  assert.deepEqual(shown.forms.map((f) => f.split(',')[0].split(' ')[0]),
+                   relations.map((r) => r.normal_form));
+  assert.equal((shown.schemaKeys.match(/\{/g) || []).length,
+               Math.min(explanation.keys.length, 20));
   return shown;
 }
 
@@ -188,7 +200,7 @@ test('orders: the lost dependency with its counterexample', async () => {
   // dependency, as the command line shows them (the other three are
   // counted), and the two full rows, which differ on Zip.
   assert.deepEqual(await card.locator('table caption').allTextContents(),
-                   ['R4 (line 4)', 'R5 (line 5)', 'The two rows in the join']);
+                   ['R4\u00a0(line\u00a04)', 'R5\u00a0(line\u00a05)', 'The two rows in the join']);
   assert.match(await card.textContent(),
                /Not shown: 3 components that hold no attribute of the dependency\./);
   const rows = await card.locator('table').last().evaluate((table) => {
@@ -218,6 +230,63 @@ test('the join and the repaired input, for a lossless and a lossy example', asyn
       path.join(examplesDir, example.replace(/\.txt$/, '.repaired.txt'))));
     // The repaired input preserves every dependency, by the tool itself.
     assert.equal(cliReport(repaired).preserving, true);
+  }
+});
+
+test('the SQL script, as the native command writes it for the same file name', async () => {
+  await page.selectOption('#example', 'orders.txt');
+  await answered();
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.click('#download-sql'),
+  ]);
+  assert.equal(download.suggestedFilename(), 'orders.sql');
+  const sql = fs.readFileSync(await download.path());
+  assert.deepEqual(sql, execFileSync(explainCommand, ['--sql', 'orders.txt'],
+                                     { cwd: examplesDir }));
+  assert.match(sql.toString('utf8'), /CREATE VIEW fd_violations_line_11 AS/);
+});
+
+test('orders: the design part names the witness of the added component', async () => {
+  await page.selectOption('#example', 'orders.txt');
+  await answered();
+  const design = await page.locator('#design').textContent();
+  assert.match(design, /Key: \{Order, Product\}/);
+  assert.match(design, /R6, added by the repair: 3NF, not BCNF/);
+  assert.match(design, /\{Zip\} → \{City\} holds in R6 but \{Zip\} is not a key of R6, and City is prime/);
+});
+
+// The input file of a proposal, as the native explain command writes it.
+function cliProposal(input, kind) {
+  return execFileSync(explainCommand, ['--propose', kind, '-'], { input });
+}
+
+test('the proposals beside the decomposition read, and their input files', async () => {
+  await page.selectOption('#example', 'orders.txt');
+  await answered();
+  const input = fs.readFileSync(path.join(examplesDir, 'orders.txt'));
+  const native = cliExplanation(input).proposals;
+  const rows = await page.$$eval('#proposals tbody tr', (trs) => trs.map((tr) =>
+    [tr.dataset.row, ...[...tr.querySelectorAll('td')].slice(0, 4).map((td) => td.textContent)]));
+  assert.deepEqual(rows, ['read', '3nf', 'bcnf'].map((key) => {
+    const row = native[key];
+    return [key, String(row.component_count),
+            row.preserving ? 'yes' : `no (${row.lost.length} lost)`,
+            row.lossless ? 'yes' : 'no', row.lowest_normal_form];
+  }));
+  assert.match(await page.locator('#proposals').textContent(),
+               /The BCNF decomposition loses line 11\./);
+  for (const kind of ['3nf', 'bcnf']) {
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.click('#download-' + kind),
+    ]);
+    assert.equal(download.suggestedFilename(), `orders.${kind}.txt`);
+    const proposed = fs.readFileSync(await download.path());
+    assert.deepEqual(proposed, cliProposal(input, kind));
+    // The 3NF synthesis preserves every dependency; the BCNF decomposition
+    // of this schema cannot.
+    assert.equal(cliReport(proposed).preserving, kind === '3nf');
   }
 });
 
@@ -379,7 +448,8 @@ test('a 1 MB input with 50,000 dependencies answers while the page stays respons
 function cliShown(text) {
   const components = [];
   const dependencies = {};
-  for (const line of text.split('\n')) {
+  // Up to the design part, which names the components too.
+  for (const line of text.split('\ndesign:')[0].split('\n')) {
     let m = /^  R\d+ \(line \d+\): (.*)$/.exec(line);
     if (m) components.push(m[1].split(', '));
     m = /^  line (\d+): (.*)$/.exec(line);
@@ -410,7 +480,7 @@ test('names are quoted on the page as on the command line', async () => {
       components: [...document.querySelectorAll('#components li')].map((li) =>
         [...li.querySelectorAll('code.name')].map((code) => code.textContent)),
       dependencies: Object.fromEntries([...document.querySelectorAll('#answer article h4, #answer li')]
-        .filter((e) => e.querySelector('.mono'))
+        .filter((e) => e.querySelector('.mono') && !e.closest('#design'))
         .map((e) => [[...e.querySelectorAll('.line-link')].at(-1).dataset.line,
                      e.querySelector('.mono').textContent])),
     }));
@@ -435,7 +505,7 @@ function cliTables(text, line) {
     if (m) tables.push(Number(m[1]));
     m = /^        \(not shown: (\d+) component/.exec(lines[at]);
     if (m) hidden = Number(m[1]);
-    m = /over all (\d+) attributes/.exec(lines[at]);
+    m = /over all (\d+)/.exec(lines[at]);
     if (m) over = Number(m[1]);
   }
   return { tables, hidden, over };
@@ -464,7 +534,7 @@ test('a lost dependency shows the tables the command line shows, no more', async
     seen.push(expected);
     const card = page.locator('#lost article').first();
     const captions = await card.locator('table caption').allTextContents();
-    const tables = captions.filter((c) => /^R\d+ /.test(c)).map((c) => Number(/^R(\d+)/.exec(c)[1]));
+    const tables = captions.filter((c) => /^R\d+\u00a0/.test(c)).map((c) => Number(/^R(\d+)/.exec(c)[1]));
     assert.deepEqual(tables, expected.tables);
     const note = /Not shown: (\d+) component/.exec(await card.textContent());
     assert.equal(note ? Number(note[1]) : 0, expected.hidden);

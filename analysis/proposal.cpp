@@ -1,0 +1,678 @@
+#include "analysis/proposal.h"
+
+#include <algorithm>
+#include <cassert>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "analysis/chase.h"
+#include "analysis/fd_closure.h"
+#include "analysis/marks.h"
+#include "analysis/projected_closure.h"
+#include "analysis/repair.h"
+
+namespace {
+
+// Closures under a cover of an input's dependencies (the same closures, in
+// time linear in the part of the cover they reach), each marked in a set
+// that the next closure empties.
+class Closures {
+ public:
+  Closures(std::span<const IdDependency> cover, int attributeCount)
+      : f(cover, attributeCount), closed(attributeCount), in(attributeCount) {}
+
+  // The closure of start, or of it a part that holds every attribute of
+  // within that the closure holds: it stops once it holds all of within.
+  // Valid until the next call.
+  const Marks& close(std::span<const int> start, std::span<const int> within) {
+    in.clear();
+    for (int a : within) in.set(a);
+    std::size_t missing = within.size();
+    for (int a : start) {
+      if (in.has(a)) {
+        in.unset(a);
+        --missing;
+      }
+    }
+    if (missing > 0) {
+      f.close(start, [&](int a) {
+        if (!in.has(a)) return true;
+        in.unset(a);
+        return --missing > 0;
+      });
+    } else {
+      f.close({}, [](int) { return false; });
+    }
+    closed.clear();
+    for (int a : start) closed.set(a);
+    for (int a : f.members()) closed.set(a);
+    return closed;
+  }
+
+  // The steps the last closure took.
+  std::uint64_t work() const { return f.work(); }
+
+ private:
+  FdClosure f;
+  Marks closed;
+  Marks in;  // the attributes of within not yet held
+};
+
+bool holdsAll(const Marks& set, std::span<const int> attributes) {
+  return std::all_of(attributes.begin(), attributes.end(),
+                     [&](int a) { return set.has(a); });
+}
+
+// Drops every component that lies inside another, and of equal ones all
+// but the first. A component is compared only with those that hold its
+// attribute held by the fewest.
+void dropContained(std::vector<std::vector<int>>& components,
+                   int attributeCount) {
+  std::vector<std::vector<int>> holders(attributeCount);
+  for (int j = 0; j < static_cast<int>(components.size()); ++j) {
+    for (int a : components[j]) holders[a].push_back(j);
+  }
+  Marks inJ(attributeCount);
+  std::vector<char> dropped(components.size(), 0);
+  for (int i = 0; i < static_cast<int>(components.size()); ++i) {
+    const std::vector<int>& c = components[i];
+    if (c.empty()) {
+      dropped[i] = 1;
+      continue;
+    }
+    int rarest = c.front();
+    for (int a : c) {
+      if (holders[a].size() < holders[rarest].size()) rarest = a;
+    }
+    for (int j : holders[rarest]) {
+      if (j == i) continue;
+      const std::vector<int>& d = components[j];
+      if (d.size() < c.size() || (d.size() == c.size() && j > i)) continue;
+      inJ.clear();
+      for (int a : d) inJ.set(a);
+      if (holdsAll(inJ, c)) {
+        dropped[i] = 1;
+        break;
+      }
+    }
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (dropped[i]) continue;
+    if (kept != i) components[kept] = std::move(components[i]);
+    ++kept;
+  }
+  components.resize(kept);
+}
+
+// The BCNF decomposition and the search among its choices; see
+// decomposeBcnf.
+class BcnfSearch {
+ public:
+  // The decompositions start from the components of starts.
+  BcnfSearch(const Input& input, std::span<const IdDependency> cover,
+             std::vector<std::vector<int>> starts, Budget& budget)
+      : input(input),
+        cover(cover),
+        budget(budget),
+        n(input.names().size()),
+        starts(std::move(starts)),
+        closures(cover, n),
+        inR(n),
+        inX(n),
+        in1(n),
+        in2(n),
+        derivable(n, 0) {
+    for (const IdDependency& d : cover) {
+      for (int a : d.right) derivable[a] = 1;
+    }
+  }
+
+  BcnfSearch(const BcnfSearch&) = delete;
+  BcnfSearch& operator=(const BcnfSearch&) = delete;
+
+  // One decomposition: the choice of each split in the order the splits
+  // are made, the first one past the end of choices; whether every split
+  // was chosen within the budget.
+  struct Run {
+    std::vector<std::vector<int>> components;
+    std::vector<int> alternatives;  // by split, the choices it had
+    bool withinBudget = true;
+    // Whether every start is in BCNF; empty when the budget left one
+    // undecided and none was found not to be.
+    std::optional<bool> startsInBcnf = true;
+  };
+
+  Run run(const std::vector<int>& choices) {
+    Run result;
+    std::vector<std::vector<int>> stack(starts.rbegin(), starts.rend());
+    // The stack holds the starts not yet taken up at its bottom.
+    std::size_t startsLeft = starts.size();
+    bool startViolated = false;
+    bool startUndecided = false;
+    while (!stack.empty()) {
+      const bool start = stack.size() == startsLeft;
+      if (start) --startsLeft;
+      std::vector<int> r = std::move(stack.back());
+      stack.pop_back();
+      bool undecided = false;
+      const std::vector<std::vector<int>> left =
+          budget.spent() ? std::vector<std::vector<int>>{}
+                         : violations(r, undecided);
+      if (budget.spent() || undecided) {
+        // What the budget left undecided is split without search.
+        result.withinBudget = false;
+        startUndecided |= start;
+        peel(std::move(r), result.components);
+        continue;
+      }
+      startViolated |= start && !left.empty();
+      if (left.empty()) {
+        result.components.push_back(std::move(r));
+        continue;
+      }
+      const int k = static_cast<int>(result.alternatives.size());
+      result.alternatives.push_back(static_cast<int>(left.size()));
+      int pick = k < static_cast<int>(choices.size()) ? choices[k] : 0;
+      if (pick >= static_cast<int>(left.size())) pick = 0;
+      std::vector<int> r1, r2;
+      splitBy(r, left[pick], r1, r2);
+      stack.push_back(std::move(r2));
+      stack.push_back(std::move(r1));
+    }
+    dropContained(result.components, n);
+    if (startViolated) {
+      result.startsInBcnf = false;
+    } else if (startUndecided) {
+      result.startsInBcnf.reset();
+    }
+    return result;
+  }
+
+  // How many of the input's dependencies components lose, or -1 when the
+  // budget does not cover the test.
+  int lostBy(const std::vector<std::vector<int>>& components) {
+    if (!budget.spend(static_cast<std::uint64_t>(input.dependencyCount()) *
+                          (components.size() + 1) +
+                      1)) {
+      return -1;
+    }
+    const Input p = proposalInput(input, components);
+    ProjectedClosure test(p);
+    return static_cast<int>(lostDependencies(test).size());
+  }
+
+ private:
+  // A closure the budget pays for, one unit per step it takes (an
+  // attribute taken up or a dependency counted down) and one more;
+  // undecided is set once it is spent.
+  const Marks& close(std::span<const int> start, std::span<const int> within,
+                     bool& undecided) {
+    const Marks& c = closures.close(start, within);
+    if (!budget.spend(closures.work() + 1)) undecided = true;
+    return c;
+  }
+
+  // The attributes of r but a and b.
+  static std::vector<int> without(const std::vector<int>& r, int a,
+                                  int b = -1) {
+    std::vector<int> rest;
+    for (int c : r) {
+      if (c != a && c != b) rest.push_back(c);
+    }
+    return rest;
+  }
+
+  // r split by x: the closure of x in r, and x with the rest of r.
+  void splitBy(const std::vector<int>& r, const std::vector<int>& x,
+               std::vector<int>& r1, std::vector<int>& r2) {
+    const Marks& c = closures.close(x, r);
+    inX.clear();
+    for (int a : x) inX.set(a);
+    for (int a : r) {
+      if (c.has(a)) r1.push_back(a);
+      if (!c.has(a) || inX.has(a)) r2.push_back(a);
+    }
+  }
+
+  // Two attributes A, B of r with A in the closure of r less A and B, as
+  // {A, B}; none when there are none, and then r is in BCNF: a violation
+  // X -> A, with B outside the closure of X, gives such a pair.
+  std::optional<std::pair<int, int>> pairIn(const std::vector<int>& r) {
+    for (int a : r) {
+      if (!derivable[a] || !closures.close(without(r, a), r).has(a)) continue;
+      for (int b : r) {
+        if (b != a && closures.close(without(r, a, b), r).has(a)) {
+          return std::make_pair(a, b);
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Splits r without search, in polynomial time, into components in BCNF
+  // whose join is lossless: Y shrinks from r, losing B, while a pair A, B
+  // of it has A in the closure of the rest of Y; then Y has no such pair
+  // and is in BCNF, its last A is in the closure of the rest of Y, and r
+  // less A, which with Y joins into r losslessly, is split the same way.
+  void peel(std::vector<int> r, std::vector<std::vector<int>>& out) {
+    for (;;) {
+      std::vector<int> y = r;
+      int last = -1;
+      while (const std::optional<std::pair<int, int>> ab = pairIn(y)) {
+        last = ab->first;
+        y = without(y, ab->second);
+      }
+      out.push_back(std::move(y));
+      if (last == -1) return;
+      r = without(r, last);
+    }
+  }
+
+  // Left sides X of dependencies X -> A of r's projection, A outside X and
+  // X not a superkey of r, best first; none when r is in BCNF, and then
+  // undecided tells whether the budget ran out before that was proven.
+  // The left sides of the cover are tried first; then whether some pair
+  // A, B has A in the closure of r less both (if none, r is in BCNF) and B
+  // not (then that rest, reduced while it still determines A, violates);
+  // then every subset of r that is not a superkey, smallest first.
+  std::vector<std::vector<int>> violations(const std::vector<int>& r,
+                                           bool& undecided) {
+    if (r.size() < 2) return {};
+    if (r.size() == 2) {
+      // A single attribute determining the other is a key: only nothing
+      // can break BCNF.
+      if (violates(r, {}, undecided) && !undecided) return {{}};
+      return {};
+    }
+    inR.clear();
+    for (int a : r) inR.set(a);
+    struct Candidate {
+      int broken;
+      std::vector<int> left;
+    };
+    std::vector<Candidate> found;
+    std::map<std::vector<int>, int> seen;
+    for (int k = 0; k < static_cast<int>(cover.size()); ++k) {
+      const std::vector<int>& x = cover[k].left;
+      if (!holdsAll(inR, x)) continue;
+      std::vector<int> sorted = x;
+      std::sort(sorted.begin(), sorted.end());
+      if (!seen.emplace(std::move(sorted), k).second) continue;
+      if (violates(r, x, undecided))
+        found.push_back(Candidate{broken(r, x), x});
+      if (undecided) return {};
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Candidate& p, const Candidate& q) {
+                       return p.broken < q.broken;
+                     });
+    std::vector<std::vector<int>> lefts;
+    for (Candidate& c : found) {
+      if (static_cast<int>(lefts.size()) == kMostChoices) break;
+      lefts.push_back(std::move(c.left));
+    }
+    if (lefts.empty()) {
+      std::optional<std::vector<int>> x = searchViolation(r, undecided);
+      if (undecided) return {};
+      if (x) lefts.push_back(std::move(*x));
+    }
+    return lefts;
+  }
+
+  // Whether x, inside r, determines in r more than x and less than r.
+  bool violates(const std::vector<int>& r, std::span<const int> x,
+                bool& undecided) {
+    const Marks& c = close(x, r, undecided);
+    std::size_t inside = 0;
+    for (int a : r) inside += c.has(a);
+    return inside != x.size() && inside != r.size();
+  }
+
+  // The cover's dependencies lying in r (their left side and one right
+  // attribute) that lie in neither part of the split of r by x.
+  int broken(const std::vector<int>& r, const std::vector<int>& x) {
+    std::vector<int> r1, r2;
+    splitBy(r, x, r1, r2);
+    in1.clear();
+    in2.clear();
+    for (int a : r1) in1.set(a);
+    for (int a : r2) in2.set(a);
+    int count = 0;
+    for (const IdDependency& d : cover) {
+      if (!holdsAll(inR, d.left)) continue;
+      const bool left1 = holdsAll(in1, d.left);
+      const bool left2 = holdsAll(in2, d.left);
+      for (int a : d.right) {
+        if (!inR.has(a)) continue;
+        if (!(left1 && in1.has(a)) && !(left2 && in2.has(a))) ++count;
+      }
+    }
+    return count;
+  }
+
+  // A left side that breaks BCNF in r when no left side of the cover does,
+  // or none when r is in BCNF or the budget ran out (and then undecided is
+  // set).
+  std::optional<std::vector<int>> searchViolation(const std::vector<int>& r,
+                                                  bool& undecided) {
+    bool anyPair = false;
+    for (int a : r) {
+      if (!derivable[a]) continue;
+      const bool determined = close(without(r, a), r, undecided).has(a);
+      if (undecided) return std::nullopt;
+      if (!determined) continue;
+      for (int b : r) {
+        if (b == a) continue;
+        std::vector<int> rest = without(r, a, b);
+        const Marks& c = close(rest, r, undecided);
+        if (undecided) return std::nullopt;
+        if (!c.has(a)) continue;
+        anyPair = true;
+        if (c.has(b)) continue;
+        // Drop what a does not need, first to last.
+        for (std::size_t k = 0; k < rest.size();) {
+          std::vector<int> fewer = rest;
+          fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(k));
+          const bool still = close(fewer, r, undecided).has(a);
+          if (undecided) return std::nullopt;
+          if (still) {
+            rest = std::move(fewer);
+          } else {
+            ++k;
+          }
+        }
+        return rest;
+      }
+    }
+    if (!anyPair) return std::nullopt;
+    // Every subset of r, each once, extended only by attributes after its
+    // last, and not past a superkey, whose supersets are superkeys too.
+    std::vector<std::vector<int>> level{{}};
+    while (!level.empty()) {
+      std::vector<std::vector<int>> next;
+      for (const std::vector<int>& x : level) {
+        const std::size_t from =
+            x.empty()
+                ? 0
+                : static_cast<std::size_t>(
+                      std::find(r.begin(), r.end(), x.back()) - r.begin()) +
+                      1;
+        for (std::size_t k = from; k < r.size(); ++k) {
+          std::vector<int> y = x;
+          y.push_back(r[k]);
+          const Marks& c = close(y, r, undecided);
+          if (undecided) return std::nullopt;
+          std::size_t inside = 0;
+          for (int a : r) inside += c.has(a);
+          if (inside == r.size()) continue;
+          if (inside != y.size()) return y;
+          next.push_back(std::move(y));
+        }
+      }
+      level = std::move(next);
+    }
+    return std::nullopt;
+  }
+
+  const Input& input;
+  std::span<const IdDependency> cover;
+  Budget& budget;
+  int n;
+  std::vector<std::vector<int>> starts;
+  Closures closures;
+  Marks inR;
+  Marks inX;
+  Marks in1;
+  Marks in2;
+  std::vector<char> derivable;
+};
+
+}  // namespace
+
+std::vector<int> namedAttributes(const Input& input) {
+  std::vector<char> seen(input.names().size(), 0);
+  std::vector<int> order;
+  auto place = [&](std::span<const int> attributes) {
+    for (int a : attributes) {
+      if (!seen[a]) {
+        seen[a] = 1;
+        order.push_back(a);
+      }
+    }
+  };
+  for (int j = 0; j < input.componentCount(); ++j) place(input.component(j));
+  for (int i = 0; i < input.dependencyCount(); ++i) {
+    place(input.left(i));
+    place(input.right(i));
+  }
+  return order;
+}
+
+Proposal synthesize3nf(const Input& input,
+                       std::span<const IdDependency> cover) {
+  const int n = input.names().size();
+  const std::vector<int> universe = namedAttributes(input);
+  std::vector<int> position(n, -1);
+  for (int p = 0; p < static_cast<int>(universe.size()); ++p) {
+    position[universe[p]] = p;
+  }
+
+  Proposal proposal;
+  std::vector<std::vector<int>>& components = proposal.components;
+  std::map<std::vector<int>, int> byLeft;
+  for (const IdDependency& d : cover) {
+    std::vector<int> left = d.left;
+    std::sort(left.begin(), left.end());
+    const auto [at, added] =
+        byLeft.emplace(std::move(left), static_cast<int>(components.size()));
+    if (added) components.push_back(d.left);
+    std::vector<int>& c = components[at->second];
+    c.insert(c.end(), d.right.begin(), d.right.end());
+  }
+  for (std::vector<int>& c : components) {
+    std::sort(c.begin(), c.end(),
+              [&](int a, int b) { return position[a] < position[b]; });
+    c.erase(std::unique(c.begin(), c.end()), c.end());
+  }
+
+  // Only a component that holds every attribute no dependency derives can
+  // hold a key.
+  Closures closures(cover, n);
+  std::vector<char> derived(n, 0);
+  for (const IdDependency& d : cover) {
+    for (int a : d.right) derived[a] = 1;
+  }
+  std::vector<int> underived;
+  for (int a : universe) {
+    if (!derived[a]) underived.push_back(a);
+  }
+  Marks inC(n);
+  const bool keyHeld = std::any_of(
+      components.begin(), components.end(), [&](const std::vector<int>& c) {
+        inC.clear();
+        for (int a : c) inC.set(a);
+        return holdsAll(inC, underived) &&
+               holdsAll(closures.close(c, universe), universe);
+      });
+  if (!keyHeld && !universe.empty()) {
+    // A candidate key: every attribute that nothing derives, then in order
+    // each attribute that the key does not determine yet; of the latter,
+    // latest first, those that the rest of the key determines are dropped.
+    std::vector<int> key = underived;
+    std::vector<int> added;
+    Marks closed = closures.close(key, universe);
+    for (int a : universe) {
+      if (closed.has(a)) continue;
+      key.push_back(a);
+      added.push_back(a);
+      closed = closures.close(key, universe);
+    }
+    inC.clear();
+    for (int a : key) inC.set(a);
+    std::vector<int> rest;
+    for (auto it = added.rbegin(); it != added.rend(); ++it) {
+      rest.clear();
+      for (int a : key) {
+        if (inC.has(a) && a != *it) rest.push_back(a);
+      }
+      if (holdsAll(closures.close(rest, universe), universe)) inC.unset(*it);
+    }
+    std::vector<int> kept;
+    for (int a : universe) {
+      if (inC.has(a)) kept.push_back(a);
+    }
+    components.push_back(std::move(kept));
+  }
+  dropContained(components, n);
+  return proposal;
+}
+
+Proposal decomposeBcnf(const Input& input, std::span<const IdDependency> cover,
+                       Budget& budget) {
+  BcnfSearch search(input, cover, synthesize3nf(input, cover).components,
+                    budget);
+  BcnfSearch::Run best = search.run({});
+  Proposal proposal;
+  proposal.synthesisInBcnf = best.startsInBcnf;
+  auto finish = [&](bool complete) {
+    proposal.components = std::move(best.components);
+    proposal.searchComplete = complete;
+    return std::move(proposal);
+  };
+  if (!best.withinBudget) return finish(false);
+  const bool anyChoice =
+      std::any_of(best.alternatives.begin(), best.alternatives.end(),
+                  [](int k) { return k > 1; });
+  if (!anyChoice) return finish(true);
+  int bestLost = search.lostBy(best.components);
+  if (bestLost < 0) return finish(false);
+  // Each pass changes one choice of the best decomposition, in the order
+  // of its splits; a change that loses fewer is kept and starts a new pass.
+  std::vector<int> bestChoices;
+  bool improved = true;
+  while (improved && bestLost > 0) {
+    improved = false;
+    for (std::size_t k = 0; k < best.alternatives.size() && !improved; ++k) {
+      const int current = k < bestChoices.size() ? bestChoices[k] : 0;
+      for (int alt = 0; alt < best.alternatives[k] && !improved; ++alt) {
+        if (alt == current) continue;
+        std::vector<int> choices(
+            bestChoices.begin(),
+            bestChoices.begin() +
+                static_cast<std::ptrdiff_t>(std::min(k, bestChoices.size())));
+        choices.resize(k, 0);
+        choices.push_back(alt);
+        BcnfSearch::Run tried = search.run(choices);
+        if (!tried.withinBudget) return finish(false);
+        const int lost = search.lostBy(tried.components);
+        if (lost < 0) return finish(false);
+        if (lost < bestLost) {
+          best = std::move(tried);
+          bestChoices = std::move(choices);
+          bestLost = lost;
+          improved = true;
+        }
+      }
+    }
+  }
+  return finish(true);
+}
+
+Input proposalInput(const Input& input,
+                    const std::vector<std::vector<int>>& components) {
+  Input p(input.names().key());
+  for (int a = 0; a < input.names().size(); ++a) {
+    const int id = p.names().intern(input.names().name(a));
+    assert(id == a);
+    static_cast<void>(id);
+  }
+  std::size_t line = 1;
+  for (const std::vector<int>& c : components) {
+    p.addComponent(c, SourceLine{line, 0, 0, 0});
+    ++line;
+  }
+  for (int i = 0; i < input.dependencyCount(); ++i) {
+    p.addDependency(input.left(i), input.right(i), input.dependencyLine(i));
+  }
+  return p;
+}
+
+std::vector<std::vector<int>> readComponents(const Input& input) {
+  std::vector<std::vector<int>> components;
+  for (int j = 0; j < input.componentCount(); ++j) {
+    std::span<const int> c = input.component(j);
+    components.emplace_back(c.begin(), c.end());
+  }
+  return components;
+}
+
+DecompositionVerdicts judgeDecomposition(
+    const Input& input, const std::vector<std::vector<int>>& components) {
+  DecompositionVerdicts v;
+  v.components = static_cast<int>(components.size());
+  const Input p = proposalInput(input, components);
+  ProjectedClosure test(p);
+  v.lost = lostDependencies(test);
+  v.lossless = Chase(test).lossless();
+  return v;
+}
+
+LowestForm lowestOf(std::span<const ComponentDesign> designs) {
+  // The lowest decided form, and the lowest proven bound of the others.
+  std::optional<NormalForm> decided;
+  std::optional<NormalForm> bound;
+  for (const ComponentDesign& d : designs) {
+    if (d.form) {
+      decided = decided ? std::min(*decided, *d.form) : *d.form;
+    } else {
+      bound = bound ? std::min(*bound, d.atLeast) : d.atLeast;
+    }
+  }
+  LowestForm lowest;
+  if (!bound || (decided && *decided <= *bound)) {
+    lowest.form = decided;
+  } else {
+    lowest.decided = false;
+    lowest.atLeast = *bound;
+  }
+  return lowest;
+}
+
+DesignProposals proposeDesigns(const Input& input, const Design& design,
+                               std::uint64_t budgetUnits) {
+  ProjectedClosure test(input);
+  return proposeDesigns(input, design, lostDependencies(test), budgetUnits);
+}
+
+DesignProposals proposeDesigns(const Input& input, const Design& design,
+                               std::span<const int> readLost,
+                               std::uint64_t budgetUnits) {
+  const std::vector<IdDependency>& cover = design.cover;
+  DesignProposals d;
+  d.read.components = input.componentCount();
+  d.read.lost.assign(readLost.begin(), readLost.end());
+  {
+    ProjectedClosure test(input);
+    d.read.lossless = Chase(test).lossless();
+  }
+  d.read.lowest = lowestOf(design.components);
+  d.synthesis = synthesize3nf(input, cover);
+  d.synthesisVerdicts = judgeDecomposition(input, d.synthesis.components);
+  Budget budget(budgetUnits);
+  d.bcnf = decomposeBcnf(input, cover, budget);
+  d.bcnfVerdicts = judgeDecomposition(input, d.bcnf.components);
+  if (!d.synthesis.components.empty()) {
+    LowestForm& synthesis = d.synthesisVerdicts.lowest;
+    if (d.bcnf.synthesisInBcnf) {
+      synthesis.form =
+          *d.bcnf.synthesisInBcnf ? NormalForm::bcnf : NormalForm::third;
+    } else {
+      synthesis.decided = false;
+      synthesis.atLeast = NormalForm::third;
+    }
+    d.bcnfVerdicts.lowest.form = NormalForm::bcnf;
+  }
+  return d;
+}
