@@ -1,13 +1,41 @@
 #include "analysis/left_reduction.h"
 
+#include <algorithm>
 #include <cassert>
 
-LeftReduction::LeftReduction(const DependencyIndex& f, int attributeCount)
+namespace {
+
+// The slots of the memo's marks of starts seen once.
+constexpr std::size_t kSeenSlots = 4096;
+
+// missing while a closure runs to its end: never counted down to nought.
+constexpr int kWholeClosure = 1 << 30;
+
+}  // namespace
+
+LeftReduction::LeftReduction(const DependencyIndex& f, int attributeCount,
+                             HashKey key)
     : f(f),
       held(attributeCount, 0),
       by(attributeCount, -1),
       want(attributeCount, 0),
-      visited(attributeCount, 0) {
+      visited(attributeCount, 0),
+      derivers(attributeCount,
+               [&f](auto&& emit) {
+                 for (int i = 0; i < f.size(); ++i) {
+                   for (int b : f.right(i)) emit(b, i);
+                 }
+               }),
+      inStart(attributeCount),
+      memo(key, kSeenSlots, [&f, attributeCount] {
+        // Room for the closures of as many starts as there are
+        // attributes and dependencies, each as large as their total.
+        std::size_t ids = static_cast<std::size_t>(attributeCount);
+        for (int i = 0; i < f.size(); ++i) {
+          ids += f.left(i).size() + f.right(i).size();
+        }
+        return 4 * ids + 4096;
+      }()) {
   unmet.resize(f.size());
   for (int i = 0; i < f.size(); ++i) unmet[i] = f.leftCount(i);
   // No y is asked for yet: one missing attribute that is never found
@@ -86,19 +114,109 @@ void LeftReduction::necessity(std::size_t lo, std::size_t hi) {
   undo(mark);
 }
 
-std::vector<int> LeftReduction::reduce(std::span<const int> x,
-                                       std::span<const int> y, Budget& budget,
-                                       bool& complete) {
-  assert(log.size() == emptyMark && missing == 0);
+// The attributes of x that one dependency per attribute of y, the first
+// that can, derives it from, with what follows from nothing, into used;
+// false, with used left alone, when some attribute of y is in x or has no
+// such dependency among the first few looked at.
+bool LeftReduction::directDerivation(std::span<const int> x,
+                                     std::span<const int> y) {
+  inStart.clear();
+  for (int a : x) inStart.set(a);
+  long steps = kQuickSteps;
   for (int b : y) {
-    if (!want[b]) {
-      want[b] = 1;
-      missing += !held[b];
+    if (held[b]) continue;
+    int from = -1;
+    // One of y in x is left to the closure, which may derive it first.
+    if (inStart.has(b)) steps = 0;
+    for (int i : derivers[b]) {
+      std::span<const int> left = f.left(i);
+      if ((steps -= 1 + static_cast<long>(left.size())) < 0) break;
+      if (std::all_of(left.begin(), left.end(),
+                      [&](int c) { return held[c] || inStart.has(c); })) {
+        from = i;
+        break;
+      }
+    }
+    if (from == -1) {
+      for (int a : x) visited[a] = 0;
+      return false;
+    }
+    for (int c : f.left(from)) {
+      if (!held[c]) visited[c] = 1;
     }
   }
-  const int missingFromNothing = missing;
-  // One derivation, walked back from y through the dependencies that gave
-  // each attribute, to the attributes of x that it starts from.
+  used.clear();
+  for (int a : x) {
+    if (visited[a]) {
+      used.push_back(a);
+      visited[a] = 0;
+    }
+  }
+  return true;
+}
+
+// With the start marked in inStart, whether some attribute of y cannot be
+// gained from it: it is neither in the start nor follows from nothing, and
+// every dependency that derives it needs an attribute outside them that no
+// dependency derives. False when that is not settled in a few steps.
+bool LeftReduction::cannotGain(std::span<const int> y) {
+  long steps = kQuickSteps;
+  for (int b : y) {
+    if (held[b] || inStart.has(b)) continue;
+    bool mayGain = false;
+    for (int i : derivers[b]) {
+      std::span<const int> left = f.left(i);
+      if ((steps -= 1 + static_cast<long>(left.size())) < 0) return false;
+      mayGain = std::all_of(left.begin(), left.end(), [&](int c) {
+        return held[c] || inStart.has(c) || !derivers[c].empty();
+      });
+      if (mayGain) break;
+    }
+    if (!mayGain) return true;
+  }
+  return false;
+}
+
+// Whether start (none twice) derives y, whose attributes are wanted, with
+// only the closure of the empty set taken up.
+bool LeftReduction::derives(std::span<const int> start,
+                            std::span<const int> y) {
+  assert(log.size() == emptyMark);
+  inStart.clear();
+  for (int a : start) inStart.set(a);
+  if (cannotGain(y)) return false;
+  if (const std::vector<int>* gains = memo.find(0, start)) {
+    return std::all_of(y.begin(), y.end(), [&](int b) {
+      return held[b] || inStart.has(b) ||
+             std::binary_search(gains->begin(), gains->end(), b);
+    });
+  }
+  const int before = missing;
+  bool all;
+  if (memo.shouldRemember(false)) {
+    // Seen before: followed to its end, so that it answers any y next time.
+    missing += kWholeClosure;
+    for (int a : start) add(a);
+    all = missing == kWholeClosure;
+    std::vector<int> gains;
+    for (std::size_t e = emptyMark; e < log.size(); ++e) {
+      if (log[e] >= 0 && !inStart.has(log[e])) gains.push_back(log[e]);
+    }
+    memo.remember(std::move(gains));
+  } else {
+    for (int a : start) add(a);
+    all = missing == 0;
+  }
+  undo(emptyMark);
+  missing = before;
+  return all;
+}
+
+// Takes up the closure of x until it holds y, and puts into used the
+// attributes of x that the derivation of y walked back from y reaches.
+void LeftReduction::takeDerivation(std::span<const int> x,
+                                   std::span<const int> y,
+                                   int missingFromNothing) {
   for (int a : x) add(a);
   assert(missing == 0);
   for (int b : y) {
@@ -128,13 +246,31 @@ std::vector<int> LeftReduction::reduce(std::span<const int> x,
   walk.clear();
   undo(emptyMark);
   missing = missingFromNothing;
+}
 
-  // Of those, the attributes that the rest of them cannot do without.
+std::vector<int> LeftReduction::reduce(std::span<const int> x,
+                                       std::span<const int> y, Budget& budget,
+                                       bool& complete) {
+  assert(log.size() == emptyMark && missing == 0);
+  for (int b : y) {
+    if (!want[b]) {
+      want[b] = 1;
+      missing += !held[b];
+    }
+  }
+  const int missingFromNothing = missing;
+  // One derivation: one dependency for each attribute of y, if there is
+  // one, else the closure of x walked back from y through the dependencies
+  // that gave each attribute, to the attributes of x that it starts from.
+  if (!directDerivation(x, y)) takeDerivation(x, y, missingFromNothing);
+
+  // Of many, the attributes that the rest of them cannot do without; a few
+  // are each tried below, which tells the same.
   const std::size_t k = used.size();
   needed.assign(k, 0);
   int levels = 1;
   for (std::size_t m = 1; m < k; m *= 2) ++levels;
-  if (k > 0) {
+  if (k > kFewUsed) {
     if (budget.spend(static_cast<std::uint64_t>(levels))) {
       necessity(0, k);
     } else {
@@ -151,12 +287,11 @@ std::vector<int> LeftReduction::reduce(std::span<const int> x,
       complete = false;
       break;
     }
+    start.clear();
     for (std::size_t q = 0; q < k; ++q) {
-      if (keep[q] && q != p) add(used[q]);
+      if (keep[q] && q != p) start.push_back(used[q]);
     }
-    if (missing == 0) keep[p] = 0;
-    undo(emptyMark);
-    missing = missingFromNothing;
+    if (derives(start, y)) keep[p] = 0;
   }
   for (std::size_t p = 0; p < k; ++p) {
     if (keep[p]) kept.push_back(used[p]);

@@ -16,82 +16,99 @@ namespace {
 
 // Random dependencies over few attributes, so that left sides can be
 // reduced in many ways; checked against the definition: what is kept lies
-// in x, derives y, and no attribute of it can go.
+// in x, derives y, and no attribute of it can go. Each is reduced again
+// under every budget, so the memo of closures answers the later ones. The
+// second shape has left sides long enough that more than a few attributes
+// of x are used, which are halved.
 TEST(LeftReductionTest, KeepsAMinimalPartOfTheLeftSideThatDerivesTheRight) {
+  struct Shape {
+    int fewestAttributes, moreAttributes, longestLeft;
+  };
   std::mt19937 rng(20261221u);
-  for (int n = 0; n < 400; ++n) {
-    const int attributes = 3 + static_cast<int>(rng() % 8);
-    auto name = [](int a) {
-      return std::string(1, static_cast<char>('A' + a));
-    };
-    std::vector<std::string> fds;
-    const int count = 1 + static_cast<int>(rng() % 10);
-    for (int i = 0; i < count; ++i) {
-      std::string line;
-      const int left = static_cast<int>(rng() % 3);
-      for (int k = 0; k < left; ++k) {
-        if (k > 0) line += ',';
-        line += name(static_cast<int>(rng() % attributes));
-      }
-      line += "->" + name(static_cast<int>(rng() % attributes));
-      fds.push_back(line);
-    }
-    std::string all;
-    for (int a = 0; a < attributes; ++a) {
-      if (a > 0) all += ',';
-      all += name(a);
-    }
-    Schema s(all + "\n", fds);
-    DependencyIndex f(s.input);
-    const int ids = s.input.names().size();
-    LeftReduction reduction(f, ids);
-    for (int trial = 0; trial < 4; ++trial) {
-      std::vector<int> x;
-      for (int a = 0; a < ids; ++a) {
-        if (rng() % 2) x.push_back(a);
-      }
-      std::shuffle(x.begin(), x.end(), rng);
-      const std::set<int> closure =
-          plainClosure(f, std::set<int>(x.begin(), x.end()));
-      std::vector<int> y;
-      for (int b : closure) {
-        if (std::find(x.begin(), x.end(), b) == x.end() && rng() % 2) {
-          y.push_back(b);
-        }
-      }
-      auto derivesY = [&](const std::vector<int>& z) {
-        const std::set<int> c =
-            plainClosure(f, std::set<int>(z.begin(), z.end()));
-        return std::all_of(y.begin(), y.end(),
-                           [&](int b) { return c.count(b) != 0; });
+  for (const Shape shape : {Shape{3, 8, 3}, Shape{12, 12, 12}})
+    for (int n = 0; n < 400; ++n) {
+      const int attributes = shape.fewestAttributes +
+                             static_cast<int>(rng() % shape.moreAttributes);
+      auto name = [](int a) {
+        return std::string(1, static_cast<char>('A' + a));
       };
-      for (std::uint64_t units : {Budget::kDefault, std::uint64_t{0},
-                                  std::uint64_t{1}, std::uint64_t{3}}) {
-        Budget budget(units);
-        bool complete = true;
-        const std::vector<int> kept = reduction.reduce(x, y, budget, complete);
-        SCOPED_TRACE("case " + std::to_string(n) + ", budget " +
-                     std::to_string(units));
-        // In x, in x's order, once each.
-        std::size_t at = 0;
-        for (int a : kept) {
-          while (at < x.size() && x[at] != a) ++at;
-          ASSERT_LT(at, x.size());
-          ++at;
+      std::vector<std::string> fds;
+      const int count = 1 + static_cast<int>(rng() % 10);
+      for (int i = 0; i < count; ++i) {
+        std::string line;
+        const int left = static_cast<int>(rng() % shape.longestLeft);
+        for (int k = 0; k < left; ++k) {
+          if (k > 0) line += ',';
+          line += name(static_cast<int>(rng() % attributes));
         }
-        ASSERT_TRUE(derivesY(kept));
-        if (units == Budget::kDefault) {
-          ASSERT_TRUE(complete);
+        line += "->" + name(static_cast<int>(rng() % attributes));
+        fds.push_back(line);
+      }
+      std::string all;
+      for (int a = 0; a < attributes; ++a) {
+        if (a > 0) all += ',';
+        all += name(a);
+      }
+      Schema s(all + "\n", fds);
+      DependencyIndex f(s.input);
+      const int ids = s.input.names().size();
+      LeftReduction reduction(f, ids, HashKey{3, 4});
+      // The same reductions under another key of the memo of closures, which
+      // no result may depend on.
+      LeftReduction otherKey(f, ids, HashKey{11, 12});
+      for (int trial = 0; trial < 4; ++trial) {
+        std::vector<int> x;
+        for (int a = 0; a < ids; ++a) {
+          if (rng() % 2) x.push_back(a);
         }
-        if (!complete) continue;
-        for (std::size_t k = 0; k < kept.size(); ++k) {
-          std::vector<int> less = kept;
-          less.erase(less.begin() + static_cast<long>(k));
-          ASSERT_FALSE(derivesY(less)) << "attribute " << kept[k] << " can go";
+        std::shuffle(x.begin(), x.end(), rng);
+        const std::set<int> closure =
+            plainClosure(f, std::set<int>(x.begin(), x.end()));
+        std::vector<int> y;
+        for (int b : closure) {
+          if (std::find(x.begin(), x.end(), b) == x.end() && rng() % 2) {
+            y.push_back(b);
+          }
+        }
+        auto derivesY = [&](const std::vector<int>& z) {
+          const std::set<int> c =
+              plainClosure(f, std::set<int>(z.begin(), z.end()));
+          return std::all_of(y.begin(), y.end(),
+                             [&](int b) { return c.count(b) != 0; });
+        };
+        for (std::uint64_t units : {Budget::kDefault, std::uint64_t{0},
+                                    std::uint64_t{1}, std::uint64_t{3}}) {
+          Budget budget(units);
+          bool complete = true;
+          const std::vector<int> kept =
+              reduction.reduce(x, y, budget, complete);
+          SCOPED_TRACE("case " + std::to_string(n) + ", budget " +
+                       std::to_string(units));
+          Budget same(units);
+          bool alsoComplete = true;
+          ASSERT_EQ(otherKey.reduce(x, y, same, alsoComplete), kept);
+          ASSERT_EQ(alsoComplete, complete);
+          // In x, in x's order, once each.
+          std::size_t at = 0;
+          for (int a : kept) {
+            while (at < x.size() && x[at] != a) ++at;
+            ASSERT_LT(at, x.size());
+            ++at;
+          }
+          ASSERT_TRUE(derivesY(kept));
+          if (units == Budget::kDefault) {
+            ASSERT_TRUE(complete);
+          }
+          if (!complete) continue;
+          for (std::size_t k = 0; k < kept.size(); ++k) {
+            std::vector<int> less = kept;
+            less.erase(less.begin() + static_cast<long>(k));
+            ASSERT_FALSE(derivesY(less))
+                << "attribute " << kept[k] << " can go";
+          }
         }
       }
     }
-  }
 }
 
 // One left side of many attributes that the right side needs all of: the
@@ -106,7 +123,7 @@ TEST(LeftReductionTest, ALongLeftSideThatIsAllNeeded) {
   }
   Schema s(left + "\n", {left + "->y", left + ",z->w"});
   DependencyIndex f(s.input);
-  LeftReduction reduction(f, s.input.names().size());
+  LeftReduction reduction(f, s.input.names().size(), HashKey{5, 6});
   std::vector<int> x;
   int y = -1;
   for (int a = 0; a < s.input.names().size(); ++a) {
@@ -126,7 +143,7 @@ TEST(LeftReductionTest, ALongLeftSideThatIsAllNeeded) {
 TEST(LeftReductionTest, WhatFollowsFromNothingNeedsNothing) {
   Schema s("A,B,C\n", {"->C", "C->D", "A->B"});
   DependencyIndex f(s.input);
-  LeftReduction reduction(f, s.input.names().size());
+  LeftReduction reduction(f, s.input.names().size(), HashKey{5, 6});
   auto id = [&](const std::string& name) {
     for (int a = 0; a < s.input.names().size(); ++a) {
       if (s.input.names().name(a) == name) return a;
@@ -143,6 +160,39 @@ TEST(LeftReductionTest, WhatFollowsFromNothingNeedsNothing) {
   const std::vector<int> b{id("B")};
   Budget some(10);
   EXPECT_EQ(reduction.reduce(x, b, some, complete), std::vector<int>{id("A")});
+  EXPECT_TRUE(complete);
+}
+
+// An attribute of y with more dependencies deriving it than the quick
+// question looks through, all but the last needing t, which nothing
+// derives: the question must leave it open, and the closure finds that x0
+// alone derives b through x0 -> x1 and the last one.
+TEST(LeftReductionTest,
+     ManyDerivationsNeedingWhatNothingDerivesLeaveTheClosure) {
+  std::vector<std::string> fds;
+  for (int k = 0; k < 300; ++k) {
+    std::string line = "u";
+    line += std::to_string(k);
+    line += ",t->b";
+    fds.push_back(line);
+  }
+  fds.push_back("x0->x1");
+  fds.push_back("x1,x0->b");
+  Schema s("x0,x1,b\n", fds);
+  DependencyIndex f(s.input);
+  LeftReduction reduction(f, s.input.names().size(), HashKey{7, 7});
+  auto id = [&](const std::string& name) {
+    for (int a = 0; a < s.input.names().size(); ++a) {
+      if (s.input.names().name(a) == name) return a;
+    }
+    return -1;
+  };
+  const std::vector<int> x{id("x1"), id("x0")};
+  const std::vector<int> y{id("b")};
+  Budget budget;
+  bool complete = true;
+  EXPECT_EQ(reduction.reduce(x, y, budget, complete),
+            std::vector<int>{id("x0")});
   EXPECT_TRUE(complete);
 }
 

@@ -40,7 +40,7 @@ class Planner {
         n(test.attributeCount()),
         original(test.componentCount()),
         engine(f, n),
-        reduction(f, n),
+        reduction(f, n, test.hashKey()),
         budget(budgetUnits),
         mark(n),
         target(n),
@@ -461,9 +461,13 @@ Repair Planner::plan() {
 }  // namespace
 
 std::vector<int> lostDependencies(ProjectedClosure& test) {
+  // The test that may stop at once once lost: a dependency whose right side
+  // cannot be gained in any component does not follow the closure of its
+  // left side through every component.
   std::vector<int> lost;
+  ClosureTrace trace;
   for (int i = 0; i < test.dependencies().size(); ++i) {
-    if (!test.holds(i)) lost.push_back(i);
+    if (!test.holdsQuicklyOrStops(i, trace)) lost.push_back(i);
   }
   return lost;
 }
