@@ -86,26 +86,30 @@ TEST(ExplanationTest, PrunesGainsAndFromToWhatTheDerivationUses) {
   // D follows from A only through C, outside R2: no one dependency gives it
   // from R2's from, the closure of A or a closure from A and B does, with
   // the closures of single attributes kept or not.
-  Schema far("A,B,C\nA,B,D\n",
-             {"A->B", "A->C", "A->E", "E,B->D", "C->D", "A,C->D"});
-  for (std::size_t singles : {std::size_t{4} << 20, std::size_t{0}}) {
-    PreservationOptions options;
-    options.mostSingleBytes = singles;
-    Explanation f(far.input, options);
-    const DependencyExplanation& through = f.explain(5, false);
-    ASSERT_TRUE(through.holds);
-    EXPECT_EQ(steps(f, through), (Names{"R2: A -> D"})) << singles;
-  }
-  // The same for two gains at once, D and E, through C.
-  Schema two("P,A,B\nA,B,D,E\n",
-             {"P->A", "P->B", "A->C", "C->D", "C->E", "P->D,E"});
-  for (std::size_t singles : {std::size_t{4} << 20, std::size_t{0}}) {
-    PreservationOptions options;
-    options.mostSingleBytes = singles;
-    Explanation f(two.input, options);
-    const DependencyExplanation& both = f.explain(5, false);
-    ASSERT_TRUE(both.holds);
-    EXPECT_EQ(steps(f, both), (Names{"R1: P -> A", "R2: A -> D E"})) << singles;
+  // And the same for two gains at once, D and E, through C.
+  struct Case {
+    const char* components;
+    std::vector<std::string> dependencies;
+    Names expected;
+  };
+  const Case cases[] = {
+      {"A,B,C\nA,B,D\n",
+       {"A->B", "A->C", "A->E", "E,B->D", "C->D", "A,C->D"},
+       Names{"R2: A -> D"}},
+      {"P,A,B\nA,B,D,E\n",
+       {"P->A", "P->B", "A->C", "C->D", "C->E", "P->D,E"},
+       Names{"R1: P -> A", "R2: A -> D E"}},
+  };
+  for (const Case& c : cases) {
+    Schema schema(c.components, c.dependencies);
+    for (std::size_t singles : {std::size_t{4} << 20, std::size_t{0}}) {
+      PreservationOptions options;
+      options.mostSingleBytes = singles;
+      Explanation f(schema.input, options);
+      const DependencyExplanation& d = f.explain(5, false);
+      ASSERT_TRUE(d.holds);
+      EXPECT_EQ(steps(f, d), c.expected) << c.components << singles;
+    }
   }
 }
 

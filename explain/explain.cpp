@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,19 +81,24 @@ int explain(std::istream& source, std::ostream& out,
     writeSqlScript(read, options, preservation, out);
     return out ? 0 : 2;
   }
-  const Design design = analyseDesign(read, options.budget);
+  // The JSON's components carry their design, so it is worked out first
+  // there; the text tells it last, so only once a reader is still there.
+  std::optional<Design> designed;
+  if (options.json) designed = analyseDesign(read, options.budget);
   // Every dependency is explained as it is written; the join and the
   // repair go on from the explanation's test once all are, and know from it
   // which are lost.
   Explanation explanation(read, preservation);
   if (options.json) {
-    writeJson(explanation, options.all, options.rows, out, &design);
+    writeJson(explanation, options.all, options.rows, out, &*designed);
   } else {
     writeText(explanation, options.all, out);
   }
   // A reader that has gone is given nothing more, and nothing more is
   // worked out for it.
   if (!out) return 2;
+  if (!designed) designed = analyseDesign(read, options.budget);
+  const Design& design = *designed;
   JoinAndRepair repair(read, explanation.release(), explanation.lost(),
                        options.budget);
   std::vector<std::vector<int>> added;
