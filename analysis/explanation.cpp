@@ -18,12 +18,14 @@ constexpr std::size_t kMostUsedEntries = 4096;
 
 }  // namespace
 
-Explanation::Explanation(const Input& input, const PreservationOptions& options)
+Explanation::Explanation(const Input& input, const PreservationOptions& options,
+                         std::uint64_t mostClosed)
     : input(input),
       owned(input, options),
       test(owned.closure.get()),
       count(input.dependencyCount()),
       components(input.componentCount()),
+      mostClosed(mostClosed),
       foundLost(count, 0),
       engine(test->dependencies(), test->attributeCount()),
       usedMemo(kMostUsedEntries) {
@@ -43,6 +45,7 @@ Explanation::Explanation(const Input& input, const PreservationOptions& options)
     for (int a : right(i)) place(a);
   }
   inZ = Marks(n);
+  inMissing = Marks(n);
   inX = Marks(n);
   needed = Marks(n);
   componentSeen = Marks(test->componentCount());
@@ -87,6 +90,28 @@ void Explanation::decide() {
   }
 }
 
+// Finds the attributes of y outside x that no component can ever gain; when
+// there are some, the dependency is lost, and result tells it with Z every
+// attribute but those, without a closure, which on a long chain of
+// components would cost a step a component for every such dependency.
+bool Explanation::neverGained(std::span<const int> x, std::span<const int> y) {
+  inX.clear();
+  for (int a : x) inX.set(a);
+  for (int b : y) {
+    if (inX.has(b)) continue;
+    const int root = test->neverGainedFor(b);
+    if (root == -1) continue;
+    result.missing.push_back(b);
+    result.needs.push_back(root);
+  }
+  if (result.missing.empty()) return false;
+  result.holds = false;
+  result.allButMissing = true;
+  inMissing.clear();
+  for (int b : result.missing) inMissing.set(b);
+  return true;
+}
+
 int Explanation::firstLost() const {
   const auto at = std::find(foundLost.begin(), foundLost.end(), kLost);
   return at == foundLost.end() ? -1 : static_cast<int>(at - foundLost.begin());
@@ -113,10 +138,20 @@ const DependencyExplanation& Explanation::explain(int i, bool allSteps) {
   result.missing.clear();
   result.inside = -1;
   result.neededComponents = 0;
+  result.allButMissing = false;
+  result.needs.clear();
   std::span<const int> x = left(i);
   std::span<const int> y = right(i);
-  result.holds = test->holds(i, trace);
   char& found = foundLost[i];
+  if (closedSpent >= mostClosed && neverGained(x, y)) {
+    if (found == kUnexplained) {
+      ++explained;
+      ++lostFound;
+    }
+    found = kLost;
+    return result;
+  }
+  result.holds = test->holds(i, trace);
   if (found == kUnexplained) {
     ++explained;
     lostFound += !result.holds;
@@ -148,6 +183,7 @@ const DependencyExplanation& Explanation::explain(int i, bool allSteps) {
   }
   if (!result.holds) {
     std::span<const int> z = trace.reached();
+    closedSpent += z.size();
     result.reached.assign(z.begin(), z.end());
     sortByPosition(result.reached);
     for (int b : y) {

@@ -46,6 +46,14 @@ struct DependencyExplanation {
   // that agree exactly on Z; see Explanation::agrees.
   std::vector<int> reached;
   std::vector<int> missing;
+
+  // When it is lost because no component can ever gain some attributes of
+  // Y: Z is every attribute but those, which are then missing, and reached
+  // stays empty. needs[k] is the attribute that nothing derives and that
+  // every derivation of missing[k] needs, which no component holding
+  // missing[k] holds. Z is closed since no cut closure can derive needs[k].
+  bool allButMissing = false;
+  std::vector<int> needs;
 };
 
 // Explains, dependency by dependency, what the preservation test decides:
@@ -54,8 +62,16 @@ struct DependencyExplanation {
 // is lost. Keeps references into the input, which must outlive it.
 class Explanation {
  public:
+  // A lost dependency's Z is the closure of X under the projections while
+  // those of the lost ones explained so far hold fewer than mostClosed
+  // attributes in all; after that, one that the components lose because no
+  // component can gain an attribute of Y is told with Z every attribute but
+  // those, which costs no closure: on a long chain of components, each such
+  // closure would cost a step a component.
+  static constexpr std::uint64_t kMostClosed = std::uint64_t{1} << 22;
   explicit Explanation(const Input& input,
-                       const PreservationOptions& options = {});
+                       const PreservationOptions& options = {},
+                       std::uint64_t mostClosed = kMostClosed);
 
   // The explanation holds the test, which may not be copied.
   Explanation(const Explanation&) = delete;
@@ -144,7 +160,15 @@ class Explanation {
   // rows agree on attribute a, which is when a lies in Z.
   bool agrees(int a) const {
     assert(!result.holds);
-    return inZ.has(a);
+    return result.allButMissing ? !inMissing.has(a) : inZ.has(a);
+  }
+
+  // After explaining a lost dependency: how many attributes Z holds.
+  int reachedCount() const {
+    assert(!result.holds);
+    return result.allButMissing
+               ? static_cast<int>(order.size() - result.missing.size())
+               : static_cast<int>(result.reached.size());
   }
 
  private:
@@ -158,6 +182,7 @@ class Explanation {
   bool direct(int b, std::vector<int>& used);
   bool fromOne(int b, std::span<const int> from, std::vector<int>& used);
   bool traceClosure(std::span<const int> from, std::span<const int> targets);
+  bool neverGained(std::span<const int> x, std::span<const int> y);
   void walkBack(std::span<const int> targets, std::vector<int>& used);
 
   const Input& input;
@@ -167,6 +192,8 @@ class Explanation {
   int explained = 0;  // dependencies explained, each counted once
   int lostFound = 0;
   int components;  // as read
+  std::uint64_t mostClosed;
+  std::uint64_t closedSpent = 0;  // attributes of the closed Zs given so far
   // By dependency: whether it is explained yet, and what was found.
   static constexpr char kUnexplained = 0, kHolds = 1, kLost = 2;
   std::vector<char> foundLost;
@@ -176,6 +203,7 @@ class Explanation {
   ClosureTrace trace;
   DependencyExplanation result;
   Marks inZ;
+  Marks inMissing;  // when Z is every attribute but the missing ones
   Marks inX;
   Marks needed;
   Marks componentSeen;

@@ -107,7 +107,9 @@ void ProjectedClosure::sync() {
 // its start. For every attribute b, rootNeeded[b] is such an attribute on
 // the left side of every dependency that derives b, when there is one (the
 // first of the first such dependency, if all the others hold it too), or
-// -1: a cut closure whose start lacks it cannot gain b.
+// -1: a cut closure whose start lacks it cannot gain b. Of the first such
+// dependency's, one that no component read holds is preferred, since no
+// cut closure of a component read can use it.
 void ProjectedClosure::findRootsNeeded() {
   constexpr int kUnseen = -2;
   rootNeeded.assign(derivable.size(), kUnseen);
@@ -118,7 +120,11 @@ void ProjectedClosure::findRootsNeeded() {
     int first = -1;
     for (int a : index.left(i)) {
       inLeft.set(a);
-      if (first == -1 && !derivable[a]) first = a;
+      if (derivable[a]) continue;
+      if (first == -1 ||
+          (!set->readHolding(first).empty() && set->readHolding(a).empty())) {
+        first = a;
+      }
     }
     for (int b : index.right(i)) {
       int& root = rootNeeded[b];
@@ -130,6 +136,26 @@ void ProjectedClosure::findRootsNeeded() {
     }
   }
   for (int& root : rootNeeded) root = root == kUnseen ? -1 : root;
+}
+
+int ProjectedClosure::neverGainedFor(int b) {
+  assert(b >= 0 && b < nameCount);
+  if (neverGained.empty() || neverGainedVersion != set->version()) {
+    neverGained.assign(nameCount, kUnknownRoot);
+    neverGainedVersion = set->version();
+  }
+  int& answer = neverGained[b];
+  if (answer != kUnknownRoot) return answer;
+  const int root = rootNeeded[b];
+  answer = root;
+  if (root == -1) return answer;
+  for (int j : set->readHolding(b)) {
+    if (set->holds(j, root)) return answer = -1;
+  }
+  for (int j : set->addedHolding(b)) {
+    if (set->holds(j, b) && set->holds(j, root)) return answer = -1;
+  }
+  return answer;
 }
 
 void ProjectedClosure::findAlwaysDerived() {
@@ -639,7 +665,9 @@ bool ProjectedClosure::test(std::span<const int> x, std::span<const int> y,
   if (!shortcutsOff()) {
     if constexpr (!kTraced) {
       for (int b : y) {
-        if (!inZ.has(b) && !heldBySome(b)) return false;
+        if (!inZ.has(b) && (!heldBySome(b) || neverGainedFor(b) != -1)) {
+          return false;
+        }
       }
     }
     if (int j = insideOneComponent(x, y); j != -1) {

@@ -73,6 +73,12 @@ class ProjectedClosure {
   // nothing derives and that Z or every component holding it lacks.
   bool holdsQuicklyOrStops(int i, ClosureTrace& trace);
 
+  // The attribute that nothing derives and that every derivation of b
+  // needs, when no included component holding b holds it, so that no cut
+  // closure gains b whatever Z is; otherwise -1. Costs a look at every
+  // component holding b the first time, until the components change.
+  int neverGainedFor(int b);
+
   // The same quick test for any X -> Y in attribute ids of the test, as
   // derives.
   bool derivesQuickly(std::span<const int> x, std::span<const int> y,
@@ -189,6 +195,11 @@ class ProjectedClosure {
   // the one it needs lies in Z and in the component.
   std::vector<int> rootNeeded;
   void findRootsNeeded();
+  // By attribute: neverGainedFor's answer, or kUnknownRoot, for the
+  // components of version neverGainedVersion.
+  static constexpr int kUnknownRoot = -2;
+  std::vector<int> neverGained;
+  std::uint64_t neverGainedVersion = 0;
   bool mayGain(int a, int j) const {
     const int root = rootNeeded[a];
     return root == -1 || (inZ.has(root) && set->holds(j, root));

@@ -33,9 +33,7 @@ void writeSqlScript(const Input& read, const ExplainOptions& options,
                     const PreservationOptions& preservation,
                     std::ostream& out) {
   Explanation explanation(read, preservation);
-  for (int i = 0; i < explanation.dependencyCount(); ++i) {
-    explanation.explain(i, false);
-  }
+  explanation.decide();
   const std::vector<int> lost = explanation.lost();
   OwnedClosure closure = explanation.release();
   const bool lossless = Chase(*closure.closure).lossless();
@@ -88,7 +86,7 @@ int explain(std::istream& source, std::ostream& out,
   // Every dependency is explained as it is written; the join and the
   // repair go on from the explanation's test once all are, and know from it
   // which are lost.
-  Explanation explanation(read, preservation);
+  Explanation explanation(read, preservation, options.mostClosed);
   if (options.json) {
     writeJson(explanation, options.all, options.rows, out, &*designed);
   } else {

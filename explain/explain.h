@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/budget.h"
+#include "analysis/explanation.h"
 #include "analysis/preservation_options.h"
 
 struct ExplainOptions {
@@ -20,6 +21,10 @@ struct ExplainOptions {
   std::string source = "-";
   // --budget: the units each inherently large question may spend.
   std::uint64_t budget = Budget::kDefault;
+  // How many attributes the closed Zs of the lost dependencies may hold in
+  // all before the explanation tells those lost for an attribute that no
+  // component can gain without a closure (see Explanation).
+  std::uint64_t mostClosed = Explanation::kMostClosed;
   // Where the warnings on the input go, one a line, each line beginning
   // with warningPrefix; none are written when null.
   std::ostream* warnings = nullptr;

@@ -80,6 +80,40 @@ TEST(ExplainTest, TellsMissingAttributesThatNoComponentHolds) {
             std::string::npos);
 }
 
+// Past the allowance for closed Zs, a dependency lost because no component
+// can gain an attribute is told by what that attribute needs, and its rows
+// differ only there; the components holding it are the only tables. The
+// same input within the allowance gets the closure.
+TEST(ExplainTest, TellsWhatNoComponentCanGain) {
+  const std::string input =
+      "A0,A1,P0\nA1,A2,P1\nA2,A3,P2\n\nA0->A1\nA1->A2\nA2->A3\n"
+      "A1,S->P1\n";
+  ExplainOptions none;
+  none.mostClosed = 0;
+  const std::string text = explained(input, none, 1);
+  EXPECT_NE(text.find("      no component can derive P1: every derivation of "
+                      "it needs S, which nothing\n        derives and no "
+                      "component holding P1 holds; so Z = every attribute "
+                      "but\n        {P1} holds the left side, and no "
+                      "component can add to it\n      missing from Z: "
+                      "{P1}\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("        R2  A1  A2  P1\n            0   0   0\n"
+                      "            0   0   1\n        (not shown: 2 "
+                      "components on which the rows agree)\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("            0   0   0   0   1   0   0   0\n"),
+            std::string::npos)
+      << text;
+  const std::string closed = explained(input, {}, 1);
+  EXPECT_NE(closed.find("the components derive Z = {A1, S, A2, A3} from the "
+                        "left side\n"),
+            std::string::npos)
+      << closed;
+}
+
 // A large explanation puts its summary first, lists every lost dependency
 // but tells only the first few of each kind whole, counts the dependencies
 // that hold beyond those, and shortens long sets; --all shows everything.
@@ -149,7 +183,7 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
   options.json = true;
   const std::string json = explained("A,B\nA,C\n\nA->B\nB->C\n", options, 1);
   EXPECT_EQ(json,
-            "{\n\"format\": 2,\n\"attributes\": [\"A\", \"B\", "
+            "{\n\"format\": 3,\n\"attributes\": [\"A\", \"B\", "
             "\"C\"],\n\"components\": [\n"
             "{\"line\": 1, \"attributes\": [\"A\", \"B\"], \"keys\": "
             "[[\"A\"]], \"keys_complete\": true, \"projected\": "

@@ -40,7 +40,7 @@ void writeJson(Explanation& e, bool all, bool rows, std::ostream& stream,
                const Design* design) {
   ChunkedWriter out(stream);
   NameLists json(e, out);
-  out << "{\n\"format\": 2,\n\"attributes\": ";
+  out << "{\n\"format\": 3,\n\"attributes\": ";
   json.write(e.universe());
   out << ",\n\"components\": [";
   for (int j = 0; j < e.componentCount(); ++j) {
@@ -79,10 +79,18 @@ void writeJson(Explanation& e, bool all, bool rows, std::ostream& stream,
       out << ']';
     } else {
       if (firstLost == 0) firstLost = e.line(i);
-      out << ", \"reached\": ";
-      json.write(d.reached);
+      if (d.allButMissing) {
+        out << ", \"reached_all_but_missing\": true";
+      } else {
+        out << ", \"reached\": ";
+        json.write(d.reached);
+      }
       out << ", \"missing\": ";
       json.write(d.missing);
+      if (d.allButMissing) {
+        out << ", \"needs\": ";
+        json.write(d.needs);
+      }
       if (!rows) {
         out << '}';
         continue;

@@ -94,10 +94,15 @@ class TextWriter {
         lost(i, d);
       } else {
         Paragraph p(out, "    ", "      ");
-        p << "LOST: the components derive Z = ";
-        set(p, d.reached);
-        p << "; missing from Z: ";
-        set(p, d.missing);
+        if (d.allButMissing) {
+          p << "LOST: ";
+          neverDerived(p, d);
+        } else {
+          p << "LOST: the components derive Z = ";
+          set(p, d.reached);
+          p << "; missing from Z: ";
+          set(p, d.missing);
+        }
       }
       return;
     }
@@ -310,7 +315,13 @@ class TextWriter {
 
   void lost(int i, const DependencyExplanation& d) {
     out << "    LOST\n";
-    {
+    if (d.allButMissing) {
+      Paragraph p(out, "      ", "        ");
+      neverDerived(p, d);
+      p << "; so Z = every attribute but ";
+      set(p, d.missing);
+      p << " holds the left side, and no component can add to it";
+    } else {
       Paragraph p(out, "      ", "        ");
       p << "the components derive Z = ";
       set(p, d.reached);
@@ -345,8 +356,24 @@ class TextWriter {
     for (int a : d.missing) marks[a] = 2;
     int counted[4] = {0, 0, 0, 0};
     for (std::vector<int>& list : byKind) list.clear();
-    for (int j = 0; j < e.componentCount(); ++j)
-      byKind[tableKindOf(j)].push_back(j);
+    int agreeingTables = 0;
+    if (d.allButMissing) {
+      // The rows differ only on the missing attributes, so that only the
+      // components holding one have rows that differ; the others are not
+      // looked at, which would cost every component for every such loss.
+      std::vector<int>& holding = byKind[kMissing];
+      for (int a : d.missing) {
+        std::span<const int> js = e.componentsHolding(a);
+        holding.insert(holding.end(), js.begin(), js.end());
+      }
+      std::sort(holding.begin(), holding.end());
+      holding.erase(std::unique(holding.begin(), holding.end()), holding.end());
+      agreeingTables = e.componentCount() - static_cast<int>(holding.size());
+    } else {
+      for (int j = 0; j < e.componentCount(); ++j)
+        byKind[tableKindOf(j)].push_back(j);
+      agreeingTables = static_cast<int>(byKind[kAgreeing].size());
+    }
     const int missing = static_cast<int>(byKind[kMissing].size());
     const int other = static_cast<int>(byKind[kOther].size());
     const int missingShown = missingTablesShown(missing, other);
@@ -358,7 +385,7 @@ class TextWriter {
     counted[kMissing] = missing - missingShown;
     counted[kOther] = other - otherShown;
     counted[kApart] = static_cast<int>(byKind[kApart].size());
-    counted[kAgreeing] = static_cast<int>(byKind[kAgreeing].size());
+    counted[kAgreeing] = agreeingTables;
     std::sort(chosen.begin(), chosen.end());
     for (int j : chosen) {
       std::string label = "R";
@@ -371,7 +398,7 @@ class TextWriter {
              counted[kAgreeing]);
 
     const int width = static_cast<int>(e.universe().size());
-    const int agreeing = static_cast<int>(d.reached.size());
+    const int agreeing = e.reachedCount();
     if (width <= kMostColumns &&
         tableWidth("  ", e.universe()) <= kTextColumns) {
       out << "      the full rows, which the join of these tables contains:\n";
@@ -392,6 +419,29 @@ class TextWriter {
     p << ", so the join breaks ";
     sides(p, i);
     p.name(".");
+  }
+
+  // Why the components cannot gain the missing attributes of a dependency
+  // lost with Z every attribute but those.
+  void neverDerived(Paragraph& p, const DependencyExplanation& d) {
+    p << "no component can derive ";
+    if (d.missing.size() == 1) {
+      p.name(names[d.missing[0]]);
+      p << ": every derivation of it needs ";
+      p.name(names[d.needs[0]]);
+      p << ", which nothing derives and no component holding ";
+      p.name(names[d.missing[0]]);
+      p << " holds";
+      return;
+    }
+    needs.assign(d.needs.begin(), d.needs.end());
+    std::sort(needs.begin(), needs.end(),
+              [&](int a, int b) { return e.position(a) < e.position(b); });
+    needs.erase(std::unique(needs.begin(), needs.end()), needs.end());
+    set(p, d.missing);
+    p << ": every derivation of each needs an attribute of ";
+    set(p, needs);
+    p << " that nothing derives and that no component holding it holds";
   }
 
   // The count of the tables left out, by why.
@@ -440,6 +490,7 @@ class TextWriter {
   std::vector<int> columns;        // the columns of a table shown
   std::vector<char> taken;         // by attribute id: one of the columns
   std::vector<int> outside;        // missing attributes of no component
+  std::vector<int> needs;          // what missing attributes need, once each
 };
 
 }  // namespace

@@ -279,12 +279,51 @@ Names derived(const Input& input, const Dependency& d, const json& steps,
   return z;
 }
 
-// Z holds X and not Y, no component adds to it, and the two rows agree on
-// exactly Z.
-void checkLoss(const Input& input, const Dependency& d, const json& entry,
-               const std::vector<std::string>& attributes,
-               const std::string& where) {
-  Names z = namesAt(entry.at("reached"), where + ": reached");
+// Z, given as reached or as every attribute but the missing ones, holds X
+// and not Y, no component adds to it, and the two rows agree on exactly Z.
+// Where Z is every attribute but the missing ones, each comes with what it
+// needs: an attribute of the left side that no dependency derives and no
+// component holding the missing one holds. Returns Z.
+Names checkLoss(const Input& input, const Dependency& d, const json& entry,
+                const std::vector<std::string>& attributes,
+                const std::string& where) {
+  Names z;
+  if (entry.contains("reached_all_but_missing")) {
+    if (entry.at("reached_all_but_missing") != true ||
+        entry.contains("reached")) {
+      fail(where + ": reached_all_but_missing is not true alone");
+    }
+    const json& missing = entry.at("missing");
+    const json& needs = entry.at("needs");
+    if (!(needs.is_array() && missing.is_array() &&
+          needs.size() == missing.size())) {
+      fail(where + ": needs does not pair with missing");
+    }
+    z = minus(input.universe, namesAt(missing, where + ": missing"));
+    Names derivedSomewhere;
+    for (const Dependency& f : input.dependencies) {
+      for (const std::string& b : minus(f.right, f.left)) {
+        derivedSomewhere.insert(b);
+      }
+    }
+    for (std::size_t k = 0; k < needs.size(); ++k) {
+      const std::string b = missing[k].get<std::string>();
+      const std::string r =
+          needs[k].is_string() ? needs[k].get<std::string>() : std::string();
+      if (!d.left.count(r) || derivedSomewhere.count(r)) {
+        fail(where + ": " + quoted(b) + " needs " + quoted(r) +
+             ", which is not on the left side or is derived");
+      }
+      for (const auto& c : input.components) {
+        if (c.attributes.count(b) && c.attributes.count(r)) {
+          fail(where + ": a component holds both " + quoted(b) + " and " +
+               quoted(r));
+        }
+      }
+    }
+  } else {
+    z = namesAt(entry.at("reached"), where + ": reached");
+  }
   if (!subset(z, input.universe)) {
     fail(where + ": reached names " + listed(minus(z, input.universe)) +
          ", which the input does not");
@@ -307,7 +346,7 @@ void checkLoss(const Input& input, const Dependency& d, const json& entry,
     }
   }
   // The rows, which follow from Z, are there only when asked for.
-  if (!entry.contains("counterexample")) return;
+  if (!entry.contains("counterexample")) return z;
   const json& rows = entry.at("counterexample").at("rows");
   if (!(rows.is_array() && rows.size() == 2 && rows[0].is_string() &&
         rows[1].is_string())) {
@@ -327,6 +366,7 @@ void checkLoss(const Input& input, const Dependency& d, const json& entry,
            (agree ? "lacks" : "holds"));
     }
   }
+  return z;
 }
 
 // ---- The design part: what needs no search.
@@ -533,7 +573,7 @@ void checkDesign(const Input& input, const json& e) {
 
 void checkAll(const Input& input, const json& e) {
   if (!e.is_object()) fail("the explanation is not an object");
-  if (e.at("format") != 2) fail("the format is not 2");
+  if (e.at("format") != 3) fail("the format is not 3");
 
   const json& attributeList = e.at("attributes");
   Names universe = namesAt(attributeList, "attributes");
@@ -607,8 +647,7 @@ void checkAll(const Input& input, const json& e) {
       }
     } else {
       if (firstLost.is_null()) firstLost = d.line;
-      checkLoss(input, d, entry, attributes, where);
-      claimed = namesAt(entry.at("reached"), where + ": reached");
+      claimed = checkLoss(input, d, entry, attributes, where);
     }
     if (entry.contains("steps")) {
       Names z = derived(input, d, entry.at("steps"), where);

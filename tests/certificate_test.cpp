@@ -168,7 +168,7 @@ const std::vector<Corruption>& corruptions() {
        [](json& e) { e["verdict"] = "not preserving"; },
        "the verdict does not follow"},
       {"another format", kTimetable, [](json& e) { e["format"] = 1; },
-       "the format is not 2"},
+       "the format is not 3"},
       {"a field missing", kLostFar,
        [](json& e) { dependency(e, 6).erase("reached"); },
        "the explanation is malformed"},
@@ -192,7 +192,7 @@ TEST(CertificateTest, RejectsFalseClaims) {
 TEST(CertificateTest, ChecksTheDesignPart) {
   const std::string input = "Street,City,Zip\n\nStreet,City->Zip\nZip->City\n";
   const json truth = json::parse(R"({
-    "format": 2, "verdict": "preserving",
+    "format": 3, "verdict": "preserving",
     "attributes": ["Street", "City", "Zip"],
     "components": [{"line": 1, "attributes": ["Street", "City", "Zip"],
       "keys": [["Street", "City"], ["Street", "Zip"]], "keys_complete": true,
@@ -280,7 +280,7 @@ TEST(CertificateTest, ShowsNamesThatAreNotUtf8AsIso88592) {
   // 0xF5 is o with double acute in ISO-8859-2; alone it is not UTF-8.
   const std::string input = "\xF5,B\n\n\xF5->B\n";
   const json e = {
-      {"format", 2},
+      {"format", 3},
       {"verdict", "preserving"},
       {"attributes", {"\xC5\x91", "B"}},
       {"components", {{{"line", 1}, {"attributes", {"\xC5\x91", "B"}}}}},

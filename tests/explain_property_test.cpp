@@ -123,7 +123,7 @@ bool shrinkZ(json& e, std::mt19937& rng) {
   json& dependencies = e["dependencies"];
   for (std::size_t i = 0; i < dependencies.size(); ++i) {
     const json& d = dependencies[i];
-    if (d["holds"].get<bool>()) continue;
+    if (d["holds"].get<bool>() || !d.contains("reached")) continue;
     const Names left = namesOf(d["left"]);
     for (const std::string& a : namesOf(d["reached"])) {
       if (left.count(a) == 0) spots.push_back({i, a});
@@ -144,6 +144,23 @@ bool shrinkZ(json& e, std::mt19937& rng) {
     if (attributes[k] == a) second[k] = second[k] == '0' ? '1' : '0';
   }
   d["counterexample"]["rows"][1] = second;
+  return true;
+}
+
+// Gives a missing attribute of a dependency lost with Z every attribute
+// but the missing ones another need: one that a component holding it holds,
+// or that some dependency derives, or that is not on the left side.
+bool wrongNeed(json& e, std::mt19937& rng) {
+  std::vector<std::size_t> spots;
+  json& dependencies = e["dependencies"];
+  for (std::size_t i = 0; i < dependencies.size(); ++i) {
+    if (dependencies[i].contains("needs")) spots.push_back(i);
+  }
+  if (spots.empty()) return false;
+  json& d = dependencies[spots[pick(spots.size(), rng)]];
+  const std::size_t k = pick(d["needs"].size(), rng);
+  // The missing attribute itself is derived by the dependency.
+  d["needs"][k] = d["missing"][k];
   return true;
 }
 
@@ -278,6 +295,7 @@ const Kind kCorruptions[] = {{"a gain dropped", dropGain},
                              {"two steps swapped", swapSteps},
                              {"Z shrunk", shrinkZ},
                              {"a counterexample row altered", alterRow},
+                             {"a need that does not block", wrongNeed},
                              {"a key widened", widenKey},
                              {"a key narrowed", narrowKey},
                              {"a key on a violation's left", keyedViolation},
@@ -286,7 +304,7 @@ const Kind kCorruptions[] = {{"a gain dropped", dropGain},
 
 // Checks the explanation of one input; returns whether it passed. Counts
 // the corruptions applied by kind.
-bool checkOne(const std::string& input, bool all,
+bool checkOne(const std::string& input, bool all, bool closeEvery,
               const PreservationOptions& preservation, std::mt19937& rng,
               std::map<std::string, int>& applied) {
   std::istringstream in(input);
@@ -294,6 +312,9 @@ bool checkOne(const std::string& input, bool all,
   ExplainOptions options;
   options.json = true;
   options.all = all;
+  // Without the closed Zs' allowance, a dependency lost for an attribute
+  // that no component can gain is told with Z every attribute but those.
+  if (!closeEvery) options.mostClosed = 0;
   // With the rows, which a corruption may alter; the differential test
   // checks explanations without them.
   options.rows = true;
@@ -344,12 +365,13 @@ TEST(ExplainPropertyTest, CertificatesHoldAndCorruptedOnesDoNot) {
     int failures = 0;
     for (int n = 0; n < 20000 / mode.share && failures < 3; ++n) {
       const std::string input = inputText(randomCase(rng));
-      failures += !checkOne(input, n % 3 == 0, mode.options, rng, applied);
+      failures +=
+          !checkOne(input, n % 3 == 0, n % 2 == 0, mode.options, rng, applied);
     }
     Draw draw(17);
     for (int n = 0; n < 5000 / mode.share && failures < 3; ++n) {
-      failures +=
-          !checkOne(draw.input(), n % 3 == 0, mode.options, rng, applied);
+      failures += !checkOne(draw.input(), n % 3 == 0, n % 2 == 0, mode.options,
+                            rng, applied);
     }
     // Every kind of corruption must come up often, or it tests little.
     for (const Kind& kind : kCorruptions) {
