@@ -108,7 +108,7 @@ TEST(ExplainTest, TellsWhatNoComponentCanGain) {
             std::string::npos)
       << text;
   const std::string closed = explained(input, {}, 1);
-  EXPECT_NE(closed.find("the components derive Z = {A1, S, A2, A3} from the "
+  EXPECT_NE(closed.find("the components derive Z = {A1, A2, A3, S} from the "
                         "left side\n"),
             std::string::npos)
       << closed;
