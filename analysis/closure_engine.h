@@ -6,13 +6,19 @@
 #include <vector>
 
 #include "analysis/dependency_index.h"
-#include "analysis/lazy_counts.h"
 #include "analysis/marks.h"
 
-// Computes attribute closures under an indexed dependency set in time linear
-// in the part of the set that the closure reaches: every dependency counts
-// down the left-side attributes it still lacks and applies when none is
-// left. Nothing is reset between closures but two generation numbers.
+// Computes attribute closures under an indexed dependency set, taking up
+// the attributes of the closure one after another. Every dependency watches
+// one attribute of its left side; when that attribute is taken up, the
+// dependency looks, from there on around its left side, for one not taken
+// up yet and watches it instead, or applies when there is none, as it
+// would by counting down its left side. A closure thus costs, for each
+// dependency it visits, one visit per attribute of its left side that enters
+// and, in all, one pass over the left side: an attribute on the left of many
+// dependencies costs them once, after which they watch others, not in every
+// closure that holds it. The watches are kept from one closure to the next;
+// nothing else is reset between closures but a generation number.
 class ClosureEngine {
  public:
   // attributeCount bounds every attribute id that closures will meet; f
@@ -34,8 +40,8 @@ class ClosureEngine {
   template <typename OnDerived>
   bool close(std::span<const int> start, OnDerived&& onDerived);
 
-  // The same, but gives up, returning false, once it has counted down
-  // budget uses.
+  // The same, but gives up, returning false, rather than make more than
+  // budget visits of dependencies and looks at their left sides.
   template <typename OnDerived>
   bool close(std::span<const int> start, OnDerived&& onDerived, long budget);
 
@@ -55,9 +61,9 @@ class ClosureEngine {
   bool holds(int a) const { return closed.has(a); }
 
  private:
-  // Sets up the counts, the first time a closure runs.
-  void makeCounts();
-  bool countsMade = false;
+  // Sets up the watches, the first time a closure runs.
+  void makeWatches();
+  bool watchesMade = false;
 
   // Puts a into the closure and queues it; false if it was in already.
   bool take(int a) {
@@ -72,14 +78,27 @@ class ClosureEngine {
   // are counted down in turn; each is taken once, so pending has room for
   // every attribute.
   Marks closed;
+  Marks takenUp;  // the attributes of closed whose watchers were visited
   std::vector<int> pending;
   std::size_t pendingEnd = 0;
   std::size_t openNext = 0;  // the open closure's first attribute not yet
                              // counted down
 
-  // How many left-side attributes each dependency still lacks in this
-  // closure; set back by every closure in one step, made by the first one.
-  LazyCounts counts;
+  // The left sides, dependency i's at lefts[leftStart[i]] on, up to
+  // leftStart[i + 1]; the watches: by dependency, the position in lefts of
+  // the attribute it watches; by attribute, the dependencies that watch it, in
+  // watchers[watchStart[a]] on, watchCount[a] of them. Attribute a has room
+  // for every dependency with it on the left, so that moving a watch
+  // allocates nothing. A watch moves to the end of a list, so that the
+  // lists start in the order of the dependencies, as the closures of an
+  // explanation prefer.
+  std::vector<int> lefts;
+  std::vector<int> leftStart;
+  std::vector<int> watchAt;
+  std::vector<int> watchers;
+  std::vector<std::size_t> watchStart;
+  std::vector<int> watchCount;
+  long work = 0;  // visits and looks of the current closure
 
   // closeDerivedFirst: the attributes of start, each once, in its order.
   std::vector<int> startOnce;
@@ -101,8 +120,10 @@ class ClosureEngine {
       return onDerived(b);
     }
   }
-  // Counts down the uses of a, and takes and reports what the dependencies
-  // whose counts reach nought derive; false when onDerived says stop.
+  // Visits the dependencies that watch a, which has entered the closure:
+  // each watches another attribute of its left side that the closure
+  // lacks, or applies, and what it derives is taken and reported; false
+  // when onDerived says stop.
   template <typename OnDerived>
   bool countDown(int a, OnDerived& onDerived);
 };
@@ -121,8 +142,10 @@ bool ClosureEngine::close(std::span<const int> start, OnDerived&& onDerived,
   // Attributes taken later are processed later, so the order in which
   // attributes are derived follows the waves of the closure.
   for (std::size_t next = 0; next < pendingEnd; ++next) {
+    // An attribute is not taken up unless the budget covers a visit of
+    // each dependency it is on the left of, as many as may watch it.
     const int a = pending[next];
-    if (budget >= 0 && (budget -= static_cast<long>(f->uses(a).size())) < 0) {
+    if (budget >= 0 && work + static_cast<long>(f->uses(a).size()) > budget) {
       return false;
     }
     if (!countDown(a, onDerived)) return false;
@@ -142,12 +165,47 @@ bool ClosureEngine::takeUnconditional(OnDerived& onDerived) {
 
 template <typename OnDerived>
 bool ClosureEngine::countDown(int a, OnDerived& onDerived) {
-  for (int i : f->uses(a)) {
-    if (!counts.countDown(i)) continue;
+  takenUp.set(a);
+  int* list = watchers.data() + watchStart[a];
+  const int count = watchCount[a];
+  int kept = 0;  // the watchers that stay, moved to the front
+  long spent = 0;
+  for (int w = 0; w < count; ++w) {
+    const int i = list[w];
+    // The attributes from the watched one on around the left side: those
+    // passed are taken up, and stay so until the closure is reset.
+    const int begin = leftStart[i];
+    const int end = leftStart[i + 1];
+    int at = watchAt[i];
+    int lacking = -1;
+    int looks = 1;
+    for (; looks < end - begin; ++looks) {
+      if (++at == end) at = begin;
+      if (!takenUp.has(lefts[at])) {
+        lacking = at;
+        break;
+      }
+    }
+    spent += looks;
+    if (lacking != -1) {
+      watchAt[i] = lacking;
+      const int b = lefts[lacking];
+      watchers[watchStart[b] + watchCount[b]++] = i;
+      continue;
+    }
+    list[kept++] = i;
     for (int b : f->right(i)) {
-      if (take(b) && !report(onDerived, b, i)) return false;
+      if (take(b) && !report(onDerived, b, i)) {
+        // The watchers not visited stay too.
+        for (int v = w + 1; v < count; ++v) list[kept++] = list[v];
+        watchCount[a] = kept;
+        work += spent;
+        return false;
+      }
     }
   }
+  watchCount[a] = kept;
+  work += spent;
   return true;
 }
 

@@ -97,8 +97,8 @@ struct RandomEngine {
 
 // Both orders reach the closure of the definition, report each derived
 // attribute once, and closeDerivedFirst stops where it is told to. Many
-// closures run on one engine, so that counts left from one would show in
-// the next; starts repeat attributes.
+// closures run on one engine, so that watches left from one would show in
+// the next, some of them stopped part way; starts repeat attributes.
 TEST(ClosureEngineTest, BothOrdersReachThePlainClosure) {
   std::mt19937 random(7);
   for (int round = 0; round < 200; ++round) {
@@ -132,6 +132,14 @@ TEST(ClosureEngineTest, BothOrdersReachThePlainClosure) {
             start, [&](int) { return ++calls < 1; }));
         EXPECT_EQ(calls, 1);
       }
+      // A closure stopped part way, or given up for its budget, leaves the
+      // watches in the middle of moving; the next closures must not miss a
+      // dependency for it.
+      const int stopAfter = static_cast<int>(random() % 3);
+      int calls = 0;
+      e.engine.close(start, [&](int) { return ++calls <= stopAfter; });
+      e.engine.close(start, [](int) { return true; },
+                     static_cast<long>(random() % 8));
     }
   }
 }

@@ -531,7 +531,16 @@
     return el('article', { class: 'dep lost', 'aria-label': `Lost: ${dependencyTitle(d)}, line ${d.line}` },
       dependencyHeading(d, '✗ LOST', 'lost'),
       el('dl', {},
-        el('dt', {}, 'The components derive'), el('dd', {}, setNode(d.reached)),
+        d.reached_all_but_missing
+          // Z is every attribute but the missing ones, none of which a
+          // component can gain: the JSON names what each needs instead.
+          ? [el('dt', {}, 'No component can derive'),
+             el('dd', {}, setNode(d.missing, 'missing'), ': every derivation ',
+                'needs ', setNode([...new Set(d.needs)]), ', which nothing ',
+                'derives and no component holding it holds; so the ',
+                'components derive every attribute but these')]
+          : [el('dt', {}, 'The components derive'),
+             el('dd', {}, setNode(d.reached))],
         el('dt', {}, 'Missing'), el('dd', {}, setNode(d.missing, 'missing'))),
       el('p', {}, 'Counterexample: the tables below each satisfy every ' +
          'dependency that holds inside their component, yet their join ' +

@@ -78,11 +78,13 @@ function counterexampleTables(core, explanation) {
 
 // The two rows of a lost dependency's counterexample, as strings over the
 // attributes, which the JSON leaves out: the first 0 in every attribute, the
-// second 0 in those the components derive and 1 in the others.
+// second 0 in those the components derive and 1 in the others: in the
+// missing ones only, when Z is every attribute but those.
 function counterexampleRows(attributes, d) {
-  const reached = new Set(d.reached);
-  return ['0'.repeat(attributes.length),
-          attributes.map((a) => (reached.has(a) ? '0' : '1')).join('')];
+  const second = d.reached_all_but_missing
+    ? ((missing) => (a) => (missing.has(a) ? '1' : '0'))(new Set(d.missing))
+    : ((reached) => (a) => (reached.has(a) ? '0' : '1'))(new Set(d.reached));
+  return ['0'.repeat(attributes.length), attributes.map(second).join('')];
 }
 
 // The items of a page of a group, a lost dependency with its rows and
