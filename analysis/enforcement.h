@@ -48,8 +48,11 @@ struct DependencyCheck {
 
 // Every dependency of input, in input order, against the key dependencies
 // K = {key -> table} of keys (by table, the keys that its constraints
-// state). One closure under K per dependency: O(m * |K|) for m
-// dependencies, |K| the total size of the key dependencies.
+// state). One closure under K per dependency, which stops once it holds
+// Y, and for one that is not enforced a look at the tables that hold the
+// attribute of X and Y that the fewest hold: O(m * (|K| + |T|)) at worst for
+// m dependencies, |K| the total size of the key dependencies and |T| that
+// of the tables, O(m) where each closure soon reaches Y.
 std::vector<DependencyCheck> checksOf(const Input& input, const Tables& tables,
                                       std::span<const KeySet> keys);
 
