@@ -91,6 +91,19 @@ void ProjectedClosure::sync() {
       // determines it.
       rules.push(whole != kUnknownWhole ? static_cast<int>(determining.size())
                                         : -1);
+      partWatchAt.push_back(whole != kUnknownWhole ? 0 : -1);
+      if (whole != kUnknownWhole) {
+        if (partWatchers.empty()) {
+          partWatchers.resize(nameCount);
+          partsHolding.assign(nameCount, 0);
+        }
+        for (int a : determining) {
+          std::vector<int>& list = partWatchers[a];
+          const std::size_t room = ++partsHolding[a];
+          if (list.capacity() < room) list.reserve(2 * room);
+        }
+        partWatchers[determining[0]].push_back(j - set->readCount());
+      }
     }
     known = count;
     queued = Marks(count);
@@ -209,7 +222,6 @@ bool ProjectedClosure::derivesQuickly(std::span<const int> x,
                                       ClosureTrace& trace) {
   sync();
   quick = true;
-  rules.startRound();
   const bool held = derives(x, y, trace);
   quick = false;
   return held;
@@ -239,15 +251,38 @@ void ProjectedClosure::enterZ(int a, ClosureTrace* trace) {
   }
 }
 
-// Counts a down in the determining parts of the added components that hold
-// it, and queues those whose part Z now holds whole.
+// Visits the added components that watch a, which has entered Z: each
+// watches another attribute of its determining part that Z lacks, or,
+// when Z holds the part whole, is queued if it is included.
 void ProjectedClosure::queueDetermined(int a) {
-  for (int j : set->determinedBy(a)) {
-    if (rules.countDown(j - set->readCount()) && j != current &&
-        queued.add(j)) {
+  if (partWatchers.empty()) return;
+  std::vector<int>& list = partWatchers[a];
+  std::size_t kept = 0;
+  for (std::size_t w = 0; w < list.size(); ++w) {
+    const int k = list[w];
+    const int j = k + set->readCount();
+    std::span<const int> part = set->determiningPart(j);
+    const int size = static_cast<int>(part.size());
+    int at = partWatchAt[k];
+    int lacking = -1;
+    for (int looks = 1; looks < size; ++looks) {
+      if (++at == size) at = 0;
+      if (!inZ.has(part[at])) {
+        lacking = at;
+        break;
+      }
+    }
+    if (lacking != -1) {
+      partWatchAt[k] = lacking;
+      partWatchers[part[lacking]].push_back(k);  // within its reserve
+      continue;
+    }
+    list[kept++] = k;
+    if (set->isIncluded(j) && j != current && queued.add(j)) {
       (supplying.has(j) ? urgent : queue).push_back(j);
     }
   }
+  list.resize(kept);
 }
 
 // Queues the components that hold a but the one being taken up; a quick

@@ -279,9 +279,18 @@ class ProjectedClosure {
   bool quick = false;
   bool stopWhenLost = false;  // a quick test that may stop once it is lost
   bool noneCanBeGained(std::span<const int> y) const;
-  std::vector<std::vector<int>> determinersOf;
-  std::vector<std::vector<int>> determiningParts;
-  LazyCounts rules;
+  LazyCounts rules;  // by added component: its part's size, or -1
+  // Each added component with a part watches one attribute of it, at
+  // partWatchAt in the part (-1 without one); by attribute, the added
+  // components that watch it, with room reserved for every part that holds
+  // the attribute, so that a test moves watches without allocating. When
+  // the watched attribute enters Z, the component watches another of its
+  // part that Z lacks, or is queued when there is none: an attribute in
+  // the parts of many components costs each of them once, not in every
+  // test whose Z holds it.
+  std::vector<int> partWatchAt;
+  std::vector<std::vector<int>> partWatchers;
+  std::vector<std::size_t> partsHolding;  // by attribute
 
   // Cut closures of large components, by the component and the start: the
   // start, sorted, and what the closure added to it, sorted. A start is
