@@ -574,9 +574,16 @@ TEST_F(ExplainCliTest, SqlScript) {
   Outcome o = run("--sql " + quote(input));
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.err, "");
+  // The comment wraps at 80 columns, a long path of the checkout too.
+  std::string joined = o.out;
+  for (auto at = joined.find("\n-- "); at != std::string::npos;
+       at = joined.find("\n-- ", at)) {
+    joined.replace(at, 4, " ");
+  }
   EXPECT_NE(
-      o.out.find("-- The tables of the decomposition in " + input.string()),
-      std::string::npos);
+      joined.find("-- The tables of the decomposition in " + input.string()),
+      std::string::npos)
+      << o.out;
   EXPECT_NE(o.out.find("CREATE VIEW fd_violations_line_11 AS\n"),
             std::string::npos);
   Outcome piped = run("--sql --budget 1000 -", input);
