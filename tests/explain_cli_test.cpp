@@ -575,10 +575,14 @@ TEST_F(ExplainCliTest, SqlScript) {
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.err, "");
   // The comment wraps at 80 columns, a long path of the checkout too.
-  std::string joined = o.out;
-  for (auto at = joined.find("\n-- "); at != std::string::npos;
-       at = joined.find("\n-- ", at)) {
-    joined.replace(at, 4, " ");
+  std::string joined;
+  for (std::size_t at = 0; at < o.out.size(); ++at) {
+    if (o.out.compare(at, 4, "\n-- ") == 0) {
+      joined += ' ';
+      at += 3;
+    } else {
+      joined += o.out[at];
+    }
   }
   EXPECT_NE(
       joined.find("-- The tables of the decomposition in " + input.string()),
