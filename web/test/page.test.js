@@ -51,7 +51,7 @@ function cliExplanation(input) {
 // The native text explanation of input.
 function cliText(input) {
   try {
-    return execFileSync(explainCommand, ['-'], { input }).toString('utf8');
+    return execFileSync(explainCommand, ['-'], { input, maxBuffer: 1 << 28 }).toString('utf8');
   } catch (error) {
     if (error.status !== 1) throw error;  // 1: not preserving
     return error.stdout.toString('utf8');
@@ -441,6 +441,48 @@ test('a 1 MB input with 50,000 dependencies answers while the page stays respons
   // and the keyboard goes on from the first of them.
   assert.equal(await page.evaluate((n) =>
     document.activeElement === document.querySelectorAll('#inside li')[n], first), true);
+});
+
+// A chain of n components that every lost dependency's Z holds whole, and
+// k losses b0, t -> qj, where t lies in no component: past the allowance
+// for closed Zs, the last of them are told by what no component can gain.
+function cannotGainInput(n, k) {
+  const lines = [];
+  for (let i = 0; i < n; ++i) lines.push(`b${i},b${i + 1}`);
+  for (let j = 0; j < k; ++j) lines.push(`q${j},r${j}`);
+  lines.push('');
+  for (let i = 0; i < n; ++i) lines.push(`b${i}->b${i + 1}`);
+  for (let j = 0; j < k; ++j) lines.push(`b0,t->q${j}`);
+  return Buffer.from(lines.join('\n') + '\n');
+}
+
+test('a loss told by what no component can gain, with rows that differ only there', async () => {
+  const k = 120;
+  const input = cannotGainInput(40000, k);
+  await pickFile({ name: 'cannot-gain.txt', mimeType: 'text/plain',
+                                      buffer: input }, 'cannot-gain.txt');
+  await answered();
+  const lost = page.locator('#lost article');
+  while (await lost.count() < k) {
+    const before = await lost.count();
+    await page.click('#lost button.more');
+    await page.waitForFunction((n) =>
+      document.querySelectorAll('#lost article').length > n, before);
+  }
+  const first = await lost.first().textContent();
+  assert.match(first, /The components derive/);
+  const last = lost.last();
+  assert.match(await last.textContent(),
+               /No component can derive\{q119\}: every derivation needs \{t\}/);
+  // The two rows in the join lead with the missing attribute, the one
+  // column where they differ.
+  const rows = last.locator('table.rows').last();
+  assert.equal(await rows.locator('thead th').first().textContent(), 'q119');
+  const second = await rows.locator('tbody tr').nth(1).locator('td').allTextContents();
+  assert.equal(second[0], '1');
+  assert.ok(second.slice(1).every((v) => v === '0'), second.join(''));
+  // The command line tells the same dependency the same way.
+  assert.match(cliText(input), /no component can derive q119: every derivation of it needs t/);
 });
 
 // The components and dependencies of a text explanation, with their names
