@@ -138,8 +138,8 @@ TEST(ClosureEngineTest, BothOrdersReachThePlainClosure) {
       const int stopAfter = static_cast<int>(random() % 3);
       int calls = 0;
       e.engine.close(start, [&](int) { return ++calls <= stopAfter; });
-      e.engine.close(start, [](int) { return true; },
-                     static_cast<long>(random() % 8));
+      e.engine.close(
+          start, [](int) { return true; }, static_cast<long>(random() % 8));
     }
   }
 }

@@ -81,13 +81,13 @@ std::vector<int> Explanation::lost() const {
 
 void Explanation::decide() {
   assert(test);
-  for (int i = 0; i < count; ++i) {
-    if (foundLost[i] != kUnexplained) continue;
-    const bool holds = test->holds(i);
-    foundLost[i] = holds ? kHolds : kLost;
-    ++explained;
-    lostFound += !holds;
-  }
+  test->testEach([&](int i) { return foundLost[i] == kUnexplained; },
+                 [&](int i, bool holds) {
+                   foundLost[i] = holds ? kHolds : kLost;
+                   ++explained;
+                   lostFound += !holds;
+                   return true;
+                 });
 }
 
 // Finds the attributes of y outside x that no component can ever gain; when

@@ -38,6 +38,9 @@ struct PreservationOptions {
   // take at most, and the slots of the starts seen once.
   std::size_t mostRememberedIds = std::size_t{1} << 18;
   std::size_t seenSlots = std::size_t{1} << 12;
+  // Attribute ids that the Zs of the tests from one attribute that held,
+  // remembered for later tests whose Z meets that attribute, take at most.
+  std::size_t mostHeldIds = std::size_t{1} << 20;
   // Bytes that the closures of single attributes may take.
   std::size_t mostSingleBytes = std::size_t{4} << 20;
   // The closure under the dependencies inside components counts down at

@@ -6,10 +6,10 @@ bool preserves(const Input& input, const PreservationOptions& options) {
   // Without dependencies there is nothing to lose, and no test to set up.
   if (input.dependencyCount() == 0) return true;
   ProjectedClosure test(input, options);
-  for (int i = 0; i < input.dependencyCount(); ++i) {
-    if (!test.holds(i)) return false;
-  }
-  return true;
+  bool verdict = true;
+  test.testEach([](int) { return true; },
+                [&](int, bool holds) { return verdict = holds; });
+  return verdict;
 }
 
 bool preserve(const Decomposition& d, const Set<Dependency>& f,

@@ -113,6 +113,9 @@ void ProjectedClosure::sync() {
   if (seenVersion != set->version()) {
     seenVersion = set->version();
     findAlwaysDerived();
+    // What a start derives may grow with the components.
+    heldStart.clear();
+    heldIds.clear();
   }
 }
 
@@ -178,9 +181,66 @@ void ProjectedClosure::findAlwaysDerived() {
   }
 }
 
-bool ProjectedClosure::holds(int i) {
+bool ProjectedClosure::holds(int i) { return holdsWithin(i, -1) == 1; }
+
+int ProjectedClosure::holdsWithin(int i, long extensions) {
   sync();
-  return test<false>(index.left(i), index.right(i), nullptr);
+  std::span<const int> x = index.left(i);
+  remembering = !shortcutsOff();
+  extensionsLeft = extensions;
+  cutShort = false;
+  const bool held = test<false>(x, index.right(i), nullptr);
+  if (held && remembering && x.size() == 1) rememberHeld(x[0]);
+  remembering = false;
+  extensionsLeft = -1;
+  return held ? 1 : cutShort ? -1 : 0;
+}
+
+// Remembers Z, with Y, which it holds or which a Z remembered held, as
+// what the projections derive from a.
+void ProjectedClosure::rememberHeld(int a) {
+  if (heldStart.empty()) heldStart.assign(nameCount, -1);
+  const std::size_t size = zList.size() + testingY.size();
+  // A larger Z from a than the one remembered takes its place.
+  if (heldStart[a] != -1 &&
+      static_cast<std::size_t>(heldIds[heldStart[a]]) >= size) {
+    return;
+  }
+  if (heldIds.size() + size + 1 > options.mostHeldIds) return;
+  const std::size_t begin = heldIds.size();
+  heldIds.push_back(0);  // the count, filled in below
+  heldIds.insert(heldIds.end(), zList.begin(), zList.end());
+  for (int b : testingY) {
+    if (!inZ.has(b)) heldIds.push_back(b);
+  }
+  std::sort(heldIds.begin() + static_cast<std::ptrdiff_t>(begin) + 1,
+            heldIds.end());
+  heldIds[begin] = static_cast<int>(heldIds.size() - begin - 1);
+  heldStart[a] = static_cast<int>(begin);
+}
+
+// Whether the Z remembered for a, which has just entered Z, holds every
+// attribute of Y that Z lacks; then the test ends, holding.
+bool ProjectedClosure::heldAt(int a) {
+  const int begin = heldStart[a];
+  const int count = heldIds[begin];
+  const auto first = heldIds.begin() + begin + 1;
+  const auto last = first + count;
+  for (int b : testingY) {
+    if (!inZ.has(b) && !std::binary_search(first, last, b)) return false;
+  }
+  missingY = 0;
+  return true;
+}
+
+void ProjectedClosure::orderForTests(std::vector<int>& dependencies) {
+  if (shortcutsOff() || dependencies.size() < 2) return;
+  if (rank.empty()) rankAttributes();
+  std::stable_sort(dependencies.begin(), dependencies.end(), [&](int p, int q) {
+    const bool one = index.leftCount(p) == 1, other = index.leftCount(q) == 1;
+    if (one != other) return one;
+    return one && rank[index.left(p)[0]] > rank[index.left(q)[0]];
+  });
 }
 
 bool ProjectedClosure::holds(int i, ClosureTrace& trace) {
@@ -244,7 +304,14 @@ template <bool kTraced>
 void ProjectedClosure::enterZ(int a, ClosureTrace* trace) {
   inZ.set(a);
   zList.push_back(a);
-  if (inY.has(a)) --missingY;
+  // A remembered Z may have ended the test with Y not yet in Z.
+  if (inY.has(a) && missingY > 0) --missingY;
+  if constexpr (!kTraced) {
+    if (remembering && !heldStart.empty() && heldStart[a] != -1 &&
+        missingY > 0) {
+      heldAt(a);
+    }
+  }
   if constexpr (kTraced) trace->entered.push_back(a);
   if (quick) [[unlikely]] {
     queueDetermined(a);
@@ -699,8 +766,13 @@ bool ProjectedClosure::test(std::span<const int> x, std::span<const int> y,
   // components.
   if (!shortcutsOff()) {
     if constexpr (!kTraced) {
+      // An attribute that every derivation of which needs one that
+      // nothing derives and Z lacks is never gained either.
       for (int b : y) {
-        if (!inZ.has(b) && (!heldBySome(b) || neverGainedFor(b) != -1)) {
+        if (inZ.has(b)) continue;
+        const int root = rootNeeded[b];
+        if (!heldBySome(b) || (root != -1 && !inZ.has(root)) ||
+            neverGainedFor(b) != -1) {
           return false;
         }
       }
@@ -725,6 +797,12 @@ bool ProjectedClosure::test(std::span<const int> x, std::span<const int> y,
   std::size_t lateNext = 0;
   std::size_t lateAttribute = 0;
   while (missingY > 0) {
+    if constexpr (!kTraced) {
+      if (extensionsLeft >= 0 && extensionsLeft-- == 0) {
+        cutShort = true;
+        break;
+      }
+    }
     int j;
     if (!urgent.empty()) {
       j = urgent.back();

@@ -51,8 +51,32 @@ class ProjectedClosure {
   ProjectedClosure(const ProjectedClosure&) = delete;
   ProjectedClosure& operator=(const ProjectedClosure&) = delete;
 
-  // Whether dependency i of F follows from the projections.
+  // Whether dependency i of F follows from the projections. A test from
+  // one attribute that holds remembers its Z, which lies in that
+  // attribute's closure under the projections: a later test whose Z meets
+  // the attribute holds at once when the Z remembered holds the rest of its
+  // Y.
   bool holds(int i);
+
+  // The same test, given up after extensions cut closures (none given up
+  // when negative): 1 when it holds, 0 when it is lost, -1 when it was
+  // given up. A run over many dependencies first tests each within
+  // kFirstPassExtensions, so that one lost near the top is found soon,
+  // then those given up in orderForTests's order.
+  static constexpr long kFirstPassExtensions = 64;
+  int holdsWithin(int i, long extensions);
+
+  // Tests every dependency i of F that wanted(i) asks for, so: within
+  // kFirstPassExtensions in input order, then the rest in orderForTests's
+  // order, telling answer(i, holds) of each, until answer returns false.
+  template <typename Wanted, typename Answer>
+  void testEach(Wanted&& wanted, Answer&& answer);
+
+  // Puts dependencies, positions in F, in an order in which those tests
+  // help one another: the ones with one attribute on the left, that
+  // attribute ranked downstream first, then the others in their order. On
+  // a chain, each test from a_i then stops once Z meets a_i+1.
+  void orderForTests(std::vector<int>& dependencies);
 
   // The same answer, and fills trace with what the test did. A dependency
   // that is lost is followed to the end, so that the trace's Z is closed:
@@ -150,6 +174,8 @@ class ProjectedClosure {
   template <bool kTraced>
   void extendByLarge(int j, ClosureTrace* trace);
   void cutZTo(int j);
+  void rememberHeld(int a);
+  bool heldAt(int a);
   std::uint64_t coveredBySingles(std::span<const int> r, std::uint64_t from,
                                  int lowest);
 
@@ -299,7 +325,36 @@ class ProjectedClosure {
   LargeClosureMemo rememberedLarge{key, options.seenSlots,
                                    options.mostRememberedIds};
   std::vector<int> gained;
+
+  // The Zs of tests from one attribute that held: by attribute, where its
+  // Z starts in heldIds, sorted, or -1; until the components change. A
+  // test that meets one of them in Z with the rest of its Y in it ends.
+  std::vector<int> heldStart;
+  std::vector<int> heldIds;
+  bool remembering = false;  // the current test may use and fill them
+  // The cut closures the current test may still take, or -1 for no bound,
+  // and whether it ran out of them.
+  long extensionsLeft = -1;
+  bool cutShort = false;
 };
+
+template <typename Wanted, typename Answer>
+void ProjectedClosure::testEach(Wanted&& wanted, Answer&& answer) {
+  std::vector<int> longer;
+  for (int i = 0; i < index.size(); ++i) {
+    if (!wanted(i)) continue;
+    const int held = holdsWithin(i, kFirstPassExtensions);
+    if (held < 0) {
+      longer.push_back(i);
+    } else if (!answer(i, held == 1)) {
+      return;
+    }
+  }
+  orderForTests(longer);
+  for (int i : longer) {
+    if (!answer(i, holds(i))) return;
+  }
+}
 
 // A closure and the components it works with, owned together: what an
 // analysis hands on to one that goes on from it and adds components.

@@ -177,6 +177,70 @@ TEST(ProjectedClosureTest, CountsALargeAddedComponent) {
 // dependency, and each of its steps gains only what the closure of its from
 // holds in its component, from a from that Z held, ending with Y in Z. The
 // quick test that may stop once lost agrees too.
+// The untraced tests remember the Zs of tests from one attribute that held,
+// and later tests end on them; a test given up within a bound says so. In
+// whatever order the tests run, within whatever bound, and with components
+// added between them, every answer is the traced test's, which remembers
+// nothing.
+TEST(ProjectedClosureTest, AnswersAlikeInAnyOrderWithinAnyBound) {
+  std::mt19937 random(23);
+  auto pick = [&](int n) { return static_cast<int>(random() % n); };
+  for (int round = 0; round < 1500; ++round) {
+    const int n = 3 + pick(6);
+    auto list = [&](int count) {
+      std::string text;
+      for (int q = 0; q < count; ++q) {
+        if (q) text += ',';
+        text += static_cast<char>('A' + pick(n));
+      }
+      return text;
+    };
+    std::string block;
+    for (int j = 1 + pick(4); j > 0; --j) block += list(1 + pick(3)) + "\n";
+    std::vector<std::string> lines;
+    for (int k = 1 + pick(10); k > 0; --k) {
+      lines.push_back(list(pick(4) == 0 ? 2 : 1) + "->" + list(1 + pick(2)));
+    }
+    Schema s(block, lines);
+    Components components(s.input);
+    Components judge(s.input);
+    ProjectedClosure test(s.input, components);
+    ProjectedClosure traced(s.input, judge);
+    const int m = test.dependencies().size();
+    std::vector<int> order(m);
+    for (int i = 0; i < m; ++i) order[i] = i;
+    switch (pick(3)) {
+      case 0:
+        std::reverse(order.begin(), order.end());
+        break;
+      case 1:
+        test.orderForTests(order);
+        break;
+      default:
+        std::shuffle(order.begin(), order.end(), random);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) {
+        // A component added between tests may make more hold.
+        std::vector<int> attributes;
+        for (int a = 0; a < test.names().size(); ++a) {
+          if (pick(2) == 0) attributes.push_back(a);
+        }
+        components.add(attributes, {});
+        judge.add(attributes, {});
+      }
+      for (int i : order) {
+        ClosureTrace trace;
+        const bool want = traced.holds(i, trace);
+        const long bound = pick(3) == 0 ? pick(3) : -1;
+        const int got = test.holdsWithin(i, bound);
+        if (bound >= 0 && got == -1) continue;
+        ASSERT_EQ(got, want ? 1 : 0) << round << " " << i << " " << bound;
+      }
+    }
+  }
+}
+
 TEST(ProjectedClosureTest, QuickTestAgreesAndTakesOnlyClosureSteps) {
   std::mt19937 random(5);
   auto pick = [&](int n) { return static_cast<int>(random() % n); };

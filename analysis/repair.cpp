@@ -461,14 +461,13 @@ Repair Planner::plan() {
 }  // namespace
 
 std::vector<int> lostDependencies(ProjectedClosure& test) {
-  // The test that may stop at once once lost: a dependency whose right side
-  // cannot be gained in any component does not follow the closure of its
-  // left side through every component.
   std::vector<int> lost;
-  ClosureTrace trace;
-  for (int i = 0; i < test.dependencies().size(); ++i) {
-    if (!test.holdsQuicklyOrStops(i, trace)) lost.push_back(i);
-  }
+  test.testEach([](int) { return true; },
+                [&](int i, bool holds) {
+                  if (!holds) lost.push_back(i);
+                  return true;
+                });
+  std::sort(lost.begin(), lost.end());
   return lost;
 }
 
