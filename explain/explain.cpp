@@ -88,7 +88,8 @@ int explain(std::istream& source, std::ostream& out,
   // which are lost.
   Explanation explanation(read, preservation, options.mostClosed);
   if (options.json) {
-    writeJson(explanation, options.all, options.rows, out, &*designed);
+    writeJson(explanation, options.all, options.rows, out, &*designed,
+              options.mostStepNames);
   } else {
     writeText(explanation, options.all, out);
   }

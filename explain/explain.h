@@ -9,6 +9,7 @@
 #include "analysis/budget.h"
 #include "analysis/explanation.h"
 #include "analysis/preservation_options.h"
+#include "explain/limits.h"
 
 struct ExplainOptions {
   bool json = false;    // --json: one JSON document instead of text
@@ -25,6 +26,9 @@ struct ExplainOptions {
   // all before the explanation tells those lost for an attribute that no
   // component can gain without a closure (see Explanation).
   std::uint64_t mostClosed = Explanation::kMostClosed;
+  // How many names the derivations of the JSON document may give in all
+  // before those of the dependencies after are left out (see writeJson).
+  long mostStepNames = kMostStepNames;
   // Where the warnings on the input go, one a line, each line beginning
   // with warningPrefix; none are written when null.
   std::ostream* warnings = nullptr;

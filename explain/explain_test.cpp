@@ -199,6 +199,7 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
             "{\"line\": 5, \"left\": [\"B\"], \"right\": [\"C\"], \"holds\": "
             "false, \"reached\": [\"B\"], \"missing\": [\"C\"]}\n],\n"
             "\"counts\": {\"dependencies\": 2, \"hold\": 1, \"lost\": 1},\n"
+            "\"steps_omitted\": 0,\n"
             "\"first_lost_line\": 5,\n\"lossless\": true,\n"
             "\"witness_component\": 1,\n"
             "\"repair\": {\"added\": [{\"attributes\": [\"B\", \"C\"], "

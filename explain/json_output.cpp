@@ -1,10 +1,12 @@
 #include "explain/json_output.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string>
 #include <vector>
 
 #include "explain/design_output.h"
+#include "explain/limits.h"
 #include "explain/names.h"
 #include "io/chunked_writer.h"
 
@@ -37,7 +39,7 @@ class NameLists {
 }  // namespace
 
 void writeJson(Explanation& e, bool all, bool rows, std::ostream& stream,
-               const Design* design) {
+               const Design* design, long mostStepNames) {
   ChunkedWriter out(stream);
   NameLists json(e, out);
   out << "{\n\"format\": 3,\n\"attributes\": ";
@@ -54,13 +56,31 @@ void writeJson(Explanation& e, bool all, bool rows, std::ostream& stream,
 
   std::string row;
   std::size_t firstLost = 0;  // none
+  long stepNames = 0;         // in the derivations written so far
+  int omitted = 0;            // derivations left out past kMostStepNames
+  std::vector<char> inLeft(e.universe().size(), 0);
   for (int i = 0; i < e.dependencyCount(); ++i) {
-    const DependencyExplanation& d = e.explain(i, all);
     out << (i == 0 ? "\n" : ",\n") << "{\"line\": " << e.line(i)
         << ", \"left\": ";
     json.write(e.left(i));
     out << ", \"right\": ";
     json.write(e.right(i));
+    if (stepNames > mostStepNames && !all) {
+      // Past the derivations' allowance, what the rest is is decided
+      // without derivations, and one that holds through components is
+      // written without its own.
+      e.decide();
+      for (int a : e.left(i)) inLeft[a] = 1;
+      const bool trivial = std::all_of(e.right(i).begin(), e.right(i).end(),
+                                       [&](int b) { return inLeft[b] != 0; });
+      for (int a : e.left(i)) inLeft[a] = 0;
+      if (!e.isLost(i) && !trivial && e.insideComponent(i) == -1) {
+        out << ", \"holds\": true, \"steps_omitted\": true}";
+        ++omitted;
+        continue;
+      }
+    }
+    const DependencyExplanation& d = e.explain(i, all);
     out << ", \"holds\": " << (d.holds ? "true" : "false");
     if (d.holds && d.inside != -1) {
       out << ", \"inside\": " << d.inside + 1;
@@ -75,6 +95,7 @@ void writeJson(Explanation& e, bool all, bool rows, std::ostream& stream,
         json.write(step.gains);
         out << '}';
         separator = ", ";
+        stepNames += static_cast<long>(step.from.size() + step.gains.size());
       }
       out << ']';
     } else {
@@ -108,7 +129,7 @@ void writeJson(Explanation& e, bool all, bool rows, std::ostream& stream,
   const int lost = e.lostCount();
   out << "\n],\n\"counts\": {\"dependencies\": " << e.dependencyCount()
       << ", \"hold\": " << e.dependencyCount() - lost << ", \"lost\": " << lost
-      << "},\n\"first_lost_line\": ";
+      << "},\n\"steps_omitted\": " << omitted << ",\n\"first_lost_line\": ";
   if (firstLost == 0) {
     out << "null";
   } else {

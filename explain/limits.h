@@ -23,4 +23,10 @@ constexpr int missingTablesShown(int missing, int other) {
   return std::min(missing, std::max(kMostTables / 2, kMostTables - other));
 }
 
+// The names that the derivations of the JSON document give in all, in the
+// from and gains of their steps; past them, a dependency that holds through
+// components is written without its derivation, and says so. A chain of n
+// links with every a_i -> a_n would otherwise write n^2 / 2 steps.
+constexpr long kMostStepNames = 1L << 23;
+
 #endif  // FDPRESERVE_EXPLAIN_LIMITS_H_

@@ -610,6 +610,7 @@ void checkAll(const Input& input, const json& e) {
          std::to_string(input.dependencies.size()));
   }
   int hold = 0;
+  int omitted = 0;  // dependencies that hold, written without steps
   json firstLost = nullptr;
   for (std::size_t i = 0; i < dependencies.size(); ++i) {
     const Dependency& d = input.dependencies[i];
@@ -632,7 +633,36 @@ void checkAll(const Input& input, const json& e) {
     Names claimed = d.right;
     if (entry.at("holds").get<bool>()) {
       ++hold;
-      if (!(entry.contains("inside") || entry.contains("steps"))) {
+      if (entry.contains("steps_omitted")) {
+        // Past the derivations' allowance: the claim is checked here from
+        // the definition instead, Z grown through every component until
+        // nothing changes.
+        if (entry.at("steps_omitted") != true || entry.contains("steps") ||
+            entry.contains("inside")) {
+          fail(where + ": steps_omitted is not true alone");
+        }
+        ++omitted;
+        Names z = d.left;
+        for (bool grew = true; grew;) {
+          grew = false;
+          for (const auto& c : input.components) {
+            Names more =
+                minus(meet(closure(input.dependencies, meet(z, c.attributes)),
+                           c.attributes),
+                      z);
+            if (!more.empty()) {
+              z.insert(more.begin(), more.end());
+              grew = true;
+            }
+          }
+        }
+        if (!subset(d.right, z)) {
+          fail(where +
+               ": holds without steps, but the components do not "
+               "derive " +
+               listed(minus(d.right, z)));
+        }
+      } else if (!(entry.contains("inside") || entry.contains("steps"))) {
         fail(where + ": holds, but neither inside nor steps tell why");
       }
       if (entry.contains("inside")) {
@@ -657,6 +687,10 @@ void checkAll(const Input& input, const json& e) {
     }
   }
 
+  if (e.at("steps_omitted") != omitted) {
+    fail("steps_omitted is not the " + std::to_string(omitted) +
+         " dependencies written without their steps");
+  }
   const json& counts = e.at("counts");
   int total = static_cast<int>(input.dependencies.size());
   if (!(counts.at("dependencies") == total && counts.at("hold") == hold &&

@@ -206,7 +206,7 @@ TEST(CertificateTest, ChecksTheDesignPart) {
       {"line": 4, "left": ["Zip"], "right": ["City"], "holds": true,
        "inside": 1}],
     "counts": {"dependencies": 2, "hold": 2, "lost": 0},
-    "first_lost_line": null,
+    "steps_omitted": 0, "first_lost_line": null,
     "keys": [["Street", "City"], ["Street", "Zip"]], "keys_complete": true,
     "cover": [{"left": ["Street", "City"], "right": ["Zip"]},
               {"left": ["Zip"], "right": ["City"]}]})");
@@ -291,6 +291,7 @@ TEST(CertificateTest, ShowsNamesThatAreNotUtf8AsIso88592) {
          {"holds", true},
          {"inside", 1}}}},
       {"counts", {{"dependencies", 1}, {"hold", 1}, {"lost", 0}}},
+      {"steps_omitted", 0},
       {"first_lost_line", nullptr}};
   EXPECT_EQ(certificate::check(input, e), "");
 }

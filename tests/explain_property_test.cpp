@@ -164,6 +164,28 @@ bool wrongNeed(json& e, std::mt19937& rng) {
   return true;
 }
 
+// Claims that a lost dependency holds, without steps, as a derivation left
+// out past the allowance would; the counts are kept in step, so that only
+// the check from the definition can tell.
+bool holdWithoutSteps(json& e, std::mt19937& rng) {
+  std::vector<std::size_t> spots;
+  json& dependencies = e["dependencies"];
+  for (std::size_t i = 0; i < dependencies.size(); ++i) {
+    if (!dependencies[i]["holds"].get<bool>()) spots.push_back(i);
+  }
+  if (spots.empty()) return false;
+  json& d = dependencies[spots[pick(spots.size(), rng)]];
+  d = json{{"line", d["line"]},
+           {"left", d["left"]},
+           {"right", d["right"]},
+           {"holds", true},
+           {"steps_omitted", true}};
+  e["counts"]["hold"] = e["counts"]["hold"].get<int>() + 1;
+  e["counts"]["lost"] = e["counts"]["lost"].get<int>() - 1;
+  e["steps_omitted"] = e["steps_omitted"].get<int>() + 1;
+  return true;
+}
+
 // Changes one value of a counterexample row.
 bool alterRow(json& e, std::mt19937& rng) {
   std::vector<std::size_t> lost;
@@ -291,16 +313,18 @@ struct Kind {
   const char* what;
   Corruption corrupt;
 };
-const Kind kCorruptions[] = {{"a gain dropped", dropGain},
-                             {"two steps swapped", swapSteps},
-                             {"Z shrunk", shrinkZ},
-                             {"a counterexample row altered", alterRow},
-                             {"a need that does not block", wrongNeed},
-                             {"a key widened", widenKey},
-                             {"a key narrowed", narrowKey},
-                             {"a key on a violation's left", keyedViolation},
-                             {"a cover dependency dropped", dropCover},
-                             {"a form raised to BCNF", raiseForm}};
+const Kind kCorruptions[] = {
+    {"a gain dropped", dropGain},
+    {"two steps swapped", swapSteps},
+    {"Z shrunk", shrinkZ},
+    {"a counterexample row altered", alterRow},
+    {"a need that does not block", wrongNeed},
+    {"a loss claimed to hold without steps", holdWithoutSteps},
+    {"a key widened", widenKey},
+    {"a key narrowed", narrowKey},
+    {"a key on a violation's left", keyedViolation},
+    {"a cover dependency dropped", dropCover},
+    {"a form raised to BCNF", raiseForm}};
 
 // Checks the explanation of one input; returns whether it passed. Counts
 // the corruptions applied by kind.
@@ -314,7 +338,11 @@ bool checkOne(const std::string& input, bool all, bool closeEvery,
   options.all = all;
   // Without the closed Zs' allowance, a dependency lost for an attribute
   // that no component can gain is told with Z every attribute but those.
-  if (!closeEvery) options.mostClosed = 0;
+  // Nor, then, are the derivations past the first one written.
+  if (!closeEvery) {
+    options.mostClosed = 0;
+    options.mostStepNames = 0;
+  }
   // With the rows, which a corruption may alter; the differential test
   // checks explanations without them.
   options.rows = true;

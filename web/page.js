@@ -557,6 +557,14 @@
   }
 
   function renderAcross(d, data) {
+    if (d.steps_omitted) {
+      // Past the derivations' allowance the core leaves the steps out.
+      return el('article', { class: 'dep kept', 'aria-label': `Holds: ${dependencyTitle(d)}, line ${d.line}` },
+        dependencyHeading(d, '✓ HOLDS', 'kept'),
+        el('p', {}, 'Holds through components; its derivation is not shown, ' +
+           'since the derivations before it are already long ' +
+           '(fdpreserve-explain --json --all gives every one).'));
+    }
     const steps = d.steps.map((s) => el('li', {},
       el('strong', {}, componentName(s.component)), ' ',
       lineLink(data.components[s.component - 1].line), ': from ',

@@ -33,6 +33,7 @@ function grouped(dependencies) {
   for (const d of dependencies) {
     if (!d.holds) groups.lost.push(d);
     else if (d.inside !== undefined) groups.inside.push(d);
+    else if (d.steps_omitted) groups.across.push(d);
     else if (d.steps.length === 0) groups.trivial.push(d);
     else groups.across.push(d);
   }
