@@ -6,7 +6,10 @@
 #include <optional>
 #include <utility>
 
+#include "analysis/adjacency.h"
+#include "analysis/attribute_ranks.h"
 #include "analysis/chase.h"
+#include "analysis/dependency_index.h"
 #include "analysis/fd_closure.h"
 #include "analysis/marks.h"
 #include "analysis/projected_closure.h"
@@ -16,16 +19,21 @@ namespace {
 
 // Closures under a cover of an input's dependencies (the same closures, in
 // time linear in the part of the cover they reach), each marked in a set
-// that the next closure empties.
+// that the next closure empties. With ranks of the cover's attribute graph,
+// a closure asked about within takes up nothing ranked above all of within.
 class Closures {
  public:
-  Closures(std::span<const IdDependency> cover, int attributeCount)
-      : f(cover, attributeCount), closed(attributeCount), in(attributeCount) {}
+  Closures(std::span<const IdDependency> cover, int attributeCount,
+           const AttributeRanks* ranks = nullptr)
+      : f(cover, attributeCount, ranks),
+        closed(attributeCount),
+        in(attributeCount) {}
 
   // The closure of start, or of it a part that holds every attribute of
   // within that the closure holds: it stops once it holds all of within.
   // Valid until the next call.
   const Marks& close(std::span<const int> start, std::span<const int> within) {
+    const int limit = f.highestRank(within);
     in.clear();
     for (int a : within) in.set(a);
     std::size_t missing = within.size();
@@ -36,11 +44,14 @@ class Closures {
       }
     }
     if (missing > 0) {
-      f.close(start, [&](int a) {
-        if (!in.has(a)) return true;
-        in.unset(a);
-        return --missing > 0;
-      });
+      f.close(
+          start,
+          [&](int a) {
+            if (!in.has(a)) return true;
+            in.unset(a);
+            return --missing > 0;
+          },
+          limit);
     } else {
       f.close({}, [](int) { return false; });
     }
@@ -110,23 +121,43 @@ void dropContained(std::vector<std::vector<int>>& components,
 // decomposeBcnf.
 class BcnfSearch {
  public:
-  // The decompositions start from the components of starts.
+  // The decompositions start from the components of starts; the search
+  // spends budget, the split without search splitBudget. ranks must rank
+  // the cover's attribute graph and outlive the search.
   BcnfSearch(const Input& input, std::span<const IdDependency> cover,
-             std::vector<std::vector<int>> starts, Budget& budget)
+             std::vector<std::vector<int>> starts, Budget& budget,
+             Budget& splitBudget, const AttributeRanks& ranks)
       : input(input),
         cover(cover),
         budget(budget),
+        splitBudget(splitBudget),
         n(input.names().size()),
         starts(std::move(starts)),
-        closures(cover, n),
+        closures(cover, n, &ranks),
         inR(n),
         inX(n),
         in1(n),
         in2(n),
         derivable(n, 0) {
+    std::vector<int> onLeft(static_cast<std::size_t>(n), 0);
     for (const IdDependency& d : cover) {
       for (int a : d.right) derivable[a] = 1;
+      for (int a : d.left) ++onLeft[a];
     }
+    // Each left side listed under its attribute on the fewest left sides,
+    // so that finding those inside a component costs what they touch.
+    std::vector<int> rarest(cover.size(), -1);
+    for (std::size_t k = 0; k < cover.size(); ++k) {
+      for (int a : cover[k].left) {
+        if (rarest[k] == -1 || onLeft[a] < onLeft[rarest[k]]) rarest[k] = a;
+      }
+      if (rarest[k] == -1) emptyLefts.push_back(static_cast<int>(k));
+    }
+    leftsUnder = Adjacency(n, [&](auto&& emit) {
+      for (int k = 0; k < static_cast<int>(cover.size()); ++k) {
+        if (rarest[k] != -1) emit(rarest[k], k);
+      }
+    });
   }
 
   BcnfSearch(const BcnfSearch&) = delete;
@@ -139,12 +170,17 @@ class BcnfSearch {
     std::vector<std::vector<int>> components;
     std::vector<int> alternatives;  // by split, the choices it had
     bool withinBudget = true;
+    // Whether the split without search of what the budget left undecided
+    // was made within its own budget; without it, no components.
+    bool made = true;
     // Whether every start is in BCNF; empty when the budget left one
     // undecided and none was found not to be.
     std::optional<bool> startsInBcnf = true;
   };
 
-  Run run(const std::vector<int>& choices) {
+  // Past the budget, settle splits what is undecided without search;
+  // otherwise the run stops there.
+  Run run(const std::vector<int>& choices, bool settle) {
     Run result;
     std::vector<std::vector<int>> stack(starts.rbegin(), starts.rend());
     // The stack holds the starts not yet taken up at its bottom.
@@ -164,7 +200,11 @@ class BcnfSearch {
         // What the budget left undecided is split without search.
         result.withinBudget = false;
         startUndecided |= start;
-        peel(std::move(r), result.components);
+        if (!settle) break;
+        if (!peel(std::move(r), result.components)) {
+          result.made = false;
+          break;
+        }
         continue;
       }
       startViolated |= start && !left.empty();
@@ -181,11 +221,15 @@ class BcnfSearch {
       stack.push_back(std::move(r2));
       stack.push_back(std::move(r1));
     }
-    dropContained(result.components, n);
     if (startViolated) {
       result.startsInBcnf = false;
-    } else if (startUndecided) {
+    } else if (startUndecided || !stack.empty()) {
       result.startsInBcnf.reset();
+    }
+    if (!result.made) {
+      result.components.clear();
+    } else if (stack.empty()) {
+      dropContained(result.components, n);
     }
     return result;
   }
@@ -224,10 +268,13 @@ class BcnfSearch {
     return rest;
   }
 
-  // r split by x: the closure of x in r, and x with the rest of r.
+  // r split by x: the closure of x in r, and x with the rest of r. The
+  // closure is charged, but made past the budget too: the run stops at the
+  // next choice.
   void splitBy(const std::vector<int>& r, const std::vector<int>& x,
                std::vector<int>& r1, std::vector<int>& r2) {
     const Marks& c = closures.close(x, r);
+    budget.spend(closures.work() + 1);
     inX.clear();
     for (int a : x) inX.set(a);
     for (int a : r) {
@@ -236,16 +283,31 @@ class BcnfSearch {
     }
   }
 
+  // Whether the closure of start holds a, charged to the split's budget;
+  // false also once that is spent, and then out is set.
+  bool splitDerives(const std::vector<int>& start, int a, bool& out) {
+    const int target[] = {a};
+    const bool held = closures.close(start, target).has(a);
+    if (!splitBudget.spend(closures.work() + 1)) out = true;
+    return held && !out;
+  }
+
   // Two attributes A, B of r with A in the closure of r less A and B, as
   // {A, B}; none when there are none, and then r is in BCNF: a violation
-  // X -> A, with B outside the closure of X, gives such a pair.
-  std::optional<std::pair<int, int>> pairIn(const std::vector<int>& r) {
+  // X -> A, with B outside the closure of X, gives such a pair. None too
+  // when the split's budget ran out, and then out is set.
+  std::optional<std::pair<int, int>> pairIn(const std::vector<int>& r,
+                                            bool& out) {
     for (int a : r) {
-      if (!derivable[a] || !closures.close(without(r, a), r).has(a)) continue;
+      if (!derivable[a] || !splitDerives(without(r, a), a, out)) {
+        if (out) return std::nullopt;
+        continue;
+      }
       for (int b : r) {
-        if (b != a && closures.close(without(r, a, b), r).has(a)) {
+        if (b != a && splitDerives(without(r, a, b), a, out)) {
           return std::make_pair(a, b);
         }
+        if (out) return std::nullopt;
       }
     }
     return std::nullopt;
@@ -256,16 +318,21 @@ class BcnfSearch {
   // of it has A in the closure of the rest of Y; then Y has no such pair
   // and is in BCNF, its last A is in the closure of the rest of Y, and r
   // less A, which with Y joins into r losslessly, is split the same way.
-  void peel(std::vector<int> r, std::vector<std::vector<int>>& out) {
+  // At most |r| components of at most |r|^2 pairs each, each pair tried for
+  // every attribute dropped: |r|^4 closures, charged to the split's budget.
+  // False when that ran out first.
+  bool peel(std::vector<int> r, std::vector<std::vector<int>>& components) {
+    bool out = false;
     for (;;) {
       std::vector<int> y = r;
       int last = -1;
-      while (const std::optional<std::pair<int, int>> ab = pairIn(y)) {
+      while (const std::optional<std::pair<int, int>> ab = pairIn(y, out)) {
         last = ab->first;
         y = without(y, ab->second);
       }
-      out.push_back(std::move(y));
-      if (last == -1) return;
+      if (out) return false;
+      components.push_back(std::move(y));
+      if (last == -1) return true;
       r = without(r, last);
     }
   }
@@ -294,14 +361,33 @@ class BcnfSearch {
     };
     std::vector<Candidate> found;
     std::map<std::vector<int>, int> seen;
-    for (int k = 0; k < static_cast<int>(cover.size()); ++k) {
+    // The cover's left sides inside r, each once, in the cover's order: a
+    // unit for each looked at and for each of its attributes.
+    inside.assign(emptyLefts.begin(), emptyLefts.end());
+    for (int a : r) {
+      for (int k : leftsUnder[a]) {
+        const std::vector<int>& x = cover[k].left;
+        if (!budget.spend(x.size() + 1)) {
+          undecided = true;
+          return {};
+        }
+        if (holdsAll(inR, x)) inside.push_back(k);
+      }
+    }
+    std::sort(inside.begin(), inside.end());
+    for (int k : inside) {
       const std::vector<int>& x = cover[k].left;
-      if (!holdsAll(inR, x)) continue;
       std::vector<int> sorted = x;
       std::sort(sorted.begin(), sorted.end());
       if (!seen.emplace(std::move(sorted), k).second) continue;
-      if (violates(r, x, undecided))
+      if (violates(r, x, undecided)) {
+        // A unit per dependency weighed.
+        if (!budget.spend(inside.size() + 1)) {
+          undecided = true;
+          return {};
+        }
         found.push_back(Candidate{broken(r, x), x});
+      }
       if (undecided) return {};
     }
     std::stable_sort(found.begin(), found.end(),
@@ -331,7 +417,8 @@ class BcnfSearch {
   }
 
   // The cover's dependencies lying in r (their left side and one right
-  // attribute) that lie in neither part of the split of r by x.
+  // attribute) that lie in neither part of the split of r by x; inside
+  // must list those with their left side in r.
   int broken(const std::vector<int>& r, const std::vector<int>& x) {
     std::vector<int> r1, r2;
     splitBy(r, x, r1, r2);
@@ -340,8 +427,8 @@ class BcnfSearch {
     for (int a : r1) in1.set(a);
     for (int a : r2) in2.set(a);
     int count = 0;
-    for (const IdDependency& d : cover) {
-      if (!holdsAll(inR, d.left)) continue;
+    for (int k : inside) {
+      const IdDependency& d = cover[k];
       const bool left1 = holdsAll(in1, d.left);
       const bool left2 = holdsAll(in2, d.left);
       for (int a : d.right) {
@@ -360,13 +447,15 @@ class BcnfSearch {
     bool anyPair = false;
     for (int a : r) {
       if (!derivable[a]) continue;
-      const bool determined = close(without(r, a), r, undecided).has(a);
+      const int target[] = {a};
+      const bool determined = close(without(r, a), target, undecided).has(a);
       if (undecided) return std::nullopt;
       if (!determined) continue;
       for (int b : r) {
         if (b == a) continue;
         std::vector<int> rest = without(r, a, b);
-        const Marks& c = close(rest, r, undecided);
+        const int targets[] = {a, b};
+        const Marks& c = close(rest, targets, undecided);
         if (undecided) return std::nullopt;
         if (!c.has(a)) continue;
         anyPair = true;
@@ -375,7 +464,7 @@ class BcnfSearch {
         for (std::size_t k = 0; k < rest.size();) {
           std::vector<int> fewer = rest;
           fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(k));
-          const bool still = close(fewer, r, undecided).has(a);
+          const bool still = close(fewer, target, undecided).has(a);
           if (undecided) return std::nullopt;
           if (still) {
             rest = std::move(fewer);
@@ -419,6 +508,7 @@ class BcnfSearch {
   const Input& input;
   std::span<const IdDependency> cover;
   Budget& budget;
+  Budget& splitBudget;
   int n;
   std::vector<std::vector<int>> starts;
   Closures closures;
@@ -427,6 +517,9 @@ class BcnfSearch {
   Marks in1;
   Marks in2;
   std::vector<char> derivable;
+  Adjacency leftsUnder;         // attribute to the left sides listed there
+  std::vector<int> emptyLefts;  // the cover's empty left sides
+  std::vector<int> inside;      // the cover's left sides inside r
 };
 
 }  // namespace
@@ -530,15 +623,21 @@ Proposal synthesize3nf(const Input& input,
 }
 
 Proposal decomposeBcnf(const Input& input, std::span<const IdDependency> cover,
-                       Budget& budget) {
+                       Budget& budget, std::uint64_t splitUnits) {
+  // The cover's attribute graph has no edge that the input's lacks a path
+  // for, so the input's ranks rank it too.
+  const DependencyIndex index(input);
+  const AttributeRanks ranks(index, input.names().size());
+  Budget splitBudget(splitUnits);
   BcnfSearch search(input, cover, synthesize3nf(input, cover).components,
-                    budget);
-  BcnfSearch::Run best = search.run({});
+                    budget, splitBudget, ranks);
+  BcnfSearch::Run best = search.run({}, true);
   Proposal proposal;
   proposal.synthesisInBcnf = best.startsInBcnf;
   auto finish = [&](bool complete) {
     proposal.components = std::move(best.components);
     proposal.searchComplete = complete;
+    proposal.made = best.made;
     return std::move(proposal);
   };
   if (!best.withinBudget) return finish(false);
@@ -564,7 +663,7 @@ Proposal decomposeBcnf(const Input& input, std::span<const IdDependency> cover,
                 static_cast<std::ptrdiff_t>(std::min(k, bestChoices.size())));
         choices.resize(k, 0);
         choices.push_back(alt);
-        BcnfSearch::Run tried = search.run(choices);
+        BcnfSearch::Run tried = search.run(choices, false);
         if (!tried.withinBudget) return finish(false);
         const int lost = search.lostBy(tried.components);
         if (lost < 0) return finish(false);
@@ -619,6 +718,65 @@ DecompositionVerdicts judgeDecomposition(
   return v;
 }
 
+namespace {
+
+// Whether every dependency of cover has its left side and its right side in
+// one of components, each dependency looked for only among the first
+// kMostHolders components holding its attribute held by the fewest; false
+// when one is not found there. Then every dependency that cover implies is
+// preserved.
+bool coverHeld(std::span<const IdDependency> cover,
+               const std::vector<std::vector<int>>& components,
+               int attributeCount) {
+  constexpr std::size_t kMostHolders = 8;
+  std::vector<std::vector<int>> holders(
+      static_cast<std::size_t>(attributeCount));
+  for (int j = 0; j < static_cast<int>(components.size()); ++j) {
+    for (int a : components[j]) holders[a].push_back(j);
+  }
+  Marks inJ(attributeCount);
+  for (const IdDependency& d : cover) {
+    int rarest = -1;
+    for (const std::vector<int>* side : {&d.left, &d.right}) {
+      for (int a : *side) {
+        if (rarest == -1 || holders[a].size() < holders[rarest].size()) {
+          rarest = a;
+        }
+      }
+    }
+    if (rarest == -1) continue;
+    bool held = false;
+    const std::vector<int>& js = holders[rarest];
+    for (std::size_t k = 0; k < js.size() && k < kMostHolders && !held; ++k) {
+      inJ.clear();
+      for (int a : components[js[k]]) inJ.set(a);
+      held = holdsAll(inJ, d.left) && holdsAll(inJ, d.right);
+    }
+    if (!held) return false;
+  }
+  return true;
+}
+
+// The verdicts of a proposal made from cover, a minimal cover of input's
+// dependencies: every proposal joins losslessly by its construction, and
+// loses nothing when every dependency of cover lies in a component; only
+// otherwise is the preservation test run.
+DecompositionVerdicts judgeProposal(
+    const Input& input, std::span<const IdDependency> cover,
+    const std::vector<std::vector<int>>& components) {
+  DecompositionVerdicts v;
+  v.components = static_cast<int>(components.size());
+  v.lossless = !components.empty();
+  if (!coverHeld(cover, components, input.names().size())) {
+    const Input p = proposalInput(input, components);
+    ProjectedClosure test(p);
+    v.lost = lostDependencies(test);
+  }
+  return v;
+}
+
+}  // namespace
+
 LowestForm lowestOf(std::span<const ComponentDesign> designs) {
   // The lowest decided form, and the lowest proven bound of the others.
   std::optional<NormalForm> decided;
@@ -659,10 +817,12 @@ DesignProposals proposeDesigns(const Input& input, const Design& design,
   }
   d.read.lowest = lowestOf(design.components);
   d.synthesis = synthesize3nf(input, cover);
-  d.synthesisVerdicts = judgeDecomposition(input, d.synthesis.components);
+  d.synthesisVerdicts = judgeProposal(input, cover, d.synthesis.components);
   Budget budget(budgetUnits);
-  d.bcnf = decomposeBcnf(input, cover, budget);
-  d.bcnfVerdicts = judgeDecomposition(input, d.bcnf.components);
+  d.bcnf = decomposeBcnf(input, cover, budget, budgetUnits);
+  if (d.bcnf.made) {
+    d.bcnfVerdicts = judgeProposal(input, cover, d.bcnf.components);
+  }
   if (!d.synthesis.components.empty()) {
     LowestForm& synthesis = d.synthesisVerdicts.lowest;
     if (d.bcnf.synthesisInBcnf) {
@@ -672,7 +832,7 @@ DesignProposals proposeDesigns(const Input& input, const Design& design,
       synthesis.decided = false;
       synthesis.atLeast = NormalForm::third;
     }
-    d.bcnfVerdicts.lowest.form = NormalForm::bcnf;
+    if (d.bcnf.made) d.bcnfVerdicts.lowest.form = NormalForm::bcnf;
   }
   return d;
 }
