@@ -140,4 +140,35 @@ TEST(ProposalTest, JudgesTheDecompositionRead) {
   EXPECT_TRUE(q.bcnfVerdicts.lossless);
 }
 
+// Past the search's budget the split without search spends one of its own:
+// within it, a decomposition in BCNF all the same; past it too, none, and
+// the verdicts say nothing of one.
+TEST(ProposalTest, PastBothBudgetsNoBcnfDecompositionIsMade) {
+  std::istringstream in("Street,City,Zip\n\nStreet,City->Zip\nZip->City\n");
+  const Input read = readInput(in);
+  const std::vector<IdDependency> cover = minimalCover(read);
+  Budget search(1);
+  const Proposal split = decomposeBcnf(read, cover, search);
+  EXPECT_TRUE(split.made);
+  EXPECT_FALSE(split.searchComplete);
+  EXPECT_FALSE(split.synthesisInBcnf.has_value());
+  EXPECT_EQ(namesOf(read, split.components),
+            (NameSets{{"Zip", "City"}, {"Street", "Zip"}}));
+
+  Budget again(1);
+  const Proposal none = decomposeBcnf(read, cover, again, 1);
+  EXPECT_FALSE(none.made);
+  EXPECT_FALSE(none.searchComplete);
+  EXPECT_TRUE(none.components.empty());
+  EXPECT_FALSE(none.synthesisInBcnf.has_value());
+
+  const DesignProposals p = proposeDesigns(read, analyseDesign(read), 1);
+  EXPECT_FALSE(p.bcnf.made);
+  EXPECT_EQ(p.bcnfVerdicts.components, 0);
+  EXPECT_FALSE(p.bcnfVerdicts.lowest.form.has_value());
+  EXPECT_FALSE(p.synthesisVerdicts.lowest.decided);
+  EXPECT_EQ(p.synthesisVerdicts.lowest.atLeast, NormalForm::third);
+  EXPECT_TRUE(p.synthesisVerdicts.lossless);
+}
+
 }  // namespace

@@ -195,6 +195,7 @@ TEST(ProposalPropertyTest, BcnfIsLosslessInBcnfAndNamesWhatItLoses) {
 
 TEST(ProposalPropertyTest, SmallBudgetsStayLosslessAndInBcnf) {
   int cut = 0;
+  int unmade = 0;
   int texts = 0;
   for (const std::string& text : randomTexts(600)) {
     SCOPED_TRACE("case " + std::to_string(texts++) + ":\n" + text);
@@ -205,6 +206,18 @@ TEST(ProposalPropertyTest, SmallBudgetsStayLosslessAndInBcnf) {
     for (std::uint64_t units : {1, 3, 10, 40}) {
       Budget budget(units);
       const Proposal p = decomposeBcnf(read, cover, budget);
+      EXPECT_TRUE(p.made);
+      // With a small budget for the split without search too, the same
+      // decomposition or none at all.
+      Budget again(units);
+      const Proposal q = decomposeBcnf(read, cover, again, units * 4);
+      if (q.made) {
+        EXPECT_EQ(q.components, p.components);
+      } else {
+        EXPECT_TRUE(q.components.empty());
+        EXPECT_FALSE(q.searchComplete);
+        ++unmade;
+      }
       std::ostringstream file;
       {
         std::vector<std::vector<std::string>> names;
@@ -229,6 +242,7 @@ TEST(ProposalPropertyTest, SmallBudgetsStayLosslessAndInBcnf) {
     }
   }
   EXPECT_GT(cut, 300);
+  EXPECT_GT(unmade, 30);
 }
 
 // The same schema read twice, under two hash keys, gets the same proposals.
