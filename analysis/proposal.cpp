@@ -61,6 +61,28 @@ class Closures {
     return closed;
   }
 
+  // How many attributes of the closure of start, distinct attributes, lie
+  // in the set of size insideSize that inside marks; it stops once all do.
+  // Exact when limit is at least the highest rank in that set, and then
+  // costs nothing that the set's size would add.
+  std::size_t countInside(std::span<const int> start, const Marks& inside,
+                          std::size_t insideSize, int limit) {
+    std::size_t count = 0;
+    for (int a : start) count += inside.has(a) ? 1 : 0;
+    if (count < insideSize) {
+      f.close(
+          start, [&](int a) { return !inside.has(a) || ++count < insideSize; },
+          limit);
+    } else {
+      f.close({}, [](int) { return false; });
+    }
+    return count;
+  }
+
+  int highestRank(std::span<const int> attributes) const {
+    return f.highestRank(attributes);
+  }
+
   // The steps the last closure took.
   std::uint64_t work() const { return f.work(); }
 
@@ -73,6 +95,25 @@ class Closures {
 bool holdsAll(const Marks& set, std::span<const int> attributes) {
   return std::all_of(attributes.begin(), attributes.end(),
                      [&](int a) { return set.has(a); });
+}
+
+// By rank, whether some dependency of input enters the class of attributes
+// of that rank (those that reach one another) from outside it; one that
+// none enters is a source class. A set of attributes that misses a source
+// class derives nothing in it. Linear in the dependencies' sides.
+std::vector<char> enteredClasses(const Input& input,
+                                 const AttributeRanks& ranks) {
+  std::vector<char> entered(static_cast<std::size_t>(input.names().size()), 0);
+  for (int i = 0; i < input.dependencyCount(); ++i) {
+    std::span<const int> left = input.left(i);
+    const int from = left.empty() ? -1 : ranks[left.front()];
+    const bool oneClass = std::all_of(left.begin(), left.end(),
+                                      [&](int a) { return ranks[a] == from; });
+    for (int b : input.right(i)) {
+      if (from == -1 || !oneClass || ranks[b] != from) entered[ranks[b]] = 1;
+    }
+  }
+  return entered;
 }
 
 // Drops every component that lies inside another, and of equal ones all
@@ -133,6 +174,9 @@ class BcnfSearch {
         splitBudget(splitBudget),
         n(input.names().size()),
         starts(std::move(starts)),
+        ranks(ranks),
+        entered(enteredClasses(input, ranks)),
+        inClass(static_cast<std::size_t>(n), 0),
         closures(cover, n, &ranks),
         inR(n),
         inX(n),
@@ -283,6 +327,18 @@ class BcnfSearch {
     }
   }
 
+  // Counts the attributes of r by class into inClass, or with by -1 takes
+  // them out again.
+  void countClasses(const std::vector<int>& r, int by) {
+    for (int a : r) inClass[ranks[a]] += by;
+  }
+
+  // Whether r less a cannot derive a, r counted into inClass: a is the only
+  // attribute of r in its class, and that is a source class.
+  bool alone(int a) const {
+    return !entered[ranks[a]] && inClass[ranks[a]] == 1;
+  }
+
   // Whether the closure of start holds a, charged to the split's budget;
   // false also once that is spent, and then out is set.
   bool splitDerives(const std::vector<int>& start, int a, bool& out) {
@@ -298,19 +354,25 @@ class BcnfSearch {
   // when the split's budget ran out, and then out is set.
   std::optional<std::pair<int, int>> pairIn(const std::vector<int>& r,
                                             bool& out) {
+    countClasses(r, 1);
+    std::optional<std::pair<int, int>> pair;
     for (int a : r) {
-      if (!derivable[a] || !splitDerives(without(r, a), a, out)) {
-        if (out) return std::nullopt;
+      if (!derivable[a] || alone(a) || !splitDerives(without(r, a), a, out)) {
+        if (out) break;
         continue;
       }
       for (int b : r) {
         if (b != a && splitDerives(without(r, a, b), a, out)) {
-          return std::make_pair(a, b);
+          pair = std::make_pair(a, b);
+          break;
         }
-        if (out) return std::nullopt;
+        if (out) break;
       }
+      if (pair || out) break;
     }
-    return std::nullopt;
+    countClasses(r, -1);
+    if (out) return std::nullopt;
+    return pair;
   }
 
   // Splits r without search, in polynomial time, into components in BCNF
@@ -347,14 +409,15 @@ class BcnfSearch {
   std::vector<std::vector<int>> violations(const std::vector<int>& r,
                                            bool& undecided) {
     if (r.size() < 2) return {};
+    inR.clear();
+    for (int a : r) inR.set(a);
+    rLimit = closures.highestRank(r);
     if (r.size() == 2) {
       // A single attribute determining the other is a key: only nothing
       // can break BCNF.
       if (violates(r, {}, undecided) && !undecided) return {{}};
       return {};
     }
-    inR.clear();
-    for (int a : r) inR.set(a);
     struct Candidate {
       int broken;
       std::vector<int> left;
@@ -408,11 +471,11 @@ class BcnfSearch {
   }
 
   // Whether x, inside r, determines in r more than x and less than r.
+  // r must be marked in inR, and rLimit its highest rank.
   bool violates(const std::vector<int>& r, std::span<const int> x,
                 bool& undecided) {
-    const Marks& c = close(x, r, undecided);
-    std::size_t inside = 0;
-    for (int a : r) inside += c.has(a);
+    const std::size_t inside = closures.countInside(x, inR, r.size(), rLimit);
+    if (!budget.spend(closures.work() + 1)) undecided = true;
     return inside != x.size() && inside != r.size();
   }
 
@@ -444,9 +507,18 @@ class BcnfSearch {
   // set).
   std::optional<std::vector<int>> searchViolation(const std::vector<int>& r,
                                                   bool& undecided) {
+    countClasses(r, 1);
+    std::optional<std::vector<int>> x = searchCounted(r, undecided);
+    countClasses(r, -1);
+    return x;
+  }
+
+  // The same, r counted into inClass.
+  std::optional<std::vector<int>> searchCounted(const std::vector<int>& r,
+                                                bool& undecided) {
     bool anyPair = false;
     for (int a : r) {
-      if (!derivable[a]) continue;
+      if (!derivable[a] || alone(a)) continue;
       const int target[] = {a};
       const bool determined = close(without(r, a), target, undecided).has(a);
       if (undecided) return std::nullopt;
@@ -511,8 +583,12 @@ class BcnfSearch {
   Budget& splitBudget;
   int n;
   std::vector<std::vector<int>> starts;
+  const AttributeRanks& ranks;
+  std::vector<char> entered;  // by rank, see enteredClasses
+  std::vector<int> inClass;   // by rank, how many attributes of r it has
   Closures closures;
   Marks inR;
+  int rLimit = 0;  // the highest rank in r
   Marks inX;
   Marks in1;
   Marks in2;
@@ -570,47 +646,72 @@ Proposal synthesize3nf(const Input& input,
     c.erase(std::unique(c.begin(), c.end()), c.end());
   }
 
-  // Only a component that holds every attribute no dependency derives can
-  // hold a key.
-  Closures closures(cover, n);
-  std::vector<char> derived(n, 0);
-  for (const IdDependency& d : cover) {
-    for (int a : d.right) derived[a] = 1;
-  }
-  std::vector<int> underived;
+  // Every key holds an attribute of each source class, so only a component
+  // that does can hold a key.
+  const DependencyIndex index(input);
+  const AttributeRanks ranks(index, n);
+  const std::vector<char> entered = enteredClasses(input, ranks);
+  Marks source(n);  // the ranks of those classes
+  std::size_t sources = 0;
   for (int a : universe) {
-    if (!derived[a]) underived.push_back(a);
+    if (!entered[ranks[a]] && source.add(ranks[a])) ++sources;
   }
-  Marks inC(n);
+  Marks hit(n);
+  auto holdsEverySource = [&](std::span<const int> c) {
+    hit.clear();
+    std::size_t held = 0;
+    for (int a : c) {
+      if (source.has(ranks[a]) && hit.add(ranks[a])) ++held;
+    }
+    return held == sources;
+  };
+  Closures closures(cover, n, &ranks);
   const bool keyHeld = std::any_of(
       components.begin(), components.end(), [&](const std::vector<int>& c) {
-        inC.clear();
-        for (int a : c) inC.set(a);
-        return holdsAll(inC, underived) &&
+        return holdsEverySource(c) &&
                holdsAll(closures.close(c, universe), universe);
       });
   if (!keyHeld && !universe.empty()) {
     // A candidate key: every attribute that nothing derives, then in order
-    // each attribute that the key does not determine yet; of the latter,
-    // latest first, those that the rest of the key determines are dropped.
-    std::vector<int> key = underived;
-    std::vector<int> added;
-    Marks closed = closures.close(key, universe);
+    // each attribute that the key does not determine yet, in one growing
+    // closure; of the latter, latest first, those that the rest of the key
+    // determines are dropped. One that is the key's only attribute of its
+    // class that nothing enters stays without a closure.
+    std::vector<int> key;
+    std::vector<char> derived(static_cast<std::size_t>(n), 0);
+    for (const IdDependency& d : cover) {
+      for (int a : d.right) derived[a] = 1;
+    }
     for (int a : universe) {
-      if (closed.has(a)) continue;
+      if (!derived[a]) key.push_back(a);
+    }
+    std::vector<int> added;
+    FdClosure grown(cover, n);
+    grown.close(key);
+    for (int a : universe) {
+      if (grown.holds(a)) continue;
       key.push_back(a);
       added.push_back(a);
-      closed = closures.close(key, universe);
+      grown.extend(a);
     }
-    inC.clear();
+    Marks inC(n);
     for (int a : key) inC.set(a);
+    std::vector<int> perSource(static_cast<std::size_t>(n), 0);  // by rank
+    for (int a : key) ++perSource[ranks[a]];
     std::vector<int> rest;
     for (auto it = added.rbegin(); it != added.rend(); ++it) {
+      const int r = ranks[*it];
+      if (source.has(r) && perSource[r] == 1) continue;
       rest.clear();
       for (int a : key) {
         if (inC.has(a) && a != *it) rest.push_back(a);
       }
-      if (holdsAll(closures.close(rest, universe), universe)) inC.unset(*it);
+      // The key less it determines all when it determines it.
+      const int target[] = {*it};
+      if (closures.close(rest, target).has(*it)) {
+        inC.unset(*it);
+        --perSource[r];
+      }
     }
     std::vector<int> kept;
     for (int a : universe) {

@@ -39,8 +39,11 @@ std::vector<int> namedAttributes(const Input& input);
 // when no component holds a key of the relation of every named attribute,
 // a candidate key of it (the attributes, latest first, dropped while the
 // rest still determines all); components inside others are dropped, the
-// first of equal ones kept. Polynomial: one closure per component and per
-// attribute.
+// first of equal ones kept. Polynomial: a closure for each component that
+// holds an attribute of every class of attributes that no dependency enters
+// from outside (which every key does), one growing closure for the key, and
+// one for each attribute added to it that is not its only one of such a
+// class: at most components plus attributes closures.
 Proposal synthesize3nf(const Input& input, std::span<const IdDependency> cover);
 
 // A lossless decomposition of the relation of every named attribute in
