@@ -293,12 +293,14 @@ class BcnfSearch {
 
  private:
   // A closure the budget pays for, one unit per step it takes (an
-  // attribute taken up or a dependency counted down) and one more;
-  // undecided is set once it is spent.
+  // attribute taken up or a dependency looked at), per attribute of start
+  // and of within, and one more; undecided is set once it is spent.
   const Marks& close(std::span<const int> start, std::span<const int> within,
                      bool& undecided) {
     const Marks& c = closures.close(start, within);
-    if (!budget.spend(closures.work() + 1)) undecided = true;
+    if (!budget.spend(closures.work() + start.size() + within.size() + 1)) {
+      undecided = true;
+    }
     return c;
   }
 
@@ -344,7 +346,7 @@ class BcnfSearch {
   bool splitDerives(const std::vector<int>& start, int a, bool& out) {
     const int target[] = {a};
     const bool held = closures.close(start, target).has(a);
-    if (!splitBudget.spend(closures.work() + 1)) out = true;
+    if (!splitBudget.spend(closures.work() + start.size() + 2)) out = true;
     return held && !out;
   }
 
@@ -409,6 +411,10 @@ class BcnfSearch {
   std::vector<std::vector<int>> violations(const std::vector<int>& r,
                                            bool& undecided) {
     if (r.size() < 2) return {};
+    if (!budget.spend(r.size())) {
+      undecided = true;
+      return {};
+    }
     inR.clear();
     for (int a : r) inR.set(a);
     rLimit = closures.highestRank(r);
@@ -823,19 +829,25 @@ namespace {
 
 // Whether every dependency of cover has its left side and its right side in
 // one of components, each dependency looked for only among the first
-// kMostHolders components holding its attribute held by the fewest; false
-// when one is not found there. Then every dependency that cover implies is
-// preserved.
+// kMostHolders components holding its attribute held by the fewest, by
+// binary search in each; false when one is not found there. Then every
+// dependency that cover implies is preserved.
 bool coverHeld(std::span<const IdDependency> cover,
                const std::vector<std::vector<int>>& components,
                int attributeCount) {
   constexpr std::size_t kMostHolders = 8;
   std::vector<std::vector<int>> holders(
       static_cast<std::size_t>(attributeCount));
-  for (int j = 0; j < static_cast<int>(components.size()); ++j) {
-    for (int a : components[j]) holders[a].push_back(j);
+  std::vector<std::vector<int>> sorted = components;
+  for (int j = 0; j < static_cast<int>(sorted.size()); ++j) {
+    std::sort(sorted[j].begin(), sorted[j].end());
+    for (int a : sorted[j]) holders[a].push_back(j);
   }
-  Marks inJ(attributeCount);
+  auto in = [](const std::vector<int>& c, const std::vector<int>& side) {
+    return std::all_of(side.begin(), side.end(), [&](int a) {
+      return std::binary_search(c.begin(), c.end(), a);
+    });
+  };
   for (const IdDependency& d : cover) {
     int rarest = -1;
     for (const std::vector<int>* side : {&d.left, &d.right}) {
@@ -849,9 +861,8 @@ bool coverHeld(std::span<const IdDependency> cover,
     bool held = false;
     const std::vector<int>& js = holders[rarest];
     for (std::size_t k = 0; k < js.size() && k < kMostHolders && !held; ++k) {
-      inJ.clear();
-      for (int a : components[js[k]]) inJ.set(a);
-      held = holdsAll(inJ, d.left) && holdsAll(inJ, d.right);
+      const std::vector<int>& c = sorted[js[k]];
+      held = in(c, d.left) && in(c, d.right);
     }
     if (!held) return false;
   }
