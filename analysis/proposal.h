@@ -58,9 +58,12 @@ Proposal synthesize3nf(const Input& input, std::span<const IdDependency> cover);
 // that are not superkeys, smallest first. The first choice everywhere gives the
 // first decomposition; then, while budget lasts, the decomposition is changed
 // one choice at a time (among the kMostChoices first of each split) and kept
-// whenever it loses fewer of input's dependencies. One unit is a closure's
-// start attribute, or one dependency tested per component of a decomposition
-// tried, and a left side of cover looked at for a component, per attribute.
+// whenever it loses fewer of input's dependencies. One unit is a step of a
+// closure, an attribute it starts from or is asked about, an attribute of a
+// component taken up, one dependency tested per component of a
+// decomposition tried, or an attribute of a left side of cover looked at for
+// a component; the closures take up nothing ranked above what they are
+// asked about, so a unit is a bounded amount of work.
 // A component that the budget leaves undecided is split without search in
 // polynomial time (at most n^4 closures for n attributes), spending a budget
 // of splitUnits of its own: while two attributes A, B of it have A in the
