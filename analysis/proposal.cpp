@@ -116,6 +116,38 @@ std::vector<char> enteredClasses(const Input& input,
   return entered;
 }
 
+// The ranks of an input's attribute graph and its classes that no
+// dependency enters (see enteredClasses), made when first asked for: linear
+// in the dependencies' sides, which a question that needs neither is
+// spared.
+class Classes {
+ public:
+  explicit Classes(const Input& input) : input(input) {}
+  Classes(const Classes&) = delete;
+  Classes& operator=(const Classes&) = delete;
+
+  const AttributeRanks& ranks() {
+    make();
+    return *made;
+  }
+  const std::vector<char>& entered() {
+    make();
+    return enteredByRank;
+  }
+
+ private:
+  void make() {
+    if (made) return;
+    const DependencyIndex index(input);
+    made.emplace(index, input.names().size());
+    enteredByRank = enteredClasses(input, *made);
+  }
+
+  const Input& input;
+  std::optional<AttributeRanks> made;
+  std::vector<char> enteredByRank;
+};
+
 // Drops every component that lies inside another, and of equal ones all
 // but the first. A component is compared only with those that hold its
 // attribute held by the fewest.
@@ -167,7 +199,8 @@ class BcnfSearch {
   // the cover's attribute graph and outlive the search.
   BcnfSearch(const Input& input, std::span<const IdDependency> cover,
              std::vector<std::vector<int>> starts, Budget& budget,
-             Budget& splitBudget, const AttributeRanks& ranks)
+             Budget& splitBudget, const AttributeRanks& ranks,
+             const std::vector<char>& entered)
       : input(input),
         cover(cover),
         budget(budget),
@@ -175,7 +208,7 @@ class BcnfSearch {
         n(input.names().size()),
         starts(std::move(starts)),
         ranks(ranks),
-        entered(enteredClasses(input, ranks)),
+        entered(entered),
         inClass(static_cast<std::size_t>(n), 0),
         closures(cover, n, &ranks),
         inR(n),
@@ -590,8 +623,8 @@ class BcnfSearch {
   int n;
   std::vector<std::vector<int>> starts;
   const AttributeRanks& ranks;
-  std::vector<char> entered;  // by rank, see enteredClasses
-  std::vector<int> inClass;   // by rank, how many attributes of r it has
+  const std::vector<char>& entered;  // by rank, see enteredClasses
+  std::vector<int> inClass;          // by rank, how many attributes of r it has
   Closures closures;
   Marks inR;
   int rLimit = 0;  // the highest rank in r
@@ -625,8 +658,10 @@ std::vector<int> namedAttributes(const Input& input) {
   return order;
 }
 
-Proposal synthesize3nf(const Input& input,
-                       std::span<const IdDependency> cover) {
+namespace {
+
+Proposal synthesize(const Input& input, std::span<const IdDependency> cover,
+                    Classes& classes) {
   const int n = input.names().size();
   const std::vector<int> universe = namedAttributes(input);
   std::vector<int> position(n, -1);
@@ -653,29 +688,36 @@ Proposal synthesize3nf(const Input& input,
   }
 
   // Every key holds an attribute of each source class, so only a component
-  // that does can hold a key.
-  const DependencyIndex index(input);
-  const AttributeRanks ranks(index, n);
-  const std::vector<char> entered = enteredClasses(input, ranks);
+  // that does can hold a key; the classes are made only for a second try.
   Marks source(n);  // the ranks of those classes
   std::size_t sources = 0;
-  for (int a : universe) {
-    if (!entered[ranks[a]] && source.add(ranks[a])) ++sources;
-  }
   Marks hit(n);
+  bool classed = false;
+  auto markSources = [&] {
+    if (classed) return;
+    classed = true;
+    for (int a : universe) {
+      const int r = classes.ranks()[a];
+      if (!classes.entered()[r] && source.add(r)) ++sources;
+    }
+  };
   auto holdsEverySource = [&](std::span<const int> c) {
+    markSources();
     hit.clear();
     std::size_t held = 0;
     for (int a : c) {
-      if (source.has(ranks[a]) && hit.add(ranks[a])) ++held;
+      const int r = classes.ranks()[a];
+      if (source.has(r) && hit.add(r)) ++held;
     }
     return held == sources;
   };
-  Closures closures(cover, n, &ranks);
+  Closures closures(cover, n);
+  bool tried = false;
   const bool keyHeld = std::any_of(
       components.begin(), components.end(), [&](const std::vector<int>& c) {
-        return holdsEverySource(c) &&
-               holdsAll(closures.close(c, universe), universe);
+        if (tried && !holdsEverySource(c)) return false;
+        tried = true;
+        return holdsAll(closures.close(c, universe), universe);
       });
   if (!keyHeld && !universe.empty()) {
     // A candidate key: every attribute that nothing derives, then in order
@@ -700,6 +742,9 @@ Proposal synthesize3nf(const Input& input,
       added.push_back(a);
       grown.extend(a);
     }
+    markSources();
+    const AttributeRanks& ranks = classes.ranks();
+    Closures ranked(cover, n, &ranks);
     Marks inC(n);
     for (int a : key) inC.set(a);
     std::vector<int> perSource(static_cast<std::size_t>(n), 0);  // by rank
@@ -714,7 +759,7 @@ Proposal synthesize3nf(const Input& input,
       }
       // The key less it determines all when it determines it.
       const int target[] = {*it};
-      if (closures.close(rest, target).has(*it)) {
+      if (ranked.close(rest, target).has(*it)) {
         inC.unset(*it);
         --perSource[r];
       }
@@ -729,15 +774,24 @@ Proposal synthesize3nf(const Input& input,
   return proposal;
 }
 
+}  // namespace
+
+Proposal synthesize3nf(const Input& input,
+                       std::span<const IdDependency> cover) {
+  Classes classes(input);
+  return synthesize(input, cover, classes);
+}
+
 Proposal decomposeBcnf(const Input& input, std::span<const IdDependency> cover,
                        Budget& budget, std::uint64_t splitUnits) {
   // The cover's attribute graph has no edge that the input's lacks a path
   // for, so the input's ranks rank it too.
-  const DependencyIndex index(input);
-  const AttributeRanks ranks(index, input.names().size());
+  Classes classes(input);
+  std::vector<std::vector<int>> starts =
+      synthesize(input, cover, classes).components;
   Budget splitBudget(splitUnits);
-  BcnfSearch search(input, cover, synthesize3nf(input, cover).components,
-                    budget, splitBudget, ranks);
+  BcnfSearch search(input, cover, std::move(starts), budget, splitBudget,
+                    classes.ranks(), classes.entered());
   BcnfSearch::Run best = search.run({}, true);
   Proposal proposal;
   proposal.synthesisInBcnf = best.startsInBcnf;
