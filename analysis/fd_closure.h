@@ -1,6 +1,7 @@
 #ifndef FDPRESERVE_ANALYSIS_FD_CLOSURE_H_
 #define FDPRESERVE_ANALYSIS_FD_CLOSURE_H_
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include "analysis/adjacency.h"
 #include "analysis/attribute_ranks.h"
 #include "analysis/cover.h"
-#include "analysis/lazy_counts.h"
 #include "analysis/marks.h"
 
 // Attribute closures under a list of dependencies in attribute ids, such as
@@ -18,6 +18,15 @@
 // the part of the list that the closure reaches (the input's own
 // dependencies are closed by ClosureEngine). Single dependencies can be
 // switched off and on again, as a redundancy test needs.
+//
+// A dependency is first looked at when the closure takes up its left
+// attribute that the fewest dependencies have on their left, and then only
+// when the closure takes up the next attribute of its left side that it
+// lacked: an attribute on many left sides, such as one that every
+// dependency of a family shares, costs a closure nothing where the
+// dependencies' rarer attributes are missing. A closure looks at a
+// dependency at most once per attribute of its left side, so the time stays
+// linear in the part of the list reached.
 class FdClosure {
  public:
   // attributeCount bounds every id of f and of the closures' starts; f must
@@ -74,21 +83,41 @@ class FdClosure {
   }
 
   // The steps the last closure took: an attribute taken up or a dependency
-  // counted down. What the analyses charge to their budgets.
+  // looked at (at most once per attribute of its left side, each look
+  // passing over what it had not passed before). What the analyses charge
+  // to their budgets.
   std::uint64_t work() const { return steps; }
 
  private:
   std::span<const IdDependency> f;
   const AttributeRanks* ranks;  // not owned; may be null
-  Adjacency uses;  // attribute to the dependencies with it on the left
+  // Attribute to the dependencies first looked at when it is taken up.
+  Adjacency triggers;
   std::vector<int> unconditional;
   std::vector<char> off;
-  LazyCounts counts;
+  // Of each dependency in the current round: how many attributes of its
+  // left side, from the first, the closure has taken up, and the next
+  // dependency waiting on the same attribute.
+  struct Watch {
+    int scanned;
+    int next;
+    std::uint32_t stamp;
+  };
+  std::vector<Watch> watch;
+  // Of each attribute in the current round: the first dependency waiting
+  // for the closure to take it up, or -1.
+  struct Waiting {
+    int first;
+    std::uint32_t stamp;
+  };
+  std::vector<Waiting> waiting;
+  std::uint32_t round = 0;  // 0 is never a round
+  std::vector<int> ready;   // the dependencies that apply next, by number
   Marks closed;
+  Marks used;  // what the closure took up, its dependencies looked at
   std::vector<int> pending;
   std::size_t pendingEnd = 0;
-  std::size_t processed = 0;  // of pending, the attributes whose uses are
-                              // counted down
+  std::size_t processed = 0;  // of pending, the attributes taken up
   int closedLimit = INT_MAX;
   std::uint64_t steps = 0;
   std::vector<int> appliedList;
@@ -98,9 +127,41 @@ class FdClosure {
     pending[pendingEnd++] = a;
     return true;
   }
-  // Counts down the uses of what the closure took and has not yet.
+  // Takes up what the closure took and has not yet.
   template <typename OnDerived>
   bool drain(OnDerived& onDerived);
+
+  void startRound() {
+    if (++round == 0) {
+      // After 2^32 rounds the stamps wrap: forget every old one.
+      for (Watch& w : watch) w.stamp = 0;
+      for (Waiting& w : waiting) w.stamp = 0;
+      round = 1;
+    }
+  }
+  // Looks at dependency i: ready when the closure has taken up all of its
+  // left side, else waiting for the first attribute of it not taken up.
+  void look(int i) {
+    Watch& w = watch[i];
+    if (w.stamp != round) {
+      w.stamp = round;
+      w.scanned = 0;
+    }
+    const std::vector<int>& left = f[i].left;
+    const int size = static_cast<int>(left.size());
+    while (w.scanned < size && used.has(left[w.scanned])) ++w.scanned;
+    if (w.scanned == size) {
+      ready.push_back(i);
+      return;
+    }
+    Waiting& on = waiting[left[w.scanned]];
+    if (on.stamp != round) {
+      on.stamp = round;
+      on.first = -1;
+    }
+    w.next = on.first;
+    on.first = i;
+  }
 
   template <typename OnDerived>
   bool apply(int i, OnDerived& onDerived) {
@@ -116,7 +177,8 @@ template <typename OnDerived>
 bool FdClosure::close(std::span<const int> start, OnDerived&& onDerived,
                       int limit) {
   closed.clear();
-  counts.startRound();
+  used.clear();
+  startRound();
   pendingEnd = 0;
   processed = 0;
   steps = 0;
@@ -136,9 +198,25 @@ bool FdClosure::drain(OnDerived& onDerived) {
     ++steps;
     const int a = pending[processed];
     if (ranks && (*ranks)[a] > closedLimit) continue;
-    for (int i : uses[a]) {
+    used.set(a);
+    ready.clear();
+    for (int i : triggers[a]) {
       ++steps;
-      if (off[i] || !counts.countDown(i)) continue;
+      if (!off[i]) look(i);
+    }
+    Waiting& on = waiting[a];
+    if (on.stamp == round) {
+      for (int i = on.first; i != -1;) {
+        ++steps;
+        const int next = watch[i].next;
+        if (!off[i]) look(i);
+        i = next;
+      }
+      on.first = -1;
+    }
+    // In the order of f, as they become ready.
+    std::sort(ready.begin(), ready.end());
+    for (int i : ready) {
       if (!apply(i, onDerived)) {
         ++processed;
         return false;

@@ -20,8 +20,8 @@ struct KeySet {
 // outside it: a key is a minimal subset of attributes whose closure under f
 // holds all of them. Spends budget per key found and per candidate tried,
 // so that its time grows with the number of keys, not of subsets: a unit is
-// one step of a closure (an attribute taken up or a dependency counted
-// down) or one attribute of a key looked up among those found. Each key
+// one step of a closure (an attribute taken up or a dependency looked
+// at) or one attribute of a key looked up among those found. Each key
 // found costs at most |f| candidates of one closure per attribute each.
 // Complete only when every dependency of f has its left side inside attributes;
 // otherwise call the form below with a projection.

@@ -83,6 +83,11 @@ Projection projectionOf(std::span<const int> attributes,
   // ever apply from a subset of them; of their right sides only what is
   // ranked up to the attributes' highest rank can lead back inside.
   const int limit = closure.highestRank(attributes);
+  // A budget found spent, or one it shares, costs no closure more.
+  if (!budget.spend(0)) {
+    result.complete = false;
+    return result;
+  }
   closure.close(attributes, limit);
   if (!budget.spend(closure.work() + 1)) {
     result.complete = false;

@@ -6,7 +6,10 @@
 #include <optional>
 #include <utility>
 
+#include "analysis/adjacency.h"
+#include "analysis/attribute_ranks.h"
 #include "analysis/chase.h"
+#include "analysis/dependency_index.h"
 #include "analysis/fd_closure.h"
 #include "analysis/marks.h"
 #include "analysis/projected_closure.h"
@@ -16,16 +19,21 @@ namespace {
 
 // Closures under a cover of an input's dependencies (the same closures, in
 // time linear in the part of the cover they reach), each marked in a set
-// that the next closure empties.
+// that the next closure empties. With ranks of the cover's attribute graph,
+// a closure asked about within takes up nothing ranked above all of within.
 class Closures {
  public:
-  Closures(std::span<const IdDependency> cover, int attributeCount)
-      : f(cover, attributeCount), closed(attributeCount), in(attributeCount) {}
+  Closures(std::span<const IdDependency> cover, int attributeCount,
+           const AttributeRanks* ranks = nullptr)
+      : f(cover, attributeCount, ranks),
+        closed(attributeCount),
+        in(attributeCount) {}
 
   // The closure of start, or of it a part that holds every attribute of
   // within that the closure holds: it stops once it holds all of within.
   // Valid until the next call.
   const Marks& close(std::span<const int> start, std::span<const int> within) {
+    const int limit = f.highestRank(within);
     in.clear();
     for (int a : within) in.set(a);
     std::size_t missing = within.size();
@@ -36,11 +44,14 @@ class Closures {
       }
     }
     if (missing > 0) {
-      f.close(start, [&](int a) {
-        if (!in.has(a)) return true;
-        in.unset(a);
-        return --missing > 0;
-      });
+      f.close(
+          start,
+          [&](int a) {
+            if (!in.has(a)) return true;
+            in.unset(a);
+            return --missing > 0;
+          },
+          limit);
     } else {
       f.close({}, [](int) { return false; });
     }
@@ -48,6 +59,28 @@ class Closures {
     for (int a : start) closed.set(a);
     for (int a : f.members()) closed.set(a);
     return closed;
+  }
+
+  // How many attributes of the closure of start, distinct attributes, lie
+  // in the set of size insideSize that inside marks; it stops once all do.
+  // Exact when limit is at least the highest rank in that set, and then
+  // costs nothing that the set's size would add.
+  std::size_t countInside(std::span<const int> start, const Marks& inside,
+                          std::size_t insideSize, int limit) {
+    std::size_t count = 0;
+    for (int a : start) count += inside.has(a) ? 1 : 0;
+    if (count < insideSize) {
+      f.close(
+          start, [&](int a) { return !inside.has(a) || ++count < insideSize; },
+          limit);
+    } else {
+      f.close({}, [](int) { return false; });
+    }
+    return count;
+  }
+
+  int highestRank(std::span<const int> attributes) const {
+    return f.highestRank(attributes);
   }
 
   // The steps the last closure took.
@@ -63,6 +96,57 @@ bool holdsAll(const Marks& set, std::span<const int> attributes) {
   return std::all_of(attributes.begin(), attributes.end(),
                      [&](int a) { return set.has(a); });
 }
+
+// By rank, whether some dependency of input enters the class of attributes
+// of that rank (those that reach one another) from outside it; one that
+// none enters is a source class. A set of attributes that misses a source
+// class derives nothing in it. Linear in the dependencies' sides.
+std::vector<char> enteredClasses(const Input& input,
+                                 const AttributeRanks& ranks) {
+  std::vector<char> entered(static_cast<std::size_t>(input.names().size()), 0);
+  for (int i = 0; i < input.dependencyCount(); ++i) {
+    std::span<const int> left = input.left(i);
+    const int from = left.empty() ? -1 : ranks[left.front()];
+    const bool oneClass = std::all_of(left.begin(), left.end(),
+                                      [&](int a) { return ranks[a] == from; });
+    for (int b : input.right(i)) {
+      if (from == -1 || !oneClass || ranks[b] != from) entered[ranks[b]] = 1;
+    }
+  }
+  return entered;
+}
+
+// The ranks of an input's attribute graph and its classes that no
+// dependency enters (see enteredClasses), made when first asked for: linear
+// in the dependencies' sides, which a question that needs neither is
+// spared.
+class Classes {
+ public:
+  explicit Classes(const Input& input) : input(input) {}
+  Classes(const Classes&) = delete;
+  Classes& operator=(const Classes&) = delete;
+
+  const AttributeRanks& ranks() {
+    make();
+    return *made;
+  }
+  const std::vector<char>& entered() {
+    make();
+    return enteredByRank;
+  }
+
+ private:
+  void make() {
+    if (made) return;
+    const DependencyIndex index(input);
+    made.emplace(index, input.names().size());
+    enteredByRank = enteredClasses(input, *made);
+  }
+
+  const Input& input;
+  std::optional<AttributeRanks> made;
+  std::vector<char> enteredByRank;
+};
 
 // Drops every component that lies inside another, and of equal ones all
 // but the first. A component is compared only with those that hold its
@@ -110,23 +194,47 @@ void dropContained(std::vector<std::vector<int>>& components,
 // decomposeBcnf.
 class BcnfSearch {
  public:
-  // The decompositions start from the components of starts.
+  // The decompositions start from the components of starts; the search
+  // spends budget, the split without search splitBudget. ranks must rank
+  // the cover's attribute graph and outlive the search.
   BcnfSearch(const Input& input, std::span<const IdDependency> cover,
-             std::vector<std::vector<int>> starts, Budget& budget)
+             std::vector<std::vector<int>> starts, Budget& budget,
+             Budget& splitBudget, const AttributeRanks& ranks,
+             const std::vector<char>& entered)
       : input(input),
         cover(cover),
         budget(budget),
+        splitBudget(splitBudget),
         n(input.names().size()),
         starts(std::move(starts)),
-        closures(cover, n),
+        ranks(ranks),
+        entered(entered),
+        inClass(static_cast<std::size_t>(n), 0),
+        closures(cover, n, &ranks),
         inR(n),
         inX(n),
         in1(n),
         in2(n),
         derivable(n, 0) {
+    std::vector<int> onLeft(static_cast<std::size_t>(n), 0);
     for (const IdDependency& d : cover) {
       for (int a : d.right) derivable[a] = 1;
+      for (int a : d.left) ++onLeft[a];
     }
+    // Each left side listed under its attribute on the fewest left sides,
+    // so that finding those inside a component costs what they touch.
+    std::vector<int> rarest(cover.size(), -1);
+    for (std::size_t k = 0; k < cover.size(); ++k) {
+      for (int a : cover[k].left) {
+        if (rarest[k] == -1 || onLeft[a] < onLeft[rarest[k]]) rarest[k] = a;
+      }
+      if (rarest[k] == -1) emptyLefts.push_back(static_cast<int>(k));
+    }
+    leftsUnder = Adjacency(n, [&](auto&& emit) {
+      for (int k = 0; k < static_cast<int>(cover.size()); ++k) {
+        if (rarest[k] != -1) emit(rarest[k], k);
+      }
+    });
   }
 
   BcnfSearch(const BcnfSearch&) = delete;
@@ -139,12 +247,17 @@ class BcnfSearch {
     std::vector<std::vector<int>> components;
     std::vector<int> alternatives;  // by split, the choices it had
     bool withinBudget = true;
+    // Whether the split without search of what the budget left undecided
+    // was made within its own budget; without it, no components.
+    bool made = true;
     // Whether every start is in BCNF; empty when the budget left one
     // undecided and none was found not to be.
     std::optional<bool> startsInBcnf = true;
   };
 
-  Run run(const std::vector<int>& choices) {
+  // Past the budget, settle splits what is undecided without search;
+  // otherwise the run stops there.
+  Run run(const std::vector<int>& choices, bool settle) {
     Run result;
     std::vector<std::vector<int>> stack(starts.rbegin(), starts.rend());
     // The stack holds the starts not yet taken up at its bottom.
@@ -164,7 +277,11 @@ class BcnfSearch {
         // What the budget left undecided is split without search.
         result.withinBudget = false;
         startUndecided |= start;
-        peel(std::move(r), result.components);
+        if (!settle) break;
+        if (!peel(std::move(r), result.components)) {
+          result.made = false;
+          break;
+        }
         continue;
       }
       startViolated |= start && !left.empty();
@@ -181,11 +298,15 @@ class BcnfSearch {
       stack.push_back(std::move(r2));
       stack.push_back(std::move(r1));
     }
-    dropContained(result.components, n);
     if (startViolated) {
       result.startsInBcnf = false;
-    } else if (startUndecided) {
+    } else if (startUndecided || !stack.empty()) {
       result.startsInBcnf.reset();
+    }
+    if (!result.made) {
+      result.components.clear();
+    } else if (stack.empty()) {
+      dropContained(result.components, n);
     }
     return result;
   }
@@ -205,12 +326,14 @@ class BcnfSearch {
 
  private:
   // A closure the budget pays for, one unit per step it takes (an
-  // attribute taken up or a dependency counted down) and one more;
-  // undecided is set once it is spent.
+  // attribute taken up or a dependency looked at), per attribute of start
+  // and of within, and one more; undecided is set once it is spent.
   const Marks& close(std::span<const int> start, std::span<const int> within,
                      bool& undecided) {
     const Marks& c = closures.close(start, within);
-    if (!budget.spend(closures.work() + 1)) undecided = true;
+    if (!budget.spend(closures.work() + start.size() + within.size() + 1)) {
+      undecided = true;
+    }
     return c;
   }
 
@@ -224,10 +347,13 @@ class BcnfSearch {
     return rest;
   }
 
-  // r split by x: the closure of x in r, and x with the rest of r.
+  // r split by x: the closure of x in r, and x with the rest of r. The
+  // closure is charged, but made past the budget too: the run stops at the
+  // next choice.
   void splitBy(const std::vector<int>& r, const std::vector<int>& x,
                std::vector<int>& r1, std::vector<int>& r2) {
     const Marks& c = closures.close(x, r);
+    budget.spend(closures.work() + 1);
     inX.clear();
     for (int a : x) inX.set(a);
     for (int a : r) {
@@ -236,19 +362,52 @@ class BcnfSearch {
     }
   }
 
+  // Counts the attributes of r by class into inClass, or with by -1 takes
+  // them out again.
+  void countClasses(const std::vector<int>& r, int by) {
+    for (int a : r) inClass[ranks[a]] += by;
+  }
+
+  // Whether r less a cannot derive a, r counted into inClass: a is the only
+  // attribute of r in its class, and that is a source class.
+  bool alone(int a) const {
+    return !entered[ranks[a]] && inClass[ranks[a]] == 1;
+  }
+
+  // Whether the closure of start holds a, charged to the split's budget;
+  // false also once that is spent, and then out is set.
+  bool splitDerives(const std::vector<int>& start, int a, bool& out) {
+    const int target[] = {a};
+    const bool held = closures.close(start, target).has(a);
+    if (!splitBudget.spend(closures.work() + start.size() + 2)) out = true;
+    return held && !out;
+  }
+
   // Two attributes A, B of r with A in the closure of r less A and B, as
   // {A, B}; none when there are none, and then r is in BCNF: a violation
-  // X -> A, with B outside the closure of X, gives such a pair.
-  std::optional<std::pair<int, int>> pairIn(const std::vector<int>& r) {
+  // X -> A, with B outside the closure of X, gives such a pair. None too
+  // when the split's budget ran out, and then out is set.
+  std::optional<std::pair<int, int>> pairIn(const std::vector<int>& r,
+                                            bool& out) {
+    countClasses(r, 1);
+    std::optional<std::pair<int, int>> pair;
     for (int a : r) {
-      if (!derivable[a] || !closures.close(without(r, a), r).has(a)) continue;
-      for (int b : r) {
-        if (b != a && closures.close(without(r, a, b), r).has(a)) {
-          return std::make_pair(a, b);
-        }
+      if (!derivable[a] || alone(a) || !splitDerives(without(r, a), a, out)) {
+        if (out) break;
+        continue;
       }
+      for (int b : r) {
+        if (b != a && splitDerives(without(r, a, b), a, out)) {
+          pair = std::make_pair(a, b);
+          break;
+        }
+        if (out) break;
+      }
+      if (pair || out) break;
     }
-    return std::nullopt;
+    countClasses(r, -1);
+    if (out) return std::nullopt;
+    return pair;
   }
 
   // Splits r without search, in polynomial time, into components in BCNF
@@ -256,16 +415,21 @@ class BcnfSearch {
   // of it has A in the closure of the rest of Y; then Y has no such pair
   // and is in BCNF, its last A is in the closure of the rest of Y, and r
   // less A, which with Y joins into r losslessly, is split the same way.
-  void peel(std::vector<int> r, std::vector<std::vector<int>>& out) {
+  // At most |r| components of at most |r|^2 pairs each, each pair tried for
+  // every attribute dropped: |r|^4 closures, charged to the split's budget.
+  // False when that ran out first.
+  bool peel(std::vector<int> r, std::vector<std::vector<int>>& components) {
+    bool out = false;
     for (;;) {
       std::vector<int> y = r;
       int last = -1;
-      while (const std::optional<std::pair<int, int>> ab = pairIn(y)) {
+      while (const std::optional<std::pair<int, int>> ab = pairIn(y, out)) {
         last = ab->first;
         y = without(y, ab->second);
       }
-      out.push_back(std::move(y));
-      if (last == -1) return;
+      if (out) return false;
+      components.push_back(std::move(y));
+      if (last == -1) return true;
       r = without(r, last);
     }
   }
@@ -280,28 +444,52 @@ class BcnfSearch {
   std::vector<std::vector<int>> violations(const std::vector<int>& r,
                                            bool& undecided) {
     if (r.size() < 2) return {};
+    if (!budget.spend(r.size())) {
+      undecided = true;
+      return {};
+    }
+    inR.clear();
+    for (int a : r) inR.set(a);
+    rLimit = closures.highestRank(r);
     if (r.size() == 2) {
       // A single attribute determining the other is a key: only nothing
       // can break BCNF.
       if (violates(r, {}, undecided) && !undecided) return {{}};
       return {};
     }
-    inR.clear();
-    for (int a : r) inR.set(a);
     struct Candidate {
       int broken;
       std::vector<int> left;
     };
     std::vector<Candidate> found;
     std::map<std::vector<int>, int> seen;
-    for (int k = 0; k < static_cast<int>(cover.size()); ++k) {
+    // The cover's left sides inside r, each once, in the cover's order: a
+    // unit for each looked at and for each of its attributes.
+    inside.assign(emptyLefts.begin(), emptyLefts.end());
+    for (int a : r) {
+      for (int k : leftsUnder[a]) {
+        const std::vector<int>& x = cover[k].left;
+        if (!budget.spend(x.size() + 1)) {
+          undecided = true;
+          return {};
+        }
+        if (holdsAll(inR, x)) inside.push_back(k);
+      }
+    }
+    std::sort(inside.begin(), inside.end());
+    for (int k : inside) {
       const std::vector<int>& x = cover[k].left;
-      if (!holdsAll(inR, x)) continue;
       std::vector<int> sorted = x;
       std::sort(sorted.begin(), sorted.end());
       if (!seen.emplace(std::move(sorted), k).second) continue;
-      if (violates(r, x, undecided))
+      if (violates(r, x, undecided)) {
+        // A unit per dependency weighed.
+        if (!budget.spend(inside.size() + 1)) {
+          undecided = true;
+          return {};
+        }
         found.push_back(Candidate{broken(r, x), x});
+      }
       if (undecided) return {};
     }
     std::stable_sort(found.begin(), found.end(),
@@ -322,16 +510,17 @@ class BcnfSearch {
   }
 
   // Whether x, inside r, determines in r more than x and less than r.
+  // r must be marked in inR, and rLimit its highest rank.
   bool violates(const std::vector<int>& r, std::span<const int> x,
                 bool& undecided) {
-    const Marks& c = close(x, r, undecided);
-    std::size_t inside = 0;
-    for (int a : r) inside += c.has(a);
+    const std::size_t inside = closures.countInside(x, inR, r.size(), rLimit);
+    if (!budget.spend(closures.work() + 1)) undecided = true;
     return inside != x.size() && inside != r.size();
   }
 
   // The cover's dependencies lying in r (their left side and one right
-  // attribute) that lie in neither part of the split of r by x.
+  // attribute) that lie in neither part of the split of r by x; inside
+  // must list those with their left side in r.
   int broken(const std::vector<int>& r, const std::vector<int>& x) {
     std::vector<int> r1, r2;
     splitBy(r, x, r1, r2);
@@ -340,8 +529,8 @@ class BcnfSearch {
     for (int a : r1) in1.set(a);
     for (int a : r2) in2.set(a);
     int count = 0;
-    for (const IdDependency& d : cover) {
-      if (!holdsAll(inR, d.left)) continue;
+    for (int k : inside) {
+      const IdDependency& d = cover[k];
       const bool left1 = holdsAll(in1, d.left);
       const bool left2 = holdsAll(in2, d.left);
       for (int a : d.right) {
@@ -357,16 +546,27 @@ class BcnfSearch {
   // set).
   std::optional<std::vector<int>> searchViolation(const std::vector<int>& r,
                                                   bool& undecided) {
+    countClasses(r, 1);
+    std::optional<std::vector<int>> x = searchCounted(r, undecided);
+    countClasses(r, -1);
+    return x;
+  }
+
+  // The same, r counted into inClass.
+  std::optional<std::vector<int>> searchCounted(const std::vector<int>& r,
+                                                bool& undecided) {
     bool anyPair = false;
     for (int a : r) {
-      if (!derivable[a]) continue;
-      const bool determined = close(without(r, a), r, undecided).has(a);
+      if (!derivable[a] || alone(a)) continue;
+      const int target[] = {a};
+      const bool determined = close(without(r, a), target, undecided).has(a);
       if (undecided) return std::nullopt;
       if (!determined) continue;
       for (int b : r) {
         if (b == a) continue;
         std::vector<int> rest = without(r, a, b);
-        const Marks& c = close(rest, r, undecided);
+        const int targets[] = {a, b};
+        const Marks& c = close(rest, targets, undecided);
         if (undecided) return std::nullopt;
         if (!c.has(a)) continue;
         anyPair = true;
@@ -375,7 +575,7 @@ class BcnfSearch {
         for (std::size_t k = 0; k < rest.size();) {
           std::vector<int> fewer = rest;
           fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(k));
-          const bool still = close(fewer, r, undecided).has(a);
+          const bool still = close(fewer, target, undecided).has(a);
           if (undecided) return std::nullopt;
           if (still) {
             rest = std::move(fewer);
@@ -419,14 +619,22 @@ class BcnfSearch {
   const Input& input;
   std::span<const IdDependency> cover;
   Budget& budget;
+  Budget& splitBudget;
   int n;
   std::vector<std::vector<int>> starts;
+  const AttributeRanks& ranks;
+  const std::vector<char>& entered;  // by rank, see enteredClasses
+  std::vector<int> inClass;          // by rank, how many attributes of r it has
   Closures closures;
   Marks inR;
+  int rLimit = 0;  // the highest rank in r
   Marks inX;
   Marks in1;
   Marks in2;
   std::vector<char> derivable;
+  Adjacency leftsUnder;         // attribute to the left sides listed there
+  std::vector<int> emptyLefts;  // the cover's empty left sides
+  std::vector<int> inside;      // the cover's left sides inside r
 };
 
 }  // namespace
@@ -450,8 +658,10 @@ std::vector<int> namedAttributes(const Input& input) {
   return order;
 }
 
-Proposal synthesize3nf(const Input& input,
-                       std::span<const IdDependency> cover) {
+namespace {
+
+Proposal synthesize(const Input& input, std::span<const IdDependency> cover,
+                    Classes& classes) {
   const int n = input.names().size();
   const std::vector<int> universe = namedAttributes(input);
   std::vector<int> position(n, -1);
@@ -477,47 +687,82 @@ Proposal synthesize3nf(const Input& input,
     c.erase(std::unique(c.begin(), c.end()), c.end());
   }
 
-  // Only a component that holds every attribute no dependency derives can
-  // hold a key.
+  // Every key holds an attribute of each source class, so only a component
+  // that does can hold a key; the classes are made only for a second try.
+  Marks source(n);  // the ranks of those classes
+  std::size_t sources = 0;
+  Marks hit(n);
+  bool classed = false;
+  auto markSources = [&] {
+    if (classed) return;
+    classed = true;
+    for (int a : universe) {
+      const int r = classes.ranks()[a];
+      if (!classes.entered()[r] && source.add(r)) ++sources;
+    }
+  };
+  auto holdsEverySource = [&](std::span<const int> c) {
+    markSources();
+    hit.clear();
+    std::size_t held = 0;
+    for (int a : c) {
+      const int r = classes.ranks()[a];
+      if (source.has(r) && hit.add(r)) ++held;
+    }
+    return held == sources;
+  };
   Closures closures(cover, n);
-  std::vector<char> derived(n, 0);
-  for (const IdDependency& d : cover) {
-    for (int a : d.right) derived[a] = 1;
-  }
-  std::vector<int> underived;
-  for (int a : universe) {
-    if (!derived[a]) underived.push_back(a);
-  }
-  Marks inC(n);
+  bool tried = false;
   const bool keyHeld = std::any_of(
       components.begin(), components.end(), [&](const std::vector<int>& c) {
-        inC.clear();
-        for (int a : c) inC.set(a);
-        return holdsAll(inC, underived) &&
-               holdsAll(closures.close(c, universe), universe);
+        if (tried && !holdsEverySource(c)) return false;
+        tried = true;
+        return holdsAll(closures.close(c, universe), universe);
       });
   if (!keyHeld && !universe.empty()) {
     // A candidate key: every attribute that nothing derives, then in order
-    // each attribute that the key does not determine yet; of the latter,
-    // latest first, those that the rest of the key determines are dropped.
-    std::vector<int> key = underived;
-    std::vector<int> added;
-    Marks closed = closures.close(key, universe);
+    // each attribute that the key does not determine yet, in one growing
+    // closure; of the latter, latest first, those that the rest of the key
+    // determines are dropped. One that is the key's only attribute of its
+    // class that nothing enters stays without a closure.
+    std::vector<int> key;
+    std::vector<char> derived(static_cast<std::size_t>(n), 0);
+    for (const IdDependency& d : cover) {
+      for (int a : d.right) derived[a] = 1;
+    }
     for (int a : universe) {
-      if (closed.has(a)) continue;
+      if (!derived[a]) key.push_back(a);
+    }
+    std::vector<int> added;
+    FdClosure grown(cover, n);
+    grown.close(key);
+    for (int a : universe) {
+      if (grown.holds(a)) continue;
       key.push_back(a);
       added.push_back(a);
-      closed = closures.close(key, universe);
+      grown.extend(a);
     }
-    inC.clear();
+    markSources();
+    const AttributeRanks& ranks = classes.ranks();
+    Closures ranked(cover, n, &ranks);
+    Marks inC(n);
     for (int a : key) inC.set(a);
+    std::vector<int> perSource(static_cast<std::size_t>(n), 0);  // by rank
+    for (int a : key) ++perSource[ranks[a]];
     std::vector<int> rest;
     for (auto it = added.rbegin(); it != added.rend(); ++it) {
+      const int r = ranks[*it];
+      if (source.has(r) && perSource[r] == 1) continue;
       rest.clear();
       for (int a : key) {
         if (inC.has(a) && a != *it) rest.push_back(a);
       }
-      if (holdsAll(closures.close(rest, universe), universe)) inC.unset(*it);
+      // The key less it determines all when it determines it.
+      const int target[] = {*it};
+      if (ranked.close(rest, target).has(*it)) {
+        inC.unset(*it);
+        --perSource[r];
+      }
     }
     std::vector<int> kept;
     for (int a : universe) {
@@ -529,16 +774,31 @@ Proposal synthesize3nf(const Input& input,
   return proposal;
 }
 
+}  // namespace
+
+Proposal synthesize3nf(const Input& input,
+                       std::span<const IdDependency> cover) {
+  Classes classes(input);
+  return synthesize(input, cover, classes);
+}
+
 Proposal decomposeBcnf(const Input& input, std::span<const IdDependency> cover,
-                       Budget& budget) {
-  BcnfSearch search(input, cover, synthesize3nf(input, cover).components,
-                    budget);
-  BcnfSearch::Run best = search.run({});
+                       Budget& budget, std::uint64_t splitUnits) {
+  // The cover's attribute graph has no edge that the input's lacks a path
+  // for, so the input's ranks rank it too.
+  Classes classes(input);
+  std::vector<std::vector<int>> starts =
+      synthesize(input, cover, classes).components;
+  Budget splitBudget(splitUnits);
+  BcnfSearch search(input, cover, std::move(starts), budget, splitBudget,
+                    classes.ranks(), classes.entered());
+  BcnfSearch::Run best = search.run({}, true);
   Proposal proposal;
   proposal.synthesisInBcnf = best.startsInBcnf;
   auto finish = [&](bool complete) {
     proposal.components = std::move(best.components);
     proposal.searchComplete = complete;
+    proposal.made = best.made;
     return std::move(proposal);
   };
   if (!best.withinBudget) return finish(false);
@@ -564,7 +824,7 @@ Proposal decomposeBcnf(const Input& input, std::span<const IdDependency> cover,
                 static_cast<std::ptrdiff_t>(std::min(k, bestChoices.size())));
         choices.resize(k, 0);
         choices.push_back(alt);
-        BcnfSearch::Run tried = search.run(choices);
+        BcnfSearch::Run tried = search.run(choices, false);
         if (!tried.withinBudget) return finish(false);
         const int lost = search.lostBy(tried.components);
         if (lost < 0) return finish(false);
@@ -619,6 +879,70 @@ DecompositionVerdicts judgeDecomposition(
   return v;
 }
 
+namespace {
+
+// Whether every dependency of cover has its left side and its right side in
+// one of components, each dependency looked for only among the first
+// kMostHolders components holding its attribute held by the fewest, by
+// binary search in each; false when one is not found there. Then every
+// dependency that cover implies is preserved.
+bool coverHeld(std::span<const IdDependency> cover,
+               const std::vector<std::vector<int>>& components,
+               int attributeCount) {
+  constexpr std::size_t kMostHolders = 8;
+  std::vector<std::vector<int>> holders(
+      static_cast<std::size_t>(attributeCount));
+  std::vector<std::vector<int>> sorted = components;
+  for (int j = 0; j < static_cast<int>(sorted.size()); ++j) {
+    std::sort(sorted[j].begin(), sorted[j].end());
+    for (int a : sorted[j]) holders[a].push_back(j);
+  }
+  auto in = [](const std::vector<int>& c, const std::vector<int>& side) {
+    return std::all_of(side.begin(), side.end(), [&](int a) {
+      return std::binary_search(c.begin(), c.end(), a);
+    });
+  };
+  for (const IdDependency& d : cover) {
+    int rarest = -1;
+    for (const std::vector<int>* side : {&d.left, &d.right}) {
+      for (int a : *side) {
+        if (rarest == -1 || holders[a].size() < holders[rarest].size()) {
+          rarest = a;
+        }
+      }
+    }
+    if (rarest == -1) continue;
+    bool held = false;
+    const std::vector<int>& js = holders[rarest];
+    for (std::size_t k = 0; k < js.size() && k < kMostHolders && !held; ++k) {
+      const std::vector<int>& c = sorted[js[k]];
+      held = in(c, d.left) && in(c, d.right);
+    }
+    if (!held) return false;
+  }
+  return true;
+}
+
+// The verdicts of a proposal made from cover, a minimal cover of input's
+// dependencies: every proposal joins losslessly by its construction, and
+// loses nothing when every dependency of cover lies in a component; only
+// otherwise is the preservation test run.
+DecompositionVerdicts judgeProposal(
+    const Input& input, std::span<const IdDependency> cover,
+    const std::vector<std::vector<int>>& components) {
+  DecompositionVerdicts v;
+  v.components = static_cast<int>(components.size());
+  v.lossless = !components.empty();
+  if (!coverHeld(cover, components, input.names().size())) {
+    const Input p = proposalInput(input, components);
+    ProjectedClosure test(p);
+    v.lost = lostDependencies(test);
+  }
+  return v;
+}
+
+}  // namespace
+
 LowestForm lowestOf(std::span<const ComponentDesign> designs) {
   // The lowest decided form, and the lowest proven bound of the others.
   std::optional<NormalForm> decided;
@@ -659,10 +983,12 @@ DesignProposals proposeDesigns(const Input& input, const Design& design,
   }
   d.read.lowest = lowestOf(design.components);
   d.synthesis = synthesize3nf(input, cover);
-  d.synthesisVerdicts = judgeDecomposition(input, d.synthesis.components);
+  d.synthesisVerdicts = judgeProposal(input, cover, d.synthesis.components);
   Budget budget(budgetUnits);
-  d.bcnf = decomposeBcnf(input, cover, budget);
-  d.bcnfVerdicts = judgeDecomposition(input, d.bcnf.components);
+  d.bcnf = decomposeBcnf(input, cover, budget, budgetUnits);
+  if (d.bcnf.made) {
+    d.bcnfVerdicts = judgeProposal(input, cover, d.bcnf.components);
+  }
   if (!d.synthesis.components.empty()) {
     LowestForm& synthesis = d.synthesisVerdicts.lowest;
     if (d.bcnf.synthesisInBcnf) {
@@ -672,7 +998,7 @@ DesignProposals proposeDesigns(const Input& input, const Design& design,
       synthesis.decided = false;
       synthesis.atLeast = NormalForm::third;
     }
-    d.bcnfVerdicts.lowest.form = NormalForm::bcnf;
+    if (d.bcnf.made) d.bcnfVerdicts.lowest.form = NormalForm::bcnf;
   }
   return d;
 }

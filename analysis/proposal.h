@@ -24,6 +24,9 @@ struct Proposal {
   // Of a BCNF decomposition: whether every component of the 3NF synthesis
   // it started from is in BCNF; empty when the budget left it undecided.
   std::optional<bool> synthesisInBcnf;
+  // Of a BCNF decomposition: false when the split without search ran out of
+  // its budget too, and then there are no components: none is proposed.
+  bool made = true;
 };
 
 // Every attribute the input names once: those of the components in the
@@ -36,8 +39,11 @@ std::vector<int> namedAttributes(const Input& input);
 // when no component holds a key of the relation of every named attribute,
 // a candidate key of it (the attributes, latest first, dropped while the
 // rest still determines all); components inside others are dropped, the
-// first of equal ones kept. Polynomial: one closure per component and per
-// attribute.
+// first of equal ones kept. Polynomial: a closure for each component that
+// holds an attribute of every class of attributes that no dependency enters
+// from outside (which every key does), one growing closure for the key, and
+// one for each attribute added to it that is not its only one of such a
+// class: at most components plus attributes closures.
 Proposal synthesize3nf(const Input& input, std::span<const IdDependency> cover);
 
 // A lossless decomposition of the relation of every named attribute in
@@ -52,15 +58,22 @@ Proposal synthesize3nf(const Input& input, std::span<const IdDependency> cover);
 // that are not superkeys, smallest first. The first choice everywhere gives the
 // first decomposition; then, while budget lasts, the decomposition is changed
 // one choice at a time (among the kMostChoices first of each split) and kept
-// whenever it loses fewer of input's dependencies. One unit is a closure's
-// start attribute, or one dependency tested per component of a decomposition
-// tried. A component that the budget leaves undecided is split without search
-// in polynomial time (at most n^4 closures for n attributes): while two
-// attributes A, B of it have A in the closure of the rest less B, B is dropped;
-// what is left is in BCNF, and the component less the last A is split the same
-// way.
+// whenever it loses fewer of input's dependencies. One unit is a step of a
+// closure, an attribute it starts from or is asked about, an attribute of a
+// component taken up, one dependency tested per component of a
+// decomposition tried, or an attribute of a left side of cover looked at for
+// a component; the closures take up nothing ranked above what they are
+// asked about, so a unit is a bounded amount of work.
+// A component that the budget leaves undecided is split without search in
+// polynomial time (at most n^4 closures for n attributes), spending a budget
+// of splitUnits of its own: while two attributes A, B of it have A in the
+// closure of the rest less B, B is dropped; what is left is in BCNF, and the
+// component less the last A is split the same way. When that budget runs out
+// too, no decomposition is made (made is false). cover must be a minimal
+// cover of input's dependencies.
 Proposal decomposeBcnf(const Input& input, std::span<const IdDependency> cover,
-                       Budget& budget);
+                       Budget& budget,
+                       std::uint64_t splitUnits = Budget::kDefault);
 
 // The alternatives of one split that the BCNF search tries.
 inline constexpr int kMostChoices = 4;
@@ -102,10 +115,15 @@ std::vector<std::vector<int>> readComponents(const Input& input);
 // Input's own decomposition beside its 3NF synthesis and its BCNF
 // decomposition from the minimal cover of design, input's design part, each
 // judged: the normal forms of the decomposition read are design's, and the
-// BCNF search spends a budget of budgetUnits of its own. The proposals'
-// normal forms are those of their construction: the synthesis is in 3NF,
-// and in BCNF when the BCNF decomposition found every component of it in
-// BCNF; the BCNF decomposition is in BCNF.
+// BCNF search and its split without search spend budgets of budgetUnits of
+// their own. The proposals' normal forms and joins are those of their
+// construction: both join losslessly, the synthesis is in 3NF, and in BCNF
+// when the BCNF decomposition found every component of it in BCNF; the BCNF
+// decomposition is in BCNF. A proposal loses nothing when every dependency
+// of the cover lies in one of its components, which is found in time linear
+// in the cover and the components; only otherwise is the preservation test
+// run. A BCNF decomposition not made is not judged (bcnfVerdicts stays
+// empty).
 struct DesignProposals {
   DecompositionVerdicts read;
   Proposal synthesis;

@@ -80,6 +80,21 @@ const Textbook kTextbooks[] = {
      {{"A", "B"}, {"A", "X"}},
      {{"A", "B"}, {"A", "X"}},
      {}},
+    {"pairs that reach one another: the key takes one of each pair",
+     "U1,V1,U2,V2,T\n\nU1->V1\nV1->U1\nU2->V2\nV2->U2\nU1->T\nU2->T\n",
+     {{"U1", "V1", "T"}, {"U2", "V2", "T"}, {"U1", "U2"}},
+     {{"U1", "V1", "T"}, {"U2", "V2", "T"}, {"U1", "U2"}},
+     {}},
+    {"a cycle: every component holds a key, so none is added",
+     "A,B,C\n\nA->B\nB->C\nC->A\n",
+     {{"A", "B"}, {"B", "C"}, {"C", "A"}},
+     {{"A", "B"}, {"B", "C"}, {"C", "A"}},
+     {}},
+    {"a key attribute that later ones determine is dropped",
+     "A,B,X,Y,P,Q\n\nA->B\nB->A\nX->Y\nY->X\nX->A\nP->Q\nQ->P\nP->A\n",
+     {{"A", "B"}, {"X", "Y", "A"}, {"P", "Q", "A"}, {"X", "P"}},
+     {{"A", "B"}, {"X", "Y", "A"}, {"P", "Q", "A"}, {"X", "P"}},
+     {}},
     {"a left side of nothing",
      "A,B\n\n->A\n",
      {{"A"}, {"B"}},
@@ -138,6 +153,37 @@ TEST(ProposalTest, JudgesTheDecompositionRead) {
   EXPECT_FALSE(q.read.lossless);
   EXPECT_TRUE(q.synthesisVerdicts.lossless);
   EXPECT_TRUE(q.bcnfVerdicts.lossless);
+}
+
+// Past the search's budget the split without search spends one of its own:
+// within it, a decomposition in BCNF all the same; past it too, none, and
+// the verdicts say nothing of one.
+TEST(ProposalTest, PastBothBudgetsNoBcnfDecompositionIsMade) {
+  std::istringstream in("Street,City,Zip\n\nStreet,City->Zip\nZip->City\n");
+  const Input read = readInput(in);
+  const std::vector<IdDependency> cover = minimalCover(read);
+  Budget search(1);
+  const Proposal split = decomposeBcnf(read, cover, search);
+  EXPECT_TRUE(split.made);
+  EXPECT_FALSE(split.searchComplete);
+  EXPECT_FALSE(split.synthesisInBcnf.has_value());
+  EXPECT_EQ(namesOf(read, split.components),
+            (NameSets{{"Zip", "City"}, {"Street", "Zip"}}));
+
+  Budget again(1);
+  const Proposal none = decomposeBcnf(read, cover, again, 1);
+  EXPECT_FALSE(none.made);
+  EXPECT_FALSE(none.searchComplete);
+  EXPECT_TRUE(none.components.empty());
+  EXPECT_FALSE(none.synthesisInBcnf.has_value());
+
+  const DesignProposals p = proposeDesigns(read, analyseDesign(read), 1);
+  EXPECT_FALSE(p.bcnf.made);
+  EXPECT_EQ(p.bcnfVerdicts.components, 0);
+  EXPECT_FALSE(p.bcnfVerdicts.lowest.form.has_value());
+  EXPECT_FALSE(p.synthesisVerdicts.lowest.decided);
+  EXPECT_EQ(p.synthesisVerdicts.lowest.atLeast, NormalForm::third);
+  EXPECT_TRUE(p.synthesisVerdicts.lossless);
 }
 
 }  // namespace

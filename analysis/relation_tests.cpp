@@ -15,7 +15,7 @@ RelationTests::RelationTests(std::span<const int> attributes,
 }
 
 bool RelationTests::superkey(std::span<const int> s) {
-  if (exhausted) return false;
+  if (!ready()) return false;
   Marks& seen = scratch.seen;
   seen.clear();
   auto missing = static_cast<std::ptrdiff_t>(attributes.size());
@@ -38,14 +38,14 @@ bool RelationTests::superkey(std::span<const int> s) {
 }
 
 bool RelationTests::close(std::span<const int> s) {
-  if (exhausted) return false;
+  if (!ready()) return false;
   fd.close(s, limit);
   if (!spend.spend(fd.work() + 1)) exhausted = true;
   return !exhausted;
 }
 
 bool RelationTests::growToSuperkey(std::vector<int>& s) {
-  if (exhausted) return false;
+  if (!ready()) return false;
   std::vector<int> taken;
   fd.close(std::span<const int>(), limit);
   for (int a : s) {

@@ -59,6 +59,13 @@ class RelationTests {
   Budget& budget() { return spend; }
 
  private:
+  // Whether the budget, and the one it shares, has units left before a
+  // closure starts: one found spent costs nothing more.
+  bool ready() {
+    if (!exhausted && !spend.spend(0)) exhausted = true;
+    return !exhausted;
+  }
+
   std::span<const int> attributes;
   FdClosure& fd;
   RelationScratch& scratch;

@@ -1,8 +1,8 @@
 // Measures the design part on its own, on workloads read once beforehand:
 // the minimal cover and every component's keys, projection and normal form
 // (designRuns/*), on single wide components of 30 to 200 attributes, the
-// chain and synthesis families, and components with 2^n keys, which the
-// budget stops.
+// chain, synthesis and cousin families, and components with 2^n keys, which
+// the budget stops.
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +44,8 @@ BENCHMARK_CAPTURE(designRuns, wideRelation_200, wideRelationWorkload(200, 1))
 BENCHMARK_CAPTURE(designRuns, chain_8000, chainWorkload(8000))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(designRuns, synthesis_4000, synthesisWorkload(4000, 8000, 1))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(designRuns, cousin_28000, cousinWorkload(28000))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(designRuns, keyPairs_12, keyPairsWorkload(12))
     ->Unit(benchmark::kMillisecond);

@@ -1,8 +1,11 @@
 // Measures the two proposals on their own, on generated workloads read once
 // beforehand, each from the minimal cover made once: the 3NF synthesis and
 // the BCNF decomposition with its search, on the synthesis family (a
-// component per dependency, thousands of attributes) and the wide family
-// (60 columns, 50,000 dependencies), and how many dependencies each loses.
+// component per dependency, thousands of attributes), the wide family
+// (60 columns, 50,000 dependencies) and the cousin family (a long chain
+// beside dependencies that all share one attribute), and how many
+// dependencies each loses; and the proposals of the explanation, both made
+// and judged, on the cousin family.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "analysis/cover.h"
+#include "analysis/design.h"
 #include "analysis/proposal.h"
 #include "bench/workloads.h"
 #include "io/reader.h"
@@ -57,6 +61,23 @@ void bcnfRuns(benchmark::State& state, const std::string& text) {
   state.counters["complete"] = p.searchComplete;
 }
 
+// Both proposals made and judged as the explanation does, the decomposition
+// read given as losing nothing.
+void proposalRuns(benchmark::State& state, const std::string& text) {
+  std::istringstream in(text);
+  const Input input = readInput(in);
+  const Design design = analyseDesign(input);
+  DesignProposals p;
+  for (auto _ : state) {
+    p = proposeDesigns(input, design, {}, Budget::kDefault);
+    benchmark::DoNotOptimize(p.bcnf.components.data());
+  }
+  state.counters["components"] = static_cast<double>(p.bcnf.components.size());
+  state.counters["lost"] = static_cast<double>(p.bcnfVerdicts.lost.size());
+  state.counters["made"] = p.bcnf.made;
+  state.counters["complete"] = p.bcnf.searchComplete;
+}
+
 BENCHMARK_CAPTURE(synthesisRuns, synthesis_4000,
                   synthesisWorkload(4000, 8000, 1))
     ->Unit(benchmark::kMillisecond);
@@ -69,6 +90,12 @@ BENCHMARK_CAPTURE(bcnfRuns, wideA_50000, wideWorkload(50000, 0, 1))
 BENCHMARK_CAPTURE(synthesisRuns, wideB_50000_5000, wideWorkload(50000, 5000, 1))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(bcnfRuns, wideB_50000_5000, wideWorkload(50000, 5000, 1))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(synthesisRuns, cousin_28000, cousinWorkload(28000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bcnfRuns, cousin_28000, cousinWorkload(28000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(proposalRuns, cousin_28000, cousinWorkload(28000))
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

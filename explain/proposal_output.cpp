@@ -69,6 +69,10 @@ void writeProposalsText(const Input& input, const DesignProposals& p,
          "form\n";
   for (const Row& row : rows) {
     const DecompositionVerdicts& v = *row.verdicts;
+    if (row.proposal && !row.proposal->made) {
+      out << "  " << padded(row.label, 16) << " not made within the budget\n";
+      continue;
+    }
     std::string preserving = "yes";
     if (!v.lost.empty()) {
       preserving = "no (" + std::to_string(v.lost.size()) + " lost)";
@@ -84,6 +88,11 @@ void writeProposalsText(const Input& input, const DesignProposals& p,
     if (!row.proposal) continue;
     const std::vector<std::vector<int>>& components = row.proposal->components;
     out << "  " << row.label << ":";
+    if (!row.proposal->made) {
+      out << " not made: the search stopped at its budget, and the split\n"
+             "    without search at its own; raise --budget\n";
+      continue;
+    }
     if (components.empty()) out << " no component";
     out << '\n';
     // The first kMostNamed items, each on a line of its own, and the count
@@ -145,6 +154,10 @@ void writeProposalsJson(const Input& input, const DesignProposals& p,
     const DecompositionVerdicts& v = *row.verdicts;
     out << separator << '"' << row.jsonName << "\": {";
     separator = ",\n";
+    if (row.proposal && !row.proposal->made) {
+      out << "\"made\": false, \"search_complete\": false}";
+      continue;
+    }
     if (row.proposal) {
       out << "\"components\": [";
       const char* comma = "";
@@ -192,7 +205,8 @@ Proposal writeProposalInput(std::string_view bytes, const Input& input,
     proposal = synthesize3nf(input, cover);
   } else {
     Budget budget(budgetUnits);
-    proposal = decomposeBcnf(input, cover, budget);
+    proposal = decomposeBcnf(input, cover, budget, budgetUnits);
+    if (!proposal.made) return proposal;
   }
   const NameTable& ids = input.names();
   std::vector<std::vector<std::string>> components;
@@ -213,6 +227,11 @@ int propose(std::istream& source, std::ostream& out, ProposalKind kind,
   const Input read = readInput(kept);
   const Proposal written =
       writeProposalInput(bytes, read, kind, budgetUnits, out);
+  if (!written.made) {
+    notes << "fdpreserve-explain: no BCNF decomposition was made within the "
+             "budget (raise --budget)\n";
+    return 2;
+  }
   if (!written.searchComplete) {
     notes << "fdpreserve-explain: the search for a BCNF decomposition that "
              "loses fewer dependencies stopped at its budget (raise "

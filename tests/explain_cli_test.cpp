@@ -645,6 +645,29 @@ TEST_F(ExplainCliTest, ProposeWritesInputFilesOfTheProposals) {
             "Zip->City\r\n");
 }
 
+// Past the budget of the search and that of the split without search, no
+// BCNF decomposition is proposed: --propose bcnf writes nothing and ends in
+// one line, and the explanation says so in place of the row.
+TEST_F(ExplainCliTest, NoBcnfDecompositionPastBothBudgets) {
+  const std::string input = quote(fs::path(FDPRESERVE_EXAMPLES) / "orders.txt");
+  Outcome refused = run("--propose bcnf --budget 1 " + input);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1)
+      << refused.err;
+  EXPECT_EQ(run("--propose 3nf --budget 1 " + input).status, 0);
+  Outcome text = run("--budget 1 " + input);
+  EXPECT_NE(text.out.find("\n  BCNF             not made within the budget\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("\n  BCNF: not made:"), std::string::npos);
+  Outcome json = run("--json --budget 1 " + input);
+  EXPECT_TRUE(JsonReader(json.out).document()) << json.out;
+  EXPECT_NE(json.out.find("\"bcnf\": {\"made\": false, "
+                          "\"search_complete\": false}"),
+            std::string::npos);
+}
+
 TEST_F(ExplainCliTest, ProposeTakesOneKindAndNoOtherOutput) {
   const std::string input = quote(fs::path(FDPRESERVE_EXAMPLES) / "orders.txt");
   for (const char* options :

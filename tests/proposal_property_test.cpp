@@ -143,6 +143,56 @@ TEST(ProposalPropertyTest, SynthesisPreservesJoinsLosslesslyAndIsIn3nf) {
   }
 }
 
+// The closure of z under input's dependencies, from the definition.
+std::set<int> closureOf(const Input& input, std::set<int> z) {
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (int i = 0; i < input.dependencyCount(); ++i) {
+      std::span<const int> x = input.left(i);
+      if (std::all_of(x.begin(), x.end(), [&](int a) { return z.count(a); })) {
+        for (int b : input.right(i)) grew |= z.insert(b).second;
+      }
+    }
+  }
+  return z;
+}
+
+// The synthesis adds a key of its own only when none of the components
+// made of the cover's left sides holds one, by the definition of a key.
+TEST(ProposalPropertyTest, SynthesisAddsAKeyOnlyWhenNoComponentHoldsOne) {
+  int held = 0;
+  int texts = 0;
+  for (const std::string& text : randomTexts(3000)) {
+    SCOPED_TRACE("case " + std::to_string(texts++) + ":\n" + text);
+    std::istringstream in(text);
+    const Input read = readInput(in);
+    const std::vector<IdDependency> cover = minimalCover(read);
+    const std::vector<int> universe = namedAttributes(read);
+    // The components of the cover's left sides, each with its right sides.
+    std::vector<std::set<int>> made;
+    for (const IdDependency& d : cover) {
+      const std::set<int> left(d.left.begin(), d.left.end());
+      std::set<int> c = left;
+      for (const IdDependency& e : cover) {
+        if (std::set<int>(e.left.begin(), e.left.end()) == left) {
+          c.insert(e.right.begin(), e.right.end());
+        }
+      }
+      made.push_back(c);
+    }
+    const bool keyHeld = std::any_of(made.begin(), made.end(), [&](auto& c) {
+      return closureOf(read, c).size() >= universe.size();
+    });
+    if (!keyHeld) continue;
+    ++held;
+    for (const std::vector<int>& c : synthesize3nf(read, cover).components) {
+      const std::set<int> got(c.begin(), c.end());
+      EXPECT_TRUE(std::find(made.begin(), made.end(), got) != made.end());
+    }
+  }
+  EXPECT_GT(held, 300);
+}
+
 TEST(ProposalPropertyTest, BcnfIsLosslessInBcnfAndNamesWhatItLoses) {
   int losing = 0;
   int texts = 0;
@@ -195,6 +245,7 @@ TEST(ProposalPropertyTest, BcnfIsLosslessInBcnfAndNamesWhatItLoses) {
 
 TEST(ProposalPropertyTest, SmallBudgetsStayLosslessAndInBcnf) {
   int cut = 0;
+  int unmade = 0;
   int texts = 0;
   for (const std::string& text : randomTexts(600)) {
     SCOPED_TRACE("case " + std::to_string(texts++) + ":\n" + text);
@@ -205,6 +256,18 @@ TEST(ProposalPropertyTest, SmallBudgetsStayLosslessAndInBcnf) {
     for (std::uint64_t units : {1, 3, 10, 40}) {
       Budget budget(units);
       const Proposal p = decomposeBcnf(read, cover, budget);
+      EXPECT_TRUE(p.made);
+      // With a small budget for the split without search too, the same
+      // decomposition or none at all.
+      Budget again(units);
+      const Proposal q = decomposeBcnf(read, cover, again, units * 4);
+      if (q.made) {
+        EXPECT_EQ(q.components, p.components);
+      } else {
+        EXPECT_TRUE(q.components.empty());
+        EXPECT_FALSE(q.searchComplete);
+        ++unmade;
+      }
       std::ostringstream file;
       {
         std::vector<std::vector<std::string>> names;
@@ -229,6 +292,7 @@ TEST(ProposalPropertyTest, SmallBudgetsStayLosslessAndInBcnf) {
     }
   }
   EXPECT_GT(cut, 300);
+  EXPECT_GT(unmade, 30);
 }
 
 // The same schema read twice, under two hash keys, gets the same proposals.
