@@ -364,11 +364,10 @@ std::vector<Family> families() {
     out.push_back({"twoComponents/" + std::to_string(k), false,
                    text([k] { return twoComponentsWorkload(k, 1); })});
   }
-  // The chase of its join, which explain runs, grows with the square of
-  // the chain: explain is not measured on it.
+  // explain tells every loss of the chain, a run a second or more.
   for (int n : {20000, 80000}) {
     out.push_back({"cousin/" + std::to_string(n), false,
-                   text([n] { return cousinWorkload(n); }), false, true});
+                   text([n] { return cousinWorkload(n); }), true});
   }
   // Shapes built to make the chase and the repair run away: the chase of
   // the chain with one more component would keep n^2 / 2 cells and runs
@@ -384,6 +383,16 @@ std::vector<Family> families() {
                  false, true});
   out.push_back({"longLeft/2000x100", false,
                  text([] { return longLeftWorkload(2000, 100); })});
+  // Shapes that made tests or closures quadratic: three attributes shared
+  // by every left side of a cousin chain; a start that holds an attribute
+  // on the left of every dependency; every a_i -> a_n of a chain, whose
+  // derivations explain leaves out past its allowance.
+  out.push_back({"cousinShared/28000x3", false,
+                 text([] { return cousinSharedWorkload(28000, 3, 1); }), true});
+  out.push_back({"sharedStart/30000", false,
+                 text([] { return sharedStartWorkload(30000); }), true});
+  out.push_back({"deepChain/20000", false,
+                 text([] { return deepChainWorkload(20000); }), true});
   out.push_back({"lines/1000000", false,
                  [](std::ostream& o) { manyLinesWorkload(1000000, 1, o); }});
   out.push_back({"lines/10000000", true,

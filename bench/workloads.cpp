@@ -325,6 +325,55 @@ std::string cousinWorkload(int n) {
   return text + named("a", 0) + named("->a", n) + "\n";
 }
 
+std::string cousinSharedWorkload(int n, int k, std::uint64_t seed) {
+  Rng rng(seed);
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    text += named("a", i) + named(",a", i + 1) + named(",p", i) + "\n";
+  }
+  text += "\n";
+  std::vector<std::string> left;
+  for (int i = 0; i < n; ++i) {
+    left.clear();
+    left.push_back(named("a", i));
+    for (int s = 1; s <= k; ++s) left.push_back(named("s", s));
+    for (std::size_t q = left.size(); q > 1; --q) {
+      std::swap(left[q - 1], left[rng.below(static_cast<int>(q))]);
+    }
+    text += named("a", i) + named("->a", i + 1) + "\n";
+    for (std::size_t q = 0; q < left.size(); ++q) {
+      text += (q == 0 ? "" : ",") + left[q];
+    }
+    text += named("->p", i) + "\n";
+  }
+  return text + named("a", 0) + named("->a", n) + "\n";
+}
+
+std::string sharedStartWorkload(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    text += named("a", i) + named(",a", i + 1) + "\n" + named("a", i) +
+            named(",s,p", i) + "\n";
+  }
+  text += "\n";
+  for (int i = 0; i < n; ++i) {
+    text += named("a", i) + named("->a", i + 1) + "\n" + named("a", i) +
+            named(",s->p", i) + "\n";
+  }
+  return text + named("a", 0) + named(",s->p", n - 1) + "\n";
+}
+
+std::string deepChainWorkload(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += named("a", i) + named(",a", i + 1) + "\n";
+  text += "\n";
+  for (int i = 0; i < n; ++i) {
+    text += named("a", i) + named("->a", i + 1) + "\n";
+  }
+  for (int i = 0; i < n; ++i) text += named("a", i) + named("->a", n) + "\n";
+  return text;
+}
+
 std::string chainAndOneWorkload(int n) {
   std::string text;
   for (int i = 0; i < n; ++i) text += named("a", i) + named(",a", i + 1) + "\n";

@@ -69,6 +69,23 @@ void manyLinesWorkload(long lines, std::uint64_t seed, std::ostream& out);
 // only the need for s shows at once that p_i cannot be gained.
 std::string cousinWorkload(int n);
 
+// cousinWorkload with k shared attributes s1 ... sk on every private
+// attribute's left side, a_i,s1,...,sk -> p_i, listed in a shuffled order.
+// Not preserving: no component holds the shared ones.
+std::string cousinSharedWorkload(int n, int k, std::uint64_t seed);
+
+// n components {a_i, a_i+1} and n components {a_i, s, p_i}, the chain
+// a_i -> a_i+1, a_i,s -> p_i, and a last line a_0,s -> p_n-1. Preserving:
+// every dependency lies in a component but the last, whose test takes up
+// the components {a_i, s, p_i} one after another, each from a start that
+// holds s, which is on the left of n dependencies.
+std::string sharedStartWorkload(int n);
+
+// chainWorkload's chain of n links in order, and a_i -> a_n for every i.
+// Preserving; every test from a_i could walk the rest of the chain, and
+// every derivation takes n - i steps.
+std::string deepChainWorkload(int n);
+
 // chainWorkload's chain of n + 1 attributes, in order, and one more
 // component of one attribute that nothing derives. Preserving and lossy:
 // every row of the chase but the last one's gains the rest of the chain, a

@@ -770,6 +770,13 @@
                   ['bcnf', 'BCNF decomposition', 'bcnf']];
     const body = rows.map(([key, label, kind]) => {
       const row = proposals[key];
+      // Past both of its budgets no BCNF decomposition is proposed.
+      if (row.made === false) {
+        return el('tr', { 'data-row': key },
+          el('th', { scope: 'row' }, label),
+          el('td', { colspan: 5 }, 'not made within the budget; ' +
+             'fdpreserve-explain --budget N makes it'));
+      }
       return el('tr', { 'data-row': key },
         el('th', { scope: 'row' }, label),
         el('td', {}, row.component_count.toLocaleString('en')),
@@ -781,7 +788,7 @@
                                            onclick: () => askProposed(kind) },
                                'Download input') : null));
     });
-    const lost = proposals.bcnf.lost;
+    const lost = proposals.bcnf.lost || [];
     const named = lost.slice(0, 20);
     return el('section', { id: 'proposals', 'aria-label': 'Proposals' },
       el('h3', { class: 'group' }, 'Proposals'),
@@ -796,7 +803,7 @@
              lost.length > named.length
                ? ` and ${(lost.length - named.length).toLocaleString('en')} more` : '',
              '.') : null,
-      proposals.bcnf.search_complete ? null
+      proposals.bcnf.search_complete || proposals.bcnf.made === false ? null
         : el('p', { class: 'muted' }, 'The search for a BCNF decomposition that loses ' +
              'fewer dependencies stopped at its budget.'));
   }
