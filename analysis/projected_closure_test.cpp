@@ -177,6 +177,17 @@ TEST(ProjectedClosureTest, CountsALargeAddedComponent) {
 // dependency, and each of its steps gains only what the closure of its from
 // holds in its component, from a from that Z held, ending with Y in Z. The
 // quick test that may stop once lost agrees too.
+// count names drawn from the first n letters, repeats allowed, joined by
+// commas.
+std::string randomNames(std::mt19937& random, int n, int count) {
+  std::string text;
+  for (int q = 0; q < count; ++q) {
+    if (q) text += ',';
+    text += static_cast<char>('A' + random() % n);
+  }
+  return text;
+}
+
 // The untraced tests remember the Zs of tests from one attribute that held,
 // and later tests end on them; a test given up within a bound says so. In
 // whatever order the tests run, within whatever bound, and with components
@@ -187,14 +198,7 @@ TEST(ProjectedClosureTest, AnswersAlikeInAnyOrderWithinAnyBound) {
   auto pick = [&](int n) { return static_cast<int>(random() % n); };
   for (int round = 0; round < 1500; ++round) {
     const int n = 3 + pick(6);
-    auto list = [&](int count) {
-      std::string text;
-      for (int q = 0; q < count; ++q) {
-        if (q) text += ',';
-        text += static_cast<char>('A' + pick(n));
-      }
-      return text;
-    };
+    auto list = [&](int count) { return randomNames(random, n, count); };
     std::string block;
     for (int j = 1 + pick(4); j > 0; --j) block += list(1 + pick(3)) + "\n";
     std::vector<std::string> lines;
@@ -246,14 +250,7 @@ TEST(ProjectedClosureTest, QuickTestAgreesAndTakesOnlyClosureSteps) {
   auto pick = [&](int n) { return static_cast<int>(random() % n); };
   for (int round = 0; round < 1500; ++round) {
     const int n = 3 + pick(6);
-    auto list = [&](int count) {
-      std::string text;
-      for (int q = 0; q < count; ++q) {
-        if (q) text += ',';
-        text += static_cast<char>('A' + pick(n));
-      }
-      return text;
-    };
+    auto list = [&](int count) { return randomNames(random, n, count); };
     std::string block;
     for (int j = 1 + pick(3); j > 0; --j) block += list(1 + pick(3)) + "\n";
     std::vector<std::string> lines;
