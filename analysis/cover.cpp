@@ -13,6 +13,41 @@
 
 namespace {
 
+// What the redundancy tests of one set found, kept across the Implications
+// over it as it grows by chunks and loses what they remove: per attribute,
+// a test from it that held, and the removals counted so far.
+struct Findings {
+  // A test from one attribute that held: a kept dependency to target whose
+  // left side the attribute reaches without target's, and the removals
+  // counted then.
+  struct Memo {
+    int target = -1;
+    int witness = -1;
+    std::uint64_t removed = 0;
+    std::uint64_t removedTo = 0;
+  };
+  // Of a sink's dependency in the current test, how many of its left
+  // attributes the closure has taken up.
+  struct Count {
+    std::uint32_t stamp;
+    int held;
+  };
+
+  Findings(std::size_t dependencies, int attributeCount)
+      : memo(static_cast<std::size_t>(attributeCount)),
+        removedTo(static_cast<std::size_t>(attributeCount), 0),
+        count(dependencies, Count{0, 0}) {}
+
+  Findings(const Findings&) = delete;
+  Findings& operator=(const Findings&) = delete;
+
+  std::vector<Memo> memo;  // by the attribute tested from
+  std::uint64_t removed = 0;
+  std::vector<std::uint64_t> removedTo;  // by right attribute
+  std::vector<Count> count;              // by dependency
+  std::uint32_t query = 0;
+};
+
 // Tests whether single-right dependencies, all but some removed, imply a
 // dependency X -> a. A dependency whose right attribute is on no left side
 // (a sink) can only derive that attribute, so the closure runs over the
@@ -33,14 +68,16 @@ class Implication {
  public:
   Implication(const std::vector<IdDependency>& single,
               const std::vector<char>& kept, int attributeCount,
-              const AttributeRanks* ranks)
+              const AttributeRanks* ranks, Findings& found)
       : single(single),
         kept(kept),
         innerOf(single.size(), -1),
         onLeft(attributeCount),
-        memo(static_cast<std::size_t>(attributeCount)),
-        removedTo(static_cast<std::size_t>(attributeCount), 0),
-        count(single.size(), Count{0, 0}) {
+        memo(found.memo),
+        removed(found.removed),
+        removedTo(found.removedTo),
+        count(found.count),
+        query(found.query) {
     for (std::size_t i = 0; i < single.size(); ++i) {
       if (!kept[i]) continue;
       for (int b : single[i].left) onLeft.set(b);
@@ -154,21 +191,8 @@ class Implication {
   }
 
  private:
-  // What a test from one attribute that held found: a kept dependency to
-  // target whose left side the attribute reaches without target's, and the
-  // removals counted then.
-  struct Memo {
-    int target = -1;
-    int witness = -1;
-    std::uint64_t removed = 0;
-    std::uint64_t removedTo = 0;
-  };
-  // Of a sink's dependency in the current test, how many of its left
-  // attributes the closure has taken up.
-  struct Count {
-    std::uint32_t stamp;
-    int held;
-  };
+  using Memo = Findings::Memo;
+  using Count = Findings::Count;
 
   const std::vector<IdDependency>& single;
   const std::vector<char>& kept;  // the caller's, read as it changes
@@ -178,11 +202,12 @@ class Implication {
   Adjacency sinkUses;
   std::vector<std::vector<int>> sinkEmpty;  // sinks' with an empty left
   Marks onLeft;
-  std::vector<Memo> memo;  // by the attribute tested from
-  std::uint64_t removed = 0;
-  std::vector<std::uint64_t> removedTo;  // by right attribute
-  std::vector<Count> count;
-  std::uint32_t query = 0;
+  // The caller's Findings.
+  std::vector<Memo>& memo;
+  std::uint64_t& removed;
+  std::vector<std::uint64_t>& removedTo;
+  std::vector<Count>& count;
+  std::uint32_t& query;
   std::unique_ptr<FdClosure> closure;
 };
 
@@ -232,7 +257,8 @@ void dropRepeats(const std::vector<IdDependency>& single,
 void dropRedundant(const std::vector<IdDependency>& single,
                    std::vector<char>& kept, int attributeCount,
                    const AttributeRanks* ranks) {
-  Implication test(single, kept, attributeCount, ranks);
+  Findings found(single.size(), attributeCount);
+  Implication test(single, kept, attributeCount, ranks, found);
   for (std::size_t i = 0; i < single.size(); ++i) {
     if (!kept[i]) continue;
     const auto k = static_cast<int>(i);
@@ -254,11 +280,12 @@ void dropImpliedByEarlier(const std::vector<IdDependency>& single,
                           const AttributeRanks* ranks) {
   std::vector<char> live(single.size(), 0);
   std::size_t keptBefore = 0;
+  Findings found(single.size(), attributeCount);
   for (std::size_t begin = 0; begin < single.size();) {
     const std::size_t end =
         std::min(single.size(), begin + std::max<std::size_t>(256, keptBefore));
     for (std::size_t i = begin; i < end; ++i) live[i] = kept[i];
-    Implication test(single, live, attributeCount, ranks);
+    Implication test(single, live, attributeCount, ranks, found);
     for (std::size_t i = begin; i < end; ++i) {
       if (!live[i]) continue;
       const auto k = static_cast<int>(i);
@@ -298,7 +325,8 @@ std::vector<IdDependency> minimalCover(std::span<const IdDependency> f,
   dropRepeats(single, kept, sortedLeft, order);
   dropImpliedByEarlier(single, kept, attributeCount, ranks);
   {
-    Implication test(single, kept, attributeCount, ranks);
+    Findings found(single.size(), attributeCount);
+    Implication test(single, kept, attributeCount, ranks, found);
     std::vector<int> without;
     std::vector<IdDependency> reduced = single;
     for (std::size_t i = 0; i < single.size(); ++i) {
