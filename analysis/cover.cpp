@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
+#include "analysis/adjacency.h"
 #include "analysis/attribute_ranks.h"
 #include "analysis/dependency_index.h"
 #include "analysis/fd_closure.h"
@@ -11,38 +13,107 @@
 
 namespace {
 
+// What the redundancy tests of one set found, kept across the Implications
+// over it as it grows by chunks and loses what they remove: per attribute,
+// a test from it that held, and the removals counted so far.
+struct Findings {
+  // A test from one attribute that held: a kept dependency to target whose
+  // left side the attribute reaches without target's, and the removals
+  // counted then.
+  struct Memo {
+    int target = -1;
+    int witness = -1;
+    std::uint64_t removed = 0;
+    std::uint64_t removedTo = 0;
+  };
+  // Of a sink's dependency in the current test, how many of its left
+  // attributes the closure has taken up.
+  struct Count {
+    std::uint32_t stamp;
+    int held;
+  };
+
+  Findings(std::size_t dependencies, int attributeCount)
+      : memo(static_cast<std::size_t>(attributeCount)),
+        removedTo(static_cast<std::size_t>(attributeCount), 0),
+        count(dependencies, Count{0, 0}) {}
+
+  Findings(const Findings&) = delete;
+  Findings& operator=(const Findings&) = delete;
+
+  std::vector<Memo> memo;  // by the attribute tested from
+  std::uint64_t removed = 0;
+  std::vector<std::uint64_t> removedTo;  // by right attribute
+  std::vector<Count> count;              // by dependency
+  std::uint32_t query = 0;
+};
+
 // Tests whether single-right dependencies, all but some removed, imply a
 // dependency X -> a. A dependency whose right attribute is on no left side
 // (a sink) can only derive that attribute, so the closure runs over the
 // others alone, and the sinks' dependencies are looked at only when their
 // attribute is the one asked for: an attribute that derives thousands of
 // sinks costs a test nothing.
+//
+// Up to the first time it derives a, a closure uses no dependency with a on
+// its right, so what it reaches before depends only on the others. Each
+// test from one attribute b that holds leaves a witness: a dependency to a
+// whose left side the closure of b reaches without a's dependencies. A
+// later test for a whose closure takes up b holds at once while that
+// witness is kept and is not the one tested, and while no dependency with
+// another right attribute was removed since, which could shrink what b
+// reaches. A sink's dependencies count their left attributes as the
+// closure takes them up, so a test stops at the first one that applies.
 class Implication {
  public:
   Implication(const std::vector<IdDependency>& single,
               const std::vector<char>& kept, int attributeCount,
-              const AttributeRanks* ranks)
+              const AttributeRanks* ranks, Findings& found)
       : single(single),
         kept(kept),
         innerOf(single.size(), -1),
-        onLeft(attributeCount) {
+        onLeft(attributeCount),
+        memo(found.memo),
+        removed(found.removed),
+        removedTo(found.removedTo),
+        count(found.count),
+        query(found.query) {
     for (std::size_t i = 0; i < single.size(); ++i) {
       if (!kept[i]) continue;
       for (int b : single[i].left) onLeft.set(b);
     }
-    sinkDeriving.resize(static_cast<std::size_t>(attributeCount));
     for (std::size_t i = 0; i < single.size(); ++i) {
       if (!kept[i]) continue;
       const int a = single[i].right[0];
       if (onLeft.has(a)) {
         innerOf[i] = static_cast<int>(inner.size());
+        singleOf.push_back(static_cast<int>(i));
         inner.push_back(single[i]);
-      } else {
-        sinkDeriving[a].push_back(static_cast<int>(i));
       }
+    }
+    // Of each attribute, the sinks' dependencies with it on the left, by
+    // right attribute and then position.
+    std::vector<int> sinks;
+    for (std::size_t i = 0; i < single.size(); ++i) {
+      if (kept[i] && innerOf[i] < 0) sinks.push_back(static_cast<int>(i));
+    }
+    std::stable_sort(sinks.begin(), sinks.end(), [&](int x, int y) {
+      return single[x].right[0] < single[y].right[0];
+    });
+    sinkUses = Adjacency(attributeCount, [&](auto&& emit) {
+      for (int h : sinks) {
+        for (int b : single[h].left) emit(b, h);
+      }
+    });
+    sinkEmpty.resize(static_cast<std::size_t>(attributeCount));
+    for (int h : sinks) {
+      if (single[h].left.empty()) sinkEmpty[single[h].right[0]].push_back(h);
     }
     closure = std::make_unique<FdClosure>(inner, attributeCount, ranks);
   }
+
+  Implication(const Implication&) = delete;
+  Implication& operator=(const Implication&) = delete;
 
   // Whether the dependencies kept, less dependency skip (or none when -1),
   // imply x -> a. enough, if not -1, is an attribute from which with x the
@@ -51,40 +122,92 @@ class Implication {
     if (std::find(x.begin(), x.end(), a) != x.end()) return true;
     const int off = skip >= 0 ? innerOf[skip] : -1;
     if (off >= 0) closure->disable(off);
-    bool found;
-    if (onLeft.has(a)) {
-      found = !closure->close(
-          x, [&](int b) { return b != a && b != enough; }, closure->rank(a));
-    } else {
-      found = !closure->close(
-          x, [&](int b) { return b != enough; }, closure->rank(a));
-      for (int h : sinkDeriving[a]) {
-        if (found) break;
+    if (++query == 0) {
+      for (Count& c : count) c.stamp = 0;
+      query = 1;
+    }
+    int witness = -1;
+    const bool sink = !onLeft.has(a);
+    // Whether taking up b shows that x derives a, witness then set.
+    auto reaches = [&](int b) {
+      if (b == enough) return true;
+      const Memo& m = memo[b];
+      if (m.target == a && m.witness != skip && kept[m.witness] &&
+          removed - m.removed == removedTo[a] - m.removedTo) {
+        witness = m.witness;
+        return true;
+      }
+      if (!sink) return false;
+      const std::span<const int> uses = sinkUses[b];
+      auto it = std::lower_bound(
+          uses.begin(), uses.end(), a,
+          [&](int h, int target) { return single[h].right[0] < target; });
+      for (; it != uses.end() && single[*it].right[0] == a; ++it) {
+        const int h = *it;
         if (h == skip || !kept[h]) continue;
-        const std::vector<int>& l = single[h].left;
-        if (std::all_of(l.begin(), l.end(),
-                        [&](int b) { return closure->holds(b); })) {
+        Count& c = count[h];
+        if (c.stamp != query) c = Count{query, 0};
+        if (++c.held == static_cast<int>(single[h].left.size())) {
+          witness = h;
+          return true;
+        }
+      }
+      return false;
+    };
+    bool found = false;
+    if (sink) {
+      for (int h : sinkEmpty[a]) {
+        if (h != skip && kept[h]) {
+          witness = h;
           found = true;
           break;
         }
       }
     }
+    for (int b : x) {
+      if (found) break;
+      found = reaches(b);
+    }
+    if (!found) {
+      found = !closure->close(
+          x, [&](int b) { return b != a && !reaches(b); }, closure->rank(a));
+      if (found && witness == -1 && !closure->applied().empty() &&
+          closure->holds(a)) {
+        witness = singleOf[closure->applied().back()];
+      }
+    }
     if (off >= 0) closure->enable(off);
+    if (found && x.size() == 1 && witness >= 0) {
+      memo[x[0]] = Memo{a, witness, removed, removedTo[a]};
+    }
     return found;
   }
 
   // Leaves dependency i out from now on.
   void remove(int i) {
     if (innerOf[i] >= 0) closure->disable(innerOf[i]);
+    ++removed;
+    ++removedTo[single[i].right[0]];
   }
 
  private:
+  using Memo = Findings::Memo;
+  using Count = Findings::Count;
+
   const std::vector<IdDependency>& single;
   const std::vector<char>& kept;  // the caller's, read as it changes
   std::vector<IdDependency> inner;
-  std::vector<int> innerOf;  // single to inner, or -1 for a sink's
-  std::vector<std::vector<int>> sinkDeriving;
+  std::vector<int> innerOf;   // single to inner, or -1 for a sink's
+  std::vector<int> singleOf;  // inner to single
+  Adjacency sinkUses;
+  std::vector<std::vector<int>> sinkEmpty;  // sinks' with an empty left
   Marks onLeft;
+  // The caller's Findings.
+  std::vector<Memo>& memo;
+  std::uint64_t& removed;
+  std::vector<std::uint64_t>& removedTo;
+  std::vector<Count>& count;
+  std::uint32_t& query;
   std::unique_ptr<FdClosure> closure;
 };
 
@@ -134,7 +257,8 @@ void dropRepeats(const std::vector<IdDependency>& single,
 void dropRedundant(const std::vector<IdDependency>& single,
                    std::vector<char>& kept, int attributeCount,
                    const AttributeRanks* ranks) {
-  Implication test(single, kept, attributeCount, ranks);
+  Findings found(single.size(), attributeCount);
+  Implication test(single, kept, attributeCount, ranks, found);
   for (std::size_t i = 0; i < single.size(); ++i) {
     if (!kept[i]) continue;
     const auto k = static_cast<int>(i);
@@ -156,11 +280,12 @@ void dropImpliedByEarlier(const std::vector<IdDependency>& single,
                           const AttributeRanks* ranks) {
   std::vector<char> live(single.size(), 0);
   std::size_t keptBefore = 0;
+  Findings found(single.size(), attributeCount);
   for (std::size_t begin = 0; begin < single.size();) {
     const std::size_t end =
         std::min(single.size(), begin + std::max<std::size_t>(256, keptBefore));
     for (std::size_t i = begin; i < end; ++i) live[i] = kept[i];
-    Implication test(single, live, attributeCount, ranks);
+    Implication test(single, live, attributeCount, ranks, found);
     for (std::size_t i = begin; i < end; ++i) {
       if (!live[i]) continue;
       const auto k = static_cast<int>(i);
@@ -200,7 +325,8 @@ std::vector<IdDependency> minimalCover(std::span<const IdDependency> f,
   dropRepeats(single, kept, sortedLeft, order);
   dropImpliedByEarlier(single, kept, attributeCount, ranks);
   {
-    Implication test(single, kept, attributeCount, ranks);
+    Findings found(single.size(), attributeCount);
+    Implication test(single, kept, attributeCount, ranks, found);
     std::vector<int> without;
     std::vector<IdDependency> reduced = single;
     for (std::size_t i = 0; i < single.size(); ++i) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,12 +28,101 @@ TEST(CoverTest, ReducesInInputOrder) {
       {{"->A", "A,B->C", "B->A"}, "->A; B->C"},
       {{"B,A->C", "C->D", "B,A->D"}, "B,A->C; C->D"},
       {{"A->B", "B->C", "C->A", "A->C", "B->A"}, "A->B,C; C->A; B->A"},
+      // A -> E holds through B -> C, dropped after it; what A reaches
+      // then no longer derives E.
+      {{"A->E", "A->B", "B->C", "B->D", "D->A", "D->E", "E->C", "C->E"},
+       "A->B; B->D; D->A,E; E->C; C->E"},
       {{}, ""},
   };
   for (const Case& c : cases) {
-    Schema s("A,B,C,D\n", c.fds);
+    Schema s("A,B,C,D,E\n", c.fds);
     EXPECT_EQ(dependenciesText(s.input, minimalCover(s.input)), c.cover)
         << c.fds.size();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The closure of x under f, by applying dependencies until none adds.
+std::vector<char> naiveClosure(const std::vector<IdDependency>& f,
+                               const std::vector<int>& x, int n) {
+  std::vector<char> in(static_cast<std::size_t>(n), 0);
+  for (int a : x) in[a] = 1;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const IdDependency& d : f) {
+      bool all = true;
+      for (int b : d.left) all = all && in[b];
+      if (!all) continue;
+      for (int b : d.right) {
+        if (!in[b]) {
+          in[b] = 1;
+          grew = true;
+        }
+      }
+    }
+  }
+  return in;
+}
+
+bool impliesAll(const std::vector<IdDependency>& f,
+                const std::vector<IdDependency>& g, int n) {
+  for (const IdDependency& d : g) {
+    const std::vector<char> in = naiveClosure(f, d.left, n);
+    for (int b : d.right) {
+      if (!in[b]) return false;
+    }
+  }
+  return true;
+}
+
+// Random sets, most dependencies from one attribute and many to the same
+// few targets, in cycles and chains, so that the redundancy tests lean on
+// what earlier tests from one attribute found while others are dropped:
+// the cover must be equivalent to the set, and no dependency of it, split
+// by right attribute, nor any left attribute of one, may be left out.
+TEST(CoverTest, IsAMinimalCoverOfRandomSets) {
+  std::uint64_t seed = 88172645463325252ULL;
+  auto next = [&](int bound) {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return static_cast<int>(seed % static_cast<std::uint64_t>(bound));
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const int n = 3 + next(6);
+    std::vector<IdDependency> f(static_cast<std::size_t>(2 + next(12)));
+    for (IdDependency& d : f) {
+      const int leftSize = next(5) == 0 ? 2 : 1;
+      for (int k = 0; k < leftSize; ++k) {
+        const int a = next(n);
+        if (std::find(d.left.begin(), d.left.end(), a) == d.left.end()) {
+          d.left.push_back(a);
+        }
+      }
+      const int b = next(3) == 0 ? next(n) : n - 1 - next(2);
+      d.right.push_back(b);
+    }
+    const std::vector<IdDependency> cover = minimalCover(f, n);
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(impliesAll(cover, f, n));
+    ASSERT_TRUE(impliesAll(f, cover, n));
+    std::vector<IdDependency> split;
+    for (const IdDependency& d : cover) {
+      for (int b : d.right) split.push_back({d.left, {b}});
+    }
+    for (std::size_t i = 0; i < split.size(); ++i) {
+      std::vector<IdDependency> others = split;
+      others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+      EXPECT_FALSE(impliesAll(others, {split[i]}, n)) << i;
+      for (std::size_t k = 0; k < split[i].left.size(); ++k) {
+        IdDependency less = split[i];
+        less.left.erase(less.left.begin() + static_cast<std::ptrdiff_t>(k));
+        EXPECT_FALSE(impliesAll(split, {less}, n)) << i << " " << k;
+      }
+    }
   }
 }
 
