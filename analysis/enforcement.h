@@ -49,10 +49,14 @@ struct DependencyCheck {
 // Every dependency of input, in input order, against the key dependencies
 // K = {key -> table} of keys (by table, the keys that its constraints
 // state). One closure under K per dependency, which stops once it holds
-// Y, and for one that is not enforced a look at the tables that hold the
-// attribute of X and Y that the fewest hold: O(m * (|K| + |T|)) at worst for
-// m dependencies, |K| the total size of the key dependencies and |T| that
-// of the tables, O(m) where each closure soon reaches Y.
+// Y or reaches an attribute whose closure, remembered from an earlier
+// dependency with it alone on the left, holds the rest of Y; those from
+// one attribute go downstream first, so that a chain of tables with every
+// a_i -> a_n costs its length, not its square. For one that is not
+// enforced, a look at the tables that hold the attribute of X and Y that
+// the fewest hold: O(m * (|K| + |T|)) at worst for m dependencies, |K| the
+// total size of the key dependencies and |T| that of the tables, O(m) where
+// each closure soon reaches Y. The memory remembered is at most 2^20 ids.
 std::vector<DependencyCheck> checksOf(const Input& input, const Tables& tables,
                                       std::span<const KeySet> keys);
 

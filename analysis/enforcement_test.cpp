@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,67 @@ TEST(EnforcementTest, EmptyKey) {
   EXPECT_TRUE(checks[0].enforced);
   EXPECT_TRUE(checks[1].enforced);
   EXPECT_FALSE(checks[2].enforced);
+}
+
+// On random schemas, enforced is whether the closure of X under the key
+// dependencies, taken by a plain fixpoint, holds Y. Many dependencies from
+// one attribute, chained through the tables, so that closures end on what
+// earlier ones found.
+TEST(EnforcementTest, EnforcedIsTheKeyClosure) {
+  std::mt19937 random(29);
+  const char* names[] = {"A", "B", "C", "D", "E", "F", "G"};
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const int n = 3 + static_cast<int>(random() % 5);
+    const auto some = [&](int most, int least) {
+      std::string out;
+      const int size = least + static_cast<int>(random() % (most - least + 1));
+      for (int k = 0; k < size; ++k) {
+        if (k > 0) out += ",";
+        out += names[random() % n];
+      }
+      return out;
+    };
+    std::string components;
+    const int tableCount = 1 + static_cast<int>(random() % 4);
+    for (int t = 0; t < tableCount; ++t) components += some(3, 1) + "\n";
+    std::vector<std::string> fds;
+    const int m = 1 + static_cast<int>(random() % 10);
+    for (int i = 0; i < m; ++i) {
+      fds.push_back((random() % 4 == 0 ? some(2, 0) : some(1, 1)) + "->" +
+                    some(3, 1));
+    }
+    Schema s(components, fds);
+    const Tables tables = tablesOf(s.input);
+    const std::vector<KeySet> keys = keysOf(s.input, tables);
+    const std::vector<DependencyCheck> checks = checksOf(s.input, tables, keys);
+    ASSERT_EQ(checks.size(),
+              static_cast<std::size_t>(s.input.dependencyCount()));
+    for (int i = 0; i < s.input.dependencyCount(); ++i) {
+      SCOPED_TRACE(i);  // dependencies repeated are read once
+      std::vector<char> held(s.input.names().size(), 0);
+      for (int a : s.input.left(i)) held[a] = 1;
+      for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t t = 0; t < keys.size(); ++t) {
+          for (const std::vector<int>& key : keys[t].keys) {
+            if (!std::all_of(key.begin(), key.end(),
+                             [&](int a) { return held[a] != 0; })) {
+              continue;
+            }
+            for (int a : s.input.component(tables.components[t])) {
+              if (held[a] == 0) grew = true;
+              held[a] = 1;
+            }
+          }
+        }
+      }
+      const std::span<const int> y = s.input.right(i);
+      EXPECT_EQ(checks[i].enforced, std::all_of(y.begin(), y.end(), [&](int a) {
+                  return held[a] != 0;
+                }));
+    }
+  }
 }
 
 }  // namespace
