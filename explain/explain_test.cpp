@@ -6,6 +6,11 @@
 #include <streambuf>
 #include <string>
 
+#include "analysis/explanation.h"
+#include "explain/json_output.h"
+#include "explain/text_output.h"
+#include "model/input.h"
+
 namespace {
 
 std::string explained(const std::string& input, const ExplainOptions& options,
@@ -34,6 +39,38 @@ TEST(ExplainTest, NumbersTheInputLines) {
   EXPECT_NE(text.find("  line 4: A -> B\n"), std::string::npos);
   EXPECT_NE(text.find("  line 7: B -> C\n"), std::string::npos);
   EXPECT_EQ(text.find("line 6"), std::string::npos);
+}
+
+// A file of mostly empty lines puts its dependencies past line 2^32; both
+// faces write those numbers whole.
+TEST(ExplainTest, WritesLineNumbersPastThirtyTwoBits) {
+  Input input;
+  const int a = input.names().intern("A");
+  const int b = input.names().intern("B");
+  const int c = input.names().intern("C");
+  const int ab[] = {a, b};
+  input.addComponent(ab, {1, 0, 4, 5});
+  const std::size_t far = (std::size_t{1} << 32) + 3;
+  const int left[] = {a};
+  const int kept[] = {b};
+  const int lost[] = {c};
+  input.addDependency(left, kept, {far, 0, 4, 5});
+  input.addDependency(left, lost, {far + 2, 0, 4, 5});
+  for (const bool json : {false, true}) {
+    Explanation explanation(input);
+    std::ostringstream out;
+    if (json) {
+      writeJson(explanation, false, false, out);
+      writeJsonEnd(explanation, out);
+    } else {
+      writeText(explanation, false, out);
+    }
+    SCOPED_TRACE(out.str());
+    const std::string number = std::to_string(far + 2);
+    EXPECT_NE(out.str().find(json ? "\"line\": " + number : "line " + number),
+              std::string::npos);
+    EXPECT_EQ(out.str().find('-'), out.str().find("->"));  // no minus sign
+  }
 }
 
 // With many components around a lost dependency, six tables tell it, half
