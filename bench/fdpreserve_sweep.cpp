@@ -3,8 +3,10 @@
 // told), and prints the wall time and peak memory of every run: the check
 // that no input of that size runs away with either.
 //
-//   fdpreserve_sweep [--bytes N] [--seconds S] [--mebibytes M] [FAMILY...]
+//   fdpreserve_sweep [--bytes N] [--seconds S] [--mebibytes M] [--keep DIR]
+//                    [FAMILY...]
 //
+// --keep writes the inputs to DIR, and leaves them there.
 // Each run is a process of its own, killed past twice the time limit. The
 // exit status is 1 when some run went over the time or the memory limit or
 // failed, 0 otherwise. Wall time, not processor time: what a user waits.
@@ -175,20 +177,25 @@ int main(int argc, char** argv) {
   double seconds = 10;
   double mebibytes = 1024;
   std::vector<std::string> only;
+  std::string keep;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--bytes" && i + 1 < argc) {
       bytes = std::strtoull(argv[++i], nullptr, 10);
     } else if (arg == "--seconds" && i + 1 < argc) {
       seconds = std::strtod(argv[++i], nullptr);
+    } else if (arg == "--keep" && i + 1 < argc) {
+      keep = argv[++i];
     } else if (arg == "--mebibytes" && i + 1 < argc) {
       mebibytes = std::strtod(argv[++i], nullptr);
     } else {
       only.push_back(arg);
     }
   }
-  const fs::path scratch = fs::temp_directory_path() /
-                           ("fdpreserve-sweep." + std::to_string(getpid()));
+  const fs::path scratch =
+      !keep.empty() ? fs::path(keep)
+                    : fs::temp_directory_path() /
+                          ("fdpreserve-sweep." + std::to_string(getpid()));
   fs::create_directories(scratch);
   const std::vector<Face> faces = {
       {"fdpreserve", {}, true, {0}},
@@ -246,7 +253,7 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
   }
-  fs::remove_all(scratch);
+  if (keep.empty()) fs::remove_all(scratch);
   if (status != 0) std::printf("\nOver a limit or failed:%s\n", over.c_str());
   return status;
 }

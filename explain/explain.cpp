@@ -44,7 +44,7 @@ void writeSqlScript(const Input& read, const ExplainOptions& options,
   const std::vector<DependencyCheck> checks = checksOf(read, tables, keys);
   writeSql(read,
            SqlFacts{options.source, options.budget, lost, lossless, design,
-                    tables, keys, checks},
+                    tables, keys, checks, options.mostJoinedColumns},
            out);
 }
 

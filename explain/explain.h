@@ -29,6 +29,10 @@ struct ExplainOptions {
   // How many names the derivations of the JSON document may give in all
   // before those of the dependencies after are left out (see writeJson).
   long mostStepNames = kMostStepNames;
+  // How many columns the SQL script's views of the join of every table
+  // may name in their joins in all before the rest read one shared view of
+  // it (see writeSql).
+  long mostJoinedColumns = kMostJoinedColumns;
   // Where the warnings on the input go, one a line, each line beginning
   // with warningPrefix; none are written when null.
   std::ostream* warnings = nullptr;

@@ -29,4 +29,10 @@ constexpr int missingTablesShown(int missing, int other) {
 // links with every a_i -> a_n would otherwise write n^2 / 2 steps.
 constexpr long kMostStepNames = 1L << 23;
 
+// The columns that the SQL script's views of the join of every table
+// name in their joins in all; past them, those views read one shared view
+// of that join instead. A view of its own join for each would make the
+// script grow with the number of such views times the tables' columns.
+constexpr long kMostJoinedColumns = 1L << 16;
+
 #endif  // FDPRESERVE_EXPLAIN_LIMITS_H_

@@ -60,10 +60,14 @@ class SqlWriter {
         out(out),
         columns(columnNames(input)),
         sourceOf(input.names().size()),
-        lastUse(input.names().size(), -1) {
+        lastUse(input.names().size(), -1),
+        joinedLeft(facts.mostJoinedColumns) {
     shown.resize(input.names().size());
     for (int a = 0; a < input.names().size(); ++a) {
       shown[a] = shownName(input.names().name(a));
+    }
+    for (int j : facts.tables.components) {
+      allColumns += static_cast<long>(input.component(j).size());
     }
   }
 
@@ -249,6 +253,16 @@ class SqlWriter {
   void view(int i, const DependencyCheck& check) {
     const std::span<const int> x = input.left(i);
     const std::string line = lineOf(i);
+    // A view of the join of every table joins them itself within the
+    // allowance, and reads the shared view of that join past it.
+    const bool ofAll = check.checkable && check.table == -1 &&
+                       facts.tables.components.size() > 1;
+    bool shared = false;
+    if (ofAll) {
+      shared = joinedLeft < allColumns;
+      if (!shared) joinedLeft -= allColumns;
+      if (shared && !sharedWritten) joinedTables();
+    }
     out << '\n';
     comment("line " + line + ": " + sides(i));
     if (!check.unstored.empty()) {
@@ -296,28 +310,140 @@ class SqlWriter {
     out << "-- Keep it empty: in CI or a scheduled job, check that\n"
            "--   SELECT count(*) FROM fd_violations_line_"
         << line << ";\n-- gives 0.\n";
-    select(line, x, check.counted, from);
+    if (shared) {
+      selectFromJoined(line, x, check.counted);
+    } else {
+      select(line, x, check.counted, from);
+    }
+  }
+
+  // The shared view of the join of every table, with every column.
+  void joinedTables() {
+    sharedWritten = true;
+    out << '\n';
+    comment(std::string("The join of every table, which the views from here "
+                        "on read instead of joining the tables each: ") +
+            "their own joins would make this script grow with the number of "
+            "such views times the " +
+            std::to_string(allColumns) + " columns of the tables.");
+    out << "CREATE VIEW " << kJoinedTables << " AS\n";
+    const std::vector<int>& from = facts.tables.components;
+    const int end = static_cast<int>(from.size());
+    std::string previous;
+    const int begin = joinSteps(from, {}, {}, true, previous);
+    const std::vector<std::string> joins = stepJoins(from, begin, end);
+    out << "SELECT DISTINCT ";
+    const char* separator = "";
+    for (int a : touched) {
+      out << separator << column(a) << " AS " << quotedIdentifier(columns[a]);
+      separator = ", ";
+    }
+    out << '\n';
+    fromAndWhere(previous, from, begin, end, joins, "");
+    out << ";\n";
+    forgetSources();
+  }
+
+  // The view of a dependency on the shared view of the join.
+  void selectFromJoined(const std::string& line, std::span<const int> x,
+                        std::span<const int> counted) {
+    for (int a : x) sourceOf[a] = kJoinedTables;
+    for (int a : counted) sourceOf[a] = kJoinedTables;
+    out << "CREATE VIEW fd_violations_line_" << line << " AS\n";
+    grouped(x, counted, [&](const char* indent) {
+      out << indent << "FROM " << kJoinedTables << '\n';
+    });
+    for (int a : x) sourceOf[a].clear();
+    for (int a : counted) sourceOf[a].clear();
+  }
+
+  // The SELECT that groups the rows that writeFrom(indent) reads by x and
+  // keeps the groups with more than one value of some attribute of
+  // counted, or with x empty, the counts of those values when one is more
+  // than 1.
+  template <typename WriteFrom>
+  void grouped(std::span<const int> x, std::span<const int> counted,
+               WriteFrom&& writeFrom) {
+    if (x.empty()) {
+      out << "SELECT * FROM (\n  SELECT ";
+      const char* separator = "";
+      for (int a : counted) {
+        out << separator << "COUNT(DISTINCT " << column(a) << ") AS "
+            << quotedIdentifier(columns[a]);
+        separator = ", ";
+      }
+      out << '\n';
+      writeFrom("  ");
+      out << ") AS counts\nWHERE ";
+      separator = "";
+      for (int a : counted) {
+        out << separator << quotedIdentifier(columns[a]) << " > 1";
+        separator = " OR ";
+      }
+      out << ";\n";
+      return;
+    }
+    out << "SELECT ";
+    const char* separator = "";
+    for (int a : x) {
+      out << separator << column(a) << " AS " << quotedIdentifier(columns[a]);
+      separator = ", ";
+    }
+    out << '\n';
+    writeFrom("");
+    out << "GROUP BY ";
+    separator = "";
+    for (int a : x) {
+      out << separator << column(a);
+      separator = ", ";
+    }
+    out << "\nHAVING ";
+    separator = "";
+    for (int a : counted) {
+      out << separator << "COUNT(DISTINCT " << column(a) << ") > 1";
+      separator = "\n    OR ";
+    }
+    out << ";\n";
   }
 
   // The view: the join of the tables from, grouped by x, with more than
-  // one value of some attribute of counted. A join of more than
-  // kStepTables tables is a chain of steps, each the distinct rows of the
-  // step before joined with kStepTables - 1 tables more, keeping only the
-  // attributes that later tables or the view need.
+  // one value of some attribute of counted.
   void select(const std::string& line, std::span<const int> x,
               std::span<const int> counted, const std::vector<int>& from) {
     const int end = static_cast<int>(from.size());
-    std::vector<int> touched;
+    out << "CREATE VIEW fd_violations_line_" << line << " AS\n";
+    std::string previous;
+    const int begin = joinSteps(from, x, counted, false, previous);
+    const std::vector<std::string> joins = stepJoins(from, begin, end);
+    grouped(x, counted, [&](const char* indent) {
+      fromAndWhere(previous, from, begin, end, joins, indent);
+    });
+    forgetSources();
+  }
+
+  // Writes the steps that join the tables from up to the last few, the
+  // WITH clause of the view: a join of more than kStepTables tables is a
+  // chain of steps, each the distinct rows of the step before joined with
+  // kStepTables - 1 tables more, keeping only the attributes that later
+  // tables or the end need: x and counted, or every attribute with
+  // everything. Sets previous to the last step, or leaves it empty, and
+  // returns the first table that the end joins to it.
+  int joinSteps(const std::vector<int>& from, std::span<const int> x,
+                std::span<const int> counted, bool everything,
+                std::string& previous) {
+    const int end = static_cast<int>(from.size());
+    touched.clear();
     for (int k = 0; k < end; ++k) {
       for (int a : input.component(from[k])) {
         if (lastUse[a] == -1) touched.push_back(a);
         lastUse[a] = k;
       }
     }
+    if (everything) {
+      for (int a : touched) lastUse[a] = end;
+    }
     for (int a : x) lastUse[a] = end;
     for (int a : counted) lastUse[a] = end;
-    out << "CREATE VIEW fd_violations_line_" << line << " AS\n";
-    std::string previous;
     int begin = 0;
     while (end - begin > kStepTables) {
       const int stop =
@@ -348,51 +474,16 @@ class SqlWriter {
       begin = stop;
     }
     if (!previous.empty()) out << '\n';
-    const std::vector<std::string> joins = stepJoins(from, begin, end);
-    if (x.empty()) {
-      out << "SELECT * FROM (\n  SELECT ";
-      const char* separator = "";
-      for (int a : counted) {
-        out << separator << "COUNT(DISTINCT " << column(a) << ") AS "
-            << quotedIdentifier(columns[a]);
-        separator = ", ";
-      }
-      out << '\n';
-      fromAndWhere(previous, from, begin, end, joins, "  ");
-      out << ") AS counts\nWHERE ";
-      separator = "";
-      for (int a : counted) {
-        out << separator << quotedIdentifier(columns[a]) << " > 1";
-        separator = " OR ";
-      }
-      out << ";\n";
-    } else {
-      out << "SELECT ";
-      const char* separator = "";
-      for (int a : x) {
-        out << separator << column(a) << " AS " << quotedIdentifier(columns[a]);
-        separator = ", ";
-      }
-      out << '\n';
-      fromAndWhere(previous, from, begin, end, joins, "");
-      out << "GROUP BY ";
-      separator = "";
-      for (int a : x) {
-        out << separator << column(a);
-        separator = ", ";
-      }
-      out << "\nHAVING ";
-      separator = "";
-      for (int a : counted) {
-        out << separator << "COUNT(DISTINCT " << column(a) << ") > 1";
-        separator = "\n    OR ";
-      }
-      out << ";\n";
-    }
+    return begin;
+  }
+
+  // Sets back what joinSteps marked.
+  void forgetSources() {
     for (int a : touched) {
       lastUse[a] = -1;
       sourceOf[a].clear();
     }
+    touched.clear();
   }
 
   // The equalities that join the tables from[begin, stop) to what is read
@@ -446,6 +537,13 @@ class SqlWriter {
   // holds it, the number of tables when the view needs it at the end, or -1.
   std::vector<std::string> sourceOf;
   std::vector<int> lastUse;
+  std::vector<int> touched;  // the attributes of the tables joined
+  // The columns that the views of the join of every table may still name
+  // in their own joins, the columns of every table, and whether the shared
+  // view of their join is written.
+  long joinedLeft;
+  long allColumns = 0;
+  bool sharedWritten = false;
 };
 
 }  // namespace

@@ -46,10 +46,22 @@ struct SqlFacts {
   const Tables& tables;
   std::span<const KeySet> keys;  // by table, as its constraints state them
   std::span<const DependencyCheck> checks;  // by dependency
+  // The columns that the views of the join of every table may name in
+  // their own joins in all.
+  long mostJoinedColumns;
 };
 
+// The view of the join of every table that the views of such a join read
+// once theirs have named mostJoinedColumns columns.
+constexpr const char* kJoinedTables = "fd_tables_joined";
+
 // Writes the script, in UTF-8 with LF line ends: comments naming the input,
-// its verdicts and the writer, then the tables, then the views.
+// its verdicts and the writer, then the tables, then the views. Each view
+// of the join of every table joins the tables itself, in steps that keep
+// only the columns it needs, while those views have named at most
+// facts.mostJoinedColumns columns in all; the later ones read the view
+// kJoinedTables, written once before the first of them, so that the
+// script's length stays linear in the input's.
 void writeSql(const Input& input, const SqlFacts& facts, std::ostream& out);
 
 #endif  // FDPRESERVE_EXPLAIN_SQL_OUTPUT_H_

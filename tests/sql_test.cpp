@@ -33,15 +33,26 @@
 namespace {
 
 std::string scriptOf(const std::string& text, const std::string& source,
-                     std::uint64_t budget = Budget::kDefault) {
+                     std::uint64_t budget = Budget::kDefault,
+                     long mostJoinedColumns = kMostJoinedColumns) {
   std::istringstream in(text);
   std::ostringstream out;
   ExplainOptions options;
   options.sql = true;
   options.source = source;
   options.budget = budget;
+  options.mostJoinedColumns = mostJoinedColumns;
   EXPECT_EQ(explain(in, out, options), 0);
   return out.str();
+}
+
+int occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + 1)) {
+    ++n;
+  }
+  return n;
 }
 
 bool contains(const Names& names, const std::string& name) {
@@ -260,11 +271,14 @@ Relation satisfyingRelation(const Facts& facts, std::mt19937& rng) {
   return rows;
 }
 
+// With mostJoinedColumns 0, every view of the join of every table reads
+// the shared view of that join.
 void checkCase(SqlDatabase& db, const std::string& text, std::mt19937& rng,
-               const std::string& source) {
+               const std::string& source, long mostJoinedColumns) {
   SCOPED_TRACE(testing::Message() << db.name() << " on the input:\n" << text);
   const Facts facts(text);
-  const std::string script = scriptOf(text, source);
+  const std::string script =
+      scriptOf(text, source, Budget::kDefault, mostJoinedColumns);
   SCOPED_TRACE("the script:\n" + script);
   db.reset();
   ASSERT_EQ(db.run(script), "");
@@ -332,6 +346,11 @@ void checkCase(SqlDatabase& db, const std::string& text, std::mt19937& rng,
   for (std::size_t i = 0; i < facts.f.size(); ++i) {
     const std::string view = facts.view(static_cast<int>(i));
     if (!view.empty()) views.insert(view);
+  }
+  if (script.find(std::string("CREATE VIEW ") + kJoinedTables) !=
+      std::string::npos) {
+    EXPECT_LT(mostJoinedColumns, kMostJoinedColumns);
+    views.insert(kJoinedTables);
   }
   EXPECT_EQ(db.views(), std::vector<std::string>(views.begin(), views.end()));
 
@@ -408,8 +427,9 @@ class SqlTest : public testing::TestWithParam<const char*> {
                  << "); docs/testing.md tells how to start one";
   }
 
-  void check(const std::string& text, const std::string& source = "case.txt") {
-    checkCase(*db, text, rng, source);
+  void check(const std::string& text, const std::string& source = "case.txt",
+             long mostJoinedColumns = kMostJoinedColumns) {
+    checkCase(*db, text, rng, source, mostJoinedColumns);
   }
 
   std::unique_ptr<SqlDatabase> db;
@@ -473,7 +493,7 @@ TEST_P(SqlTest, OddNames) {
 }
 
 // Seventy tables around one attribute that is a key of each, more than
-// SQLite joins in one SELECT, and three dependencies that no key enforces.
+// SQLite joins in one SELECT, and four dependencies that no key enforces.
 TEST_P(SqlTest, ManyTables) {
   std::string components;
   std::string dependencies;
@@ -482,7 +502,14 @@ TEST_P(SqlTest, ManyTables) {
     components += "H," + a + "\n";
     dependencies += "H->" + a + "\n";
   }
-  check(components + "\n" + dependencies + "A0->A1\nA10,A20->A30\n->A5\n");
+  const std::string text = components + "\n" + dependencies +
+                           "A0->A1\nA10,A20->A30\n->A5\n->A6,A7\n";
+  check(text);
+  // The same views on the shared view of the join, written once.
+  check(text, "case.txt", 0);
+  const std::string script = scriptOf(text, "case.txt", Budget::kDefault, 0);
+  EXPECT_EQ(occurrences(script, " FROM r1, "), 1);
+  EXPECT_EQ(occurrences(script, "FROM fd_tables_joined\n"), 3);  // not ->A5
 }
 
 // Keys cut short by a small budget: the script still loads, says so, and
@@ -512,7 +539,8 @@ TEST_P(SqlTest, RandomSchemas) {
   shape.pool = {"A", "b c", "\"q\"", "it's", "Ab", "aB"};
   shape.oddBytes = true;
   for (int round = 0; round < rounds; ++round) {
-    check(randomInput(draw, shape));
+    check(randomInput(draw, shape), "case.txt",
+          round % 2 == 0 ? kMostJoinedColumns : 0);
     // Not the cases of a hundred components around two hubs: the natural
     // join of tens of tables, most of them lossy, is what a database cannot
     // do fast on any data; ManyTables has a join of many tables.
