@@ -300,6 +300,44 @@ void dropImpliedByEarlier(const std::vector<IdDependency>& single,
   }
 }
 
+// By attribute a: the attributes that no kept dependency derives and that
+// the left side of every kept dependency deriving a holds. Without one of
+// them no closure derives a, so a left side that derives a keeps it, and
+// needs no test for it: a left side of k such attributes would take k
+// closures. O(|F|): each list lies in the first left side deriving its
+// attribute, and shrinks to each later one.
+std::vector<std::vector<int>> neededToDerive(
+    const std::vector<IdDependency>& single, const std::vector<char>& kept,
+    int attributeCount) {
+  std::vector<char> derived(static_cast<std::size_t>(attributeCount), 0);
+  for (std::size_t i = 0; i < single.size(); ++i) {
+    if (kept[i]) derived[single[i].right[0]] = 1;
+  }
+  std::vector<std::vector<int>> needed(
+      static_cast<std::size_t>(attributeCount));
+  std::vector<char> seen(static_cast<std::size_t>(attributeCount), 0);
+  Marks inLeft(attributeCount);
+  for (std::size_t i = 0; i < single.size(); ++i) {
+    if (!kept[i]) continue;
+    const int a = single[i].right[0];
+    std::vector<int>& common = needed[a];
+    if (!seen[a]) {
+      seen[a] = 1;
+      for (int b : single[i].left) {
+        if (!derived[b]) common.push_back(b);
+      }
+      continue;
+    }
+    if (common.empty()) continue;
+    inLeft.clear();
+    for (int b : single[i].left) inLeft.set(b);
+    common.erase(std::remove_if(common.begin(), common.end(),
+                                [&](int b) { return !inLeft.has(b); }),
+                 common.end());
+  }
+  return needed;
+}
+
 }  // namespace
 
 std::vector<IdDependency> minimalCover(std::span<const IdDependency> f,
@@ -327,12 +365,21 @@ std::vector<IdDependency> minimalCover(std::span<const IdDependency> f,
   {
     Findings found(single.size(), attributeCount);
     Implication test(single, kept, attributeCount, ranks, found);
+    const std::vector<std::vector<int>> needed =
+        neededToDerive(single, kept, attributeCount);
+    Marks isNeeded(attributeCount);
     std::vector<int> without;
     std::vector<IdDependency> reduced = single;
     for (std::size_t i = 0; i < single.size(); ++i) {
       if (!kept[i]) continue;
       IdDependency& d = reduced[i];
+      isNeeded.clear();
+      for (int b : needed[d.right[0]]) isNeeded.set(b);
       for (std::size_t k = 0; k < d.left.size();) {
+        if (isNeeded.has(d.left[k])) {
+          ++k;  // without it nothing derives the right side
+          continue;
+        }
         without.assign(d.left.begin(), d.left.end());
         without.erase(without.begin() + static_cast<std::ptrdiff_t>(k));
         // x - b derives a when it derives b, x being kept -> a.

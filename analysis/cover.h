@@ -20,7 +20,10 @@ struct IdDependency {
 // sides split to single attributes, one closure per left-side attribute and
 // one per split dependency, each linear in the size of the dependencies; a
 // closure stops at an attribute that an earlier test showed to derive its
-// target, so a chain that every link derives the end of costs its length.
+// target, so a chain that every link derives the end of costs its length;
+// an attribute that nothing derives and that every dependency deriving the
+// target needs takes no closure, so one long left side of k such
+// attributes costs O(k), not k closures.
 std::vector<IdDependency> minimalCover(const Input& input);
 
 class AttributeRanks;

@@ -41,6 +41,22 @@ TEST(CoverTest, ReducesInInputOrder) {
   }
 }
 
+// An attribute that nothing derives is kept without a test only when every
+// dependency deriving the right side needs it: B, C -> A loses B to a later
+// C -> A, past the first chunk of redundancy tests, and stays first.
+TEST(CoverTest, DropsANonDerivedAttributeThatAnotherDerivationLacks) {
+  std::vector<std::string> fds = {"B,C->A"};
+  std::string cover = "C->A";
+  for (int i = 0; i < 300; ++i) {
+    const std::string n = std::to_string(i);
+    fds.push_back("P" + n + "->Q" + n);
+    cover += "; P" + n + "->Q" + n;
+  }
+  fds.push_back("C->A");
+  Schema s("A,B,C\n", fds);
+  EXPECT_EQ(dependenciesText(s.input, minimalCover(s.input)), cover);
+}
+
 }  // namespace
 
 namespace {
