@@ -7,9 +7,11 @@
 //                    [FAMILY...]
 //
 // --keep writes the inputs to DIR, and leaves them there.
-// Each run is a process of its own, killed past twice the time limit. The
+// Each run is a process of its own, killed past twice the time limit; a
+// run that exits with another status than 0 shows it in brackets. The
 // exit status is 1 when some run went over the time or the memory limit or
-// failed, 0 otherwise. Wall time, not processor time: what a user waits.
+// failed (was killed, or exited with a status that means trouble), 0
+// otherwise. Wall time, not processor time: what a user waits.
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -204,7 +206,8 @@ int main(int argc, char** argv) {
       {"--repair", {"--repair"}, false, {0}},
       {"--sql", {"--sql"}, false, {0}},
       {"--propose 3nf", {"--propose", "3nf"}, false, {0}},
-      {"--propose bcnf", {"--propose", "bcnf"}, false, {0}},
+      // 2 also when no BCNF decomposition was made within the budget.
+      {"--propose bcnf", {"--propose", "bcnf"}, false, {0, 2}},
   };
   std::printf(
       "Each family at its largest scale n within %ju bytes; every run "
@@ -241,7 +244,11 @@ int main(int argc, char** argv) {
       bool fine = false;
       for (int s : face.fine) fine = fine || (r.finished && r.status == s);
       const bool slow = r.seconds > seconds || r.mebibytes > mebibytes;
-      std::printf(" %.2f / %.0f%s |", r.seconds, r.mebibytes,
+      const std::string exitShown = r.finished && r.status != 0
+                                        ? " (" + std::to_string(r.status) + ")"
+                                        : "";
+      std::printf(" %.2f / %.0f%s%s |", r.seconds, r.mebibytes,
+                  exitShown.c_str(),
                   !fine  ? " failed"
                   : slow ? " over"
                          : "");
