@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <type_traits>
 #include <utility>
 
 #include "analysis/adjacency.h"
@@ -66,7 +67,10 @@ Chase::Chase(ProjectedClosure& test, Budget steps, std::size_t mostDenseCells,
   for (int r = 0; r < rows; ++r) {
     for (int a : test.attributesOf(rowComponent[r])) {
       if (node(r, a) != -1) continue;
-      if (budget.spent()) return;
+      if (budget.spent()) {
+        releaseTableau();
+        return;
+      }
       const int x = makeNode(r, a);
       distinguished[x] = 1;
       ++wholeCount[r];
@@ -75,6 +79,29 @@ Chase::Chase(ProjectedClosure& test, Budget steps, std::size_t mostDenseCells,
     }
   }
   runChase();
+  if (!decided()) releaseTableau();
+}
+
+// An undecided chase answers only for its rows and universe: the tableau,
+// which may take as much memory as its budget allows, goes at once, so that
+// another chase run while this one is kept does not add to it.
+void Chase::releaseTableau() {
+  auto release = [](auto& v) { std::decay_t<decltype(v)>().swap(v); };
+  release(parent);
+  release(size);
+  release(next);
+  release(rowOf);
+  release(firstRow);
+  release(distinguished);
+  release(columnNodes);
+  release(wholeCount);
+  release(dense);
+  release(rowCells);
+  release(table);
+  release(active);
+  release(pending);
+  release(moved);
+  inLeft = Marks();
 }
 
 // Tries the rows that hold every attribute of the components that no

@@ -37,7 +37,9 @@
 // of the union-find). They are at most the rows x columns cells, each filed
 // under every dependency that uses its column when it is made and each time
 // its class joins a larger one, which is at most log2(rows) times.
-// When the budget runs out the chase stops: the join is then not decided.
+// When the budget runs out the chase stops: the join is then not decided,
+// and the tableau is given back at once, so that an undecided chase holds
+// memory in its rows and columns only.
 class Chase {
  public:
   // Chases the tableau of the components that take part in test (one row
@@ -55,7 +57,8 @@ class Chase {
   Chase& operator=(const Chase&) = delete;
 
   // Whether the chase decided the join: false when it ran out of budget
-  // first, and then only rowCount, component and inUniverse may be asked.
+  // first, and then only rowCount, component and inUniverse may be asked,
+  // and the tableau is no longer kept.
   // A row that became whole before that is a lossless join decided.
   bool decided() const { return whole != -1 || !budget.spent(); }
   // The steps the budget allowed.
@@ -89,6 +92,7 @@ class Chase {
  private:
   bool rowBecomesWhole(ProjectedClosure& test);
   void runChase();
+  void releaseTableau();
 
   // Every cell of the tableau that holds a symbol shared with another cell,
   // or a distinguished one, is a node; a cell without a node holds a symbol

@@ -98,4 +98,25 @@ TEST(ChaseTest, RenamesTheFinalTableau) {
   EXPECT_EQ(row1, (std::vector<int>{0, 2, 0, 1}));
 }
 
+// A chase that runs out of budget, at any point, decides nothing and still
+// tells its rows, their components and the universe, by the definitions:
+// one row per component, in order, and the attributes the components hold.
+TEST(ChaseTest, AnUndecidedChaseStillTellsItsRows) {
+  Schema s("A,B\nC\nD,E\n", {"->X", "->Y", "A->C", "C->D"});
+  ProjectedClosure test(s.input);
+  for (std::uint64_t units = 0; units < 12; ++units) {
+    Chase chase(test, Budget(units));
+    if (chase.decided()) continue;
+    EXPECT_FALSE(chase.lossless()) << units;
+    EXPECT_EQ(chase.witness(), -1);
+    ASSERT_EQ(chase.rowCount(), 3) << units;
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(chase.component(r), r);
+    for (int a = 0; a < test.attributeCount(); ++a) {
+      const std::string name(test.names().name(a));
+      EXPECT_EQ(chase.inUniverse(a), name != "X" && name != "Y") << name;
+    }
+  }
+  EXPECT_FALSE(Chase(test, Budget(0)).decided());
+}
+
 }  // namespace

@@ -113,3 +113,106 @@ TEST(ComponentsTest, FindsTheFirstComponentHoldingBothSides) {
 }
 
 }  // namespace
+
+// extend, against leaving the component out and adding the longer one: the
+// same numbers, attributes, lists and parts, also for the component grown
+// from, over random runs of adds, extensions and inclusions. The log of
+// attributes held, read on from where it was left while no loss is
+// counted, always tells the attributes that some included component holds.
+TEST(ComponentsTest, ExtendsAsLeavingOutAndAddingWould) {
+  std::mt19937 random(11);
+  auto pick = [&](int n) { return static_cast<int>(random() % n); };
+  for (int round = 0; round < 400; ++round) {
+    const int names = 4 + pick(70);
+    std::string block = "a0";
+    for (int c = 1 + pick(3); c > 0; --c) {
+      block += "\na" + std::to_string(pick(names / 2 + 1));
+    }
+    std::string text = block + "\n\n";
+    for (int i = 0; i < names; ++i) text += "->a" + std::to_string(i) + "\n";
+    std::istringstream in(text);
+    const Input input = readInput(in, {}, HashKey{1, 2});
+    const int n = input.names().size();
+    Components grown(input);
+    Components plain(input);
+    std::vector<char> held(n, 0);  // from the log
+    auto heldNow = [&](int a) {
+      if (!plain.readHolding(a).empty()) return true;
+      for (int j = plain.readCount(); j < plain.count(); ++j) {
+        if (plain.isIncluded(j) && plain.holds(j, a)) return true;
+      }
+      return false;
+    };
+    for (int a = 0; a < n; ++a) held[a] = heldNow(a);
+    std::uint64_t losses = grown.heldLossCount();
+    std::size_t read = grown.heldGainsSince(0).size();
+    for (int step = 0; step < 40; ++step) {
+      const int added = grown.count() - grown.readCount();
+      const int what = added == 0 ? 0 : pick(4);
+      if (what == 0) {
+        Ids attributes;
+        for (int a = 0; a < n; ++a) {
+          if (pick(6) == 0) attributes.push_back(a);
+        }
+        if (attributes.empty()) attributes.push_back(pick(n));
+        std::shuffle(attributes.begin(), attributes.end(), random);
+        Ids part(attributes.begin(), attributes.begin() + 1);
+        if (pick(3) == 0) part.clear();
+        ASSERT_EQ(grown.add(attributes, part), plain.add(attributes, part));
+      } else if (what == 1) {
+        const int j = grown.readCount() + pick(added);
+        grown.include(j, !grown.isIncluded(j));
+        plain.include(j, !plain.isIncluded(j));
+      } else {
+        // Grows the last component or any other, by attributes it lacks.
+        const int j =
+            what == 2 ? grown.count() - 1 : grown.readCount() + pick(added);
+        std::span<const int> old = grown.attributesOf(j);
+        Ids more;
+        for (int a = 0; a < n; ++a) {
+          if (std::find(old.begin(), old.end(), a) == old.end() &&
+              pick(4) == 0) {
+            more.push_back(a);
+          }
+        }
+        Ids whole(old.begin(), old.end());
+        whole.insert(whole.end(), more.begin(), more.end());
+        const Ids part(plain.determiningPart(j).begin(),
+                       plain.determiningPart(j).end());
+        plain.include(j, false);
+        const int k = grown.extend(j, more);
+        ASSERT_EQ(k, plain.add(whole, part));
+        ASSERT_EQ(grown.grownFrom(k), j);
+        ASSERT_EQ(plain.grownFrom(k), -1);
+      }
+      ASSERT_EQ(grown.count(), plain.count());
+      for (int j = 0; j < plain.count(); ++j) {
+        ASSERT_EQ(list(grown.attributesOf(j)), list(plain.attributesOf(j)));
+        ASSERT_EQ(grown.isIncluded(j), plain.isIncluded(j));
+        if (j >= plain.readCount()) {
+          ASSERT_EQ(list(grown.determiningPart(j)),
+                    list(plain.determiningPart(j)));
+        }
+      }
+      for (int a = 0; a < n; ++a) {
+        ASSERT_EQ(list(grown.addedHolding(a)), list(plain.addedHolding(a)))
+            << round << " " << step;
+        ASSERT_EQ(list(grown.determinedBy(a)), list(plain.determinedBy(a)));
+      }
+      if (grown.heldLossCount() != losses) {
+        losses = grown.heldLossCount();
+        for (int a = 0; a < n; ++a) held[a] = heldNow(a);
+        read = grown.heldGainsSince(0).size();
+      } else {
+        for (int a : grown.heldGainsSince(read)) {
+          ASSERT_FALSE(held[a]) << "a gain of an attribute held before";
+          held[a] = 1;
+        }
+        read = grown.heldGainsSince(0).size();
+      }
+      for (int a = 0; a < n; ++a) {
+        ASSERT_EQ(held[a] != 0, heldNow(a)) << round << " " << step;
+      }
+    }
+  }
+}

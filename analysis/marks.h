@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,16 @@ class Marks {
       std::fill(stamps.begin(), stamps.end(), 0);
       generation = 1;
     }
+  }
+
+  // Makes room for the numbers 0 to size - 1, and unmarks every number. The
+  // room grows at least twice over when it grows, so that a set grown one
+  // number at a time costs amortized constant time per number.
+  void grow(int size) {
+    if (static_cast<int>(stamps.size()) < size) {
+      stamps.resize(std::max<std::size_t>(size, 2 * stamps.size()), 0);
+    }
+    clear();
   }
 
   bool has(int i) const {

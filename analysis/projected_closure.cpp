@@ -41,6 +41,10 @@ ProjectedClosure::ProjectedClosure(const Input& input,
       return true;
     });
   }
+  nothingAt.assign(n, -1);
+  for (std::size_t k = 0; k < nothingCloses.size(); ++k) {
+    nothingAt[nothingCloses[k]] = static_cast<int>(k);
+  }
   derivable.assign(n, 0);
   for (int i = 0; i < index.size(); ++i) {
     for (int b : index.right(i)) derivable[b] = 1;
@@ -69,8 +73,15 @@ void ProjectedClosure::sync() {
   if (known < count) {
     for (int j = known; j < count; ++j) {
       std::span<const int> attributes = set->attributesOf(j);
+      // A component extended from another counts only what it adds.
+      const int from = j < set->readCount() ? -1 : set->grownFrom(j);
+      std::size_t counted = 0;
       int derivableCount = 0;
-      for (int a : attributes) derivableCount += derivable[a];
+      if (from != -1) {
+        counted = set->attributesOf(from).size();
+        derivableCount = derivableIn[from];
+      }
+      for (int a : attributes.subspan(counted)) derivableCount += derivable[a];
       derivableIn.push_back(derivableCount);
       if (j < set->readCount()) {
         wholeFrom.push_back(kUnknownWhole);
@@ -106,13 +117,13 @@ void ProjectedClosure::sync() {
       }
     }
     known = count;
-    queued = Marks(count);
-    lateQueued = Marks(count);
-    supplying = Marks(count);
+    queued.grow(count);
+    lateQueued.grow(count);
+    supplying.grow(count);
   }
   if (seenVersion != set->version()) {
     seenVersion = set->version();
-    findAlwaysDerived();
+    catchUpAlwaysDerived();
     // What a start derives may grow with the components.
     heldStart.clear();
     heldIds.clear();
@@ -174,11 +185,38 @@ int ProjectedClosure::neverGainedFor(int b) {
   return answer;
 }
 
+// O(|closure of the empty set|).
 void ProjectedClosure::findAlwaysDerived() {
   alwaysDerived.clear();
   for (int a : nothingCloses) {
     if (heldBySome(a)) alwaysDerived.push_back(a);
   }
+  seenHeldLosses = set->heldLossCount();
+  seenHeldGains = set->heldGainsSince(0).size();
+}
+
+// findAlwaysDerived after a change of the components. When no attribute
+// has ceased to be held, the attributes held are those before and the
+// gains since, and when those of the closure of the empty set all lie
+// after the last in alwaysDerived they go at its end: O(gains log gains).
+void ProjectedClosure::catchUpAlwaysDerived() {
+  if (set->heldLossCount() != seenHeldLosses) {
+    findAlwaysDerived();
+    return;
+  }
+  std::span<const int> gains = set->heldGainsSince(seenHeldGains);
+  seenHeldGains += gains.size();
+  std::vector<int> later;
+  for (int a : gains) {
+    if (nothingAt[a] != -1) later.push_back(nothingAt[a]);
+  }
+  if (later.empty()) return;
+  std::sort(later.begin(), later.end());
+  if (!alwaysDerived.empty() && later[0] < nothingAt[alwaysDerived.back()]) {
+    findAlwaysDerived();
+    return;
+  }
+  for (int k : later) alwaysDerived.push_back(nothingCloses[k]);
 }
 
 bool ProjectedClosure::holds(int i) { return holdsWithin(i, -1) == 1; }
@@ -275,6 +313,35 @@ bool ProjectedClosure::noneCanBeGained(std::span<const int> y) const {
     }
   }
   return true;
+}
+
+// Whether some attribute of y lies in no included component and not in Z,
+// while every other one that Z lacks is what follows from nothing: Z never
+// gains the first, since it gains only attributes of components, and what
+// it will hold of y is what it holds with the closure of the empty set.
+// O(|y|).
+bool ProjectedClosure::neverHeldEnds(std::span<const int> y) const {
+  bool unheld = false;
+  for (int b : y) {
+    if (inZ.has(b)) continue;
+    if (!heldBySome(b)) {
+      unheld = true;
+    } else if (nothingAt[b] == -1) {
+      return false;
+    }
+  }
+  return unheld;
+}
+
+bool ProjectedClosure::derivesFromNothing(std::span<const int> x,
+                                          std::span<const int> y) {
+  sync();
+  if (!partWatchers.empty()) return false;
+  inZ.clear();
+  for (int a : x) inZ.set(a);
+  return std::all_of(y.begin(), y.end(), [&](int b) {
+    return inZ.has(b) || (nothingAt[b] != -1 && heldBySome(b));
+  });
 }
 
 bool ProjectedClosure::derivesQuickly(std::span<const int> x,
@@ -753,11 +820,42 @@ bool ProjectedClosure::test(std::span<const int> x, std::span<const int> y,
   }
   for (int a : x) enterZ<kTraced>(a, trace);
   if constexpr (kTraced) trace->leftEnd = static_cast<int>(x.size());
-  for (int a : alwaysDerived) {
-    if (!inZ.has(a)) enterZ<kTraced>(a, trace);
+  // A test that may stop once lost need not take in the whole closure of
+  // the empty set, which may hold every attribute added so far, when an
+  // attribute of Y is held nowhere: the part of Y that it holds is all the
+  // test would ever gain.
+  if (stopWhenLost && !shortcutsOff() && neverHeldEnds(y)) {
+    for (int b : y) {
+      if (!inZ.has(b) && nothingAt[b] != -1 && heldBySome(b)) {
+        enterZ<kTraced>(b, trace);
+      }
+    }
+    if constexpr (kTraced) {
+      trace->nothingEnd = static_cast<int>(trace->entered.size());
+    }
+    return false;
   }
   if constexpr (kTraced) {
+    // What follows from nothing may be every attribute added so far: it
+    // enters in one pass, as enterZ would put it in one at a time.
+    zList.reserve(zList.size() + alwaysDerived.size());
+    trace->entered.reserve(trace->entered.size() + alwaysDerived.size());
+    const bool watched = quick && !partWatchers.empty();
+    for (int a : alwaysDerived) {
+      if (inZ.has(a)) continue;
+      inZ.set(a);
+      zList.push_back(a);
+      if (inY.has(a) && missingY > 0) --missingY;
+      trace->entered.push_back(a);
+      if (watched) [[unlikely]] {
+        queueDetermined(a);
+      }
+    }
     trace->nothingEnd = static_cast<int>(trace->entered.size());
+  } else {
+    for (int a : alwaysDerived) {
+      if (!inZ.has(a)) enterZ<kTraced>(a, trace);
+    }
   }
   if (missingY == 0) return true;
   if (stopWhenLost && !shortcutsOff() && noneCanBeGained(y)) return false;

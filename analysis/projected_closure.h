@@ -94,7 +94,11 @@ class ProjectedClosure {
   // only which attributes of Y its Z holds: a lost one may stop at once,
   // its Z then not closed, when no attribute of Y outside Z can be gained
   // in any component, since every derivation of it needs an attribute that
-  // nothing derives and that Z or every component holding it lacks.
+  // nothing derives and that Z or every component holding it lacks. When
+  // an attribute of Y lies in no included component and X and what follows
+  // from nothing hold the rest of it, the test stops after X and the part
+  // of Y that follows from nothing, in O(|X| + |Y|), without taking in the
+  // rest of what follows from nothing.
   bool holdsQuicklyOrStops(int i, ClosureTrace& trace);
 
   // The attribute that nothing derives and that every derivation of b
@@ -107,6 +111,17 @@ class ProjectedClosure {
   // derives.
   bool derivesQuickly(std::span<const int> x, std::span<const int> y,
                       ClosureTrace& trace);
+
+  // Whether a quick test of X -> Y (attribute ids of the test, neither
+  // naming one twice) would hold at once, before any component is taken
+  // up: Y lies in X and what follows from nothing in the components, and
+  // no added component watches what enters Z on the way. Its trace would
+  // then be X, then the rest of what follows from nothing, and no step.
+  // O(|X| + |Y|).
+  bool derivesFromNothing(std::span<const int> x, std::span<const int> y);
+
+  // Whether the closure of the empty set under F holds attribute a.
+  bool followsFromNothing(int a) const { return nothingAt[a] != -1; }
 
   // The same traced test for any X -> Y in attribute ids of the test:
   // whether the components derive y from x. Neither may name an attribute
@@ -209,6 +224,14 @@ class ProjectedClosure {
   // it reaches into the included components.
   std::vector<int> alwaysDerived;
   std::vector<int> nothingCloses;  // the whole closure of the empty set
+  std::vector<int> nothingAt;      // by attribute: its place there, or -1
+  // The components' losses and gains of held attributes that alwaysDerived
+  // has taken up, so that a gain later than every attribute in it is added
+  // at the end, without a look at the whole closure of the empty set.
+  std::uint64_t seenHeldLosses = 0;
+  std::size_t seenHeldGains = 0;
+  void catchUpAlwaysDerived();
+  bool neverHeldEnds(std::span<const int> y) const;
 
   // Attributes on the right side of some dependency: no closure gains any
   // other. Per component, how many of its attributes are such.

@@ -321,4 +321,122 @@ TEST(ProjectedClosureTest, QuickTestAgreesAndTakesOnlyClosureSteps) {
   }
 }
 
+// What follows from nothing grows with the components that hold it, and a
+// closure that has seen the components change keeps it in the order of a
+// fresh one over the same components. Over random runs of adds,
+// extensions and inclusions of components holding attributes that follow
+// from nothing: every traced test takes in what follows from nothing as
+// the fresh closure does, and a lost one closes on the same Z; a test that
+// derivesFromNothing holds quickly without a step, its Z X and then the
+// rest of the closure of the empty set, by plainClosure, that some included
+// component holds; without added parts to watch, it says so of every test
+// whose Y lies there; and the quick test that may stop once lost agrees
+// with the plain one on the answer and on the part of Y in Z.
+TEST(ProjectedClosureTest, WhatFollowsFromNothingKeepsUpWithTheComponents) {
+  std::mt19937 random(17);
+  auto pick = [&](int n) { return static_cast<int>(random() % n); };
+  for (int round = 0; round < 300; ++round) {
+    const int n = 3 + pick(8);
+    auto list = [&](int count) { return randomNames(random, n, count); };
+    std::string block;
+    for (int j = 1 + pick(3); j > 0; --j) block += list(1 + pick(2)) + "\n";
+    std::vector<std::string> lines;
+    for (int k = 1 + pick(8); k > 0; --k) {
+      lines.push_back((pick(3) == 0 ? list(1) : "") + "->" + list(1 + pick(2)));
+    }
+    Schema s(block, lines);
+    Components components(s.input);
+    ProjectedClosure test(s.input, components);
+    const DependencyIndex& f = test.dependencies();
+    const int universe = test.names().size();
+    const std::set<int> nothing = plainClosure(f, {});
+    const bool parts = pick(2) == 0;
+    for (int step = 0; step < 12; ++step) {
+      const int added = components.count() - components.readCount();
+      const int what = added == 0 ? 0 : pick(3);
+      if (what == 0) {
+        std::set<int> attributes;
+        for (int q = 1 + pick(3); q > 0; --q) {
+          attributes.insert(pick(universe));
+        }
+        std::vector<int> in(attributes.begin(), attributes.end());
+        std::shuffle(in.begin(), in.end(), random);
+        std::vector<int> part;
+        if (parts && plainClosure(f, {in[0]}).size() >= in.size()) {
+          const std::set<int> reach = plainClosure(f, {in[0]});
+          if (std::all_of(in.begin(), in.end(),
+                          [&](int a) { return reach.count(a) == 1; })) {
+            part.push_back(in[0]);
+          }
+        }
+        components.add(in, part);
+      } else if (what == 1) {
+        const int j = components.readCount() + pick(added);
+        components.include(j, !components.isIncluded(j));
+      } else {
+        const int j = components.readCount() + pick(added);
+        std::span<const int> old = components.attributesOf(j);
+        std::vector<int> more;
+        for (int a = 0; a < universe; ++a) {
+          if (std::find(old.begin(), old.end(), a) == old.end() &&
+              nothing.count(a) == 1 && pick(2) == 0) {
+            more.push_back(a);
+          }
+        }
+        components.extend(j, more);
+      }
+      ProjectedClosure fresh(s.input, components);
+      std::set<int> held;
+      for (int j = 0; j < components.count(); ++j) {
+        if (!components.isIncluded(j)) continue;
+        for (int a : components.attributesOf(j)) held.insert(a);
+      }
+      for (int i = 0; i < f.size(); ++i) {
+        std::span<const int> x = f.left(i), y = f.right(i);
+        ClosureTrace mine, theirs;
+        const bool want = fresh.holds(i, theirs);
+        ASSERT_EQ(test.holds(i, mine), want) << round << " " << step;
+        ASSERT_EQ(names(test, mine.fromNothing()),
+                  names(fresh, theirs.fromNothing()))
+            << round << " " << step << " " << i;
+        if (!want) {
+          // Closed, whatever order the steps took.
+          const std::set<int> a(mine.reached().begin(), mine.reached().end());
+          const std::set<int> b(theirs.reached().begin(),
+                                theirs.reached().end());
+          ASSERT_EQ(a, b);
+        }
+        const std::set<int> z(x.begin(), x.end());
+        const bool inside = std::all_of(y.begin(), y.end(), [&](int b) {
+          return z.count(b) == 1 || (nothing.count(b) == 1 && held.count(b));
+        });
+        const bool direct = test.derivesFromNothing(x, y);
+        if (direct) {
+          ASSERT_TRUE(inside) << round << " " << step << " " << i;
+          ClosureTrace quick;
+          ASSERT_TRUE(test.holdsQuickly(i, quick));
+          EXPECT_EQ(quick.stepCount(), 0);
+          std::vector<int> expected(x.begin(), x.end());
+          for (int a : theirs.fromNothing()) expected.push_back(a);
+          ASSERT_EQ(names(test, quick.reached()), names(test, expected));
+          for (int a : quick.fromNothing()) {
+            ASSERT_TRUE(nothing.count(a) == 1 && held.count(a) == 1);
+          }
+        } else if (!parts) {
+          ASSERT_FALSE(inside) << round << " " << step << " " << i;
+        }
+        ClosureTrace stopping;
+        ASSERT_EQ(test.holdsQuicklyOrStops(i, stopping), want);
+        if (!want) {
+          const std::set<int> closed(theirs.reached().begin(),
+                                     theirs.reached().end());
+          const std::set<int> early(stopping.reached().begin(),
+                                    stopping.reached().end());
+          for (int b : y) ASSERT_EQ(closed.count(b), early.count(b));
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -61,6 +61,8 @@ class Planner {
   Uses usedBy(std::span<const int> x, std::span<const int> y,
               const ClosureTrace& t);
   Uses usedBy(int i, const ClosureTrace& t);
+  void countFromNothing(int p, std::size_t newAttributes);
+  Uses usedFromNothing(std::span<const int> x);
   void remember(int d, Uses uses);
   bool tryDrop(int p);
   bool dropRound();
@@ -95,6 +97,12 @@ class Planner {
   const bool originalLossless;
   std::vector<Uses> used;
   std::vector<std::vector<int>> usersOf;
+
+  // By planned component: how many of its attributes follow from nothing
+  // and lie in no original component, while it is planned and none is
+  // dropped; and scratch counts of those among a left side.
+  std::vector<int> fromNothing;
+  std::vector<int> inLeftSide;
 };
 
 // The planned components that the passing test of x -> y needs, in
@@ -144,6 +152,43 @@ Planner::Uses Planner::usedBy(std::span<const int> x, std::span<const int> y,
   return uses;
 }
 
+// Counts the attributes of planned component p from the given one on, which
+// have just been planned, that follow from nothing and that no original
+// component holds.
+void Planner::countFromNothing(int p, std::size_t newAttributes) {
+  if (fromNothing.size() < planned.size()) fromNothing.resize(planned.size());
+  std::span<const int> attributes = planned[p].attributes;
+  for (int a : attributes.subspan(attributes.size() - newAttributes)) {
+    fromNothing[p] +=
+        test.followsFromNothing(a) && test.componentsHolding(a).empty();
+  }
+}
+
+// usedBy for a test of x -> y that derivesFromNothing: its trace is x and
+// what follows from nothing with no step, so the planned components it
+// needs are those that hold an attribute outside x that follows from
+// nothing and that no original component holds. Only while nothing planned
+// is dropped, when every planned component is included. O(planned + the
+// added components holding an attribute of x).
+Planner::Uses Planner::usedFromNothing(std::span<const int> x) {
+  inLeftSide.assign(planned.size(), 0);
+  for (int a : x) {
+    if (!test.followsFromNothing(a) || !test.componentsHolding(a).empty()) {
+      continue;
+    }
+    for (int k : components.addedHolding(a)) {
+      ++inLeftSide[plannedOf[k - original]];
+    }
+  }
+  Uses uses;
+  for (int p = 0; p < static_cast<int>(planned.size()); ++p) {
+    assert(!planned[p].dropped);
+    if (fromNothing[p] > inLeftSide[p]) uses.through.push_back(p);
+  }
+  uses.partial = uses.through;
+  return uses;
+}
+
 Planner::Uses Planner::usedBy(int i, const ClosureTrace& t) {
   return usedBy(f.left(i), f.right(i), t);
 }
@@ -164,13 +209,15 @@ bool Planner::tryDrop(int p) {
     }
   }
   sortUnique(users);
-  // The dependencies it was added for are the likeliest to need it.
+  // The dependencies it was added for are the likeliest to need it. They
+  // were added in order, so the owners are ascending.
   const std::vector<int>& owners = planned[p].owners;
+  assert(std::is_sorted(owners.begin(), owners.end()));
   const std::size_t ownersEnd = static_cast<std::size_t>(
       std::stable_partition(users.begin(), users.end(),
                             [&](int d) {
-                              return std::find(owners.begin(), owners.end(),
-                                               d) != owners.end();
+                              return std::binary_search(owners.begin(),
+                                                        owners.end(), d);
                             }) -
       users.begin());
   components.include(planned[p].component, false);
@@ -352,6 +399,8 @@ Repair Planner::plan() {
 
   std::map<std::vector<int>, int> byLeft;  // reduced X, sorted, to planned
   std::vector<int> missing;
+  std::vector<int> more;
+  fromNothing.clear();
   for (int d = 0; d < static_cast<int>(lost.size()); ++d) {
     const int i = lost[d];
     if (test.holdsQuicklyOrStops(i, trace)) {
@@ -372,6 +421,7 @@ Repair Planner::plan() {
 
     auto found = byLeft.find(sortedLeft);
     int p;
+    std::size_t added = 0;  // attributes planned before this dependency
     if (found == byLeft.end()) {
       p = static_cast<int>(planned.size());
       byLeft.emplace(std::move(sortedLeft), p);
@@ -380,25 +430,44 @@ Repair Planner::plan() {
       planned[p].determining = left;
       planned[p].attributes.insert(planned[p].attributes.end(), missing.begin(),
                                    missing.end());
+      // Its reduced left side derives the rest of it.
+      planned[p].component =
+          components.add(planned[p].attributes, planned[p].determining);
     } else {
       // The merged component replaces the one it grows from in the test;
       // it holds that one, so every test that passed through it still does.
+      // It is stored as that one's attributes and the new ones, so that a
+      // component merged from many dependencies costs its size, not the
+      // sum of the sizes it grew through.
       p = found->second;
-      components.include(planned[p].component, false);
-      mark.clear();
-      for (int a : planned[p].attributes) mark.set(a);
+      added = planned[p].attributes.size();
+      const int from = planned[p].component;
+      more.clear();
       for (int b : missing) {
-        if (mark.add(b)) planned[p].attributes.push_back(b);
+        if (!components.holds(from, b)) more.push_back(b);
       }
+      planned[p].attributes.insert(planned[p].attributes.end(), more.begin(),
+                                   more.end());
+      planned[p].component = components.extend(from, more);
     }
     planned[p].owners.push_back(d);
-    // Its reduced left side derives the rest of it.
-    planned[p].component =
-        components.add(planned[p].attributes, planned[p].determining);
     plannedOf.resize(planned[p].component - original + 1, -1);
     plannedOf[planned[p].component - original] = p;
     usersOf.resize(planned.size());
 
+    countFromNothing(p, planned[p].attributes.size() - added);
+    if (test.derivesFromNothing(f.left(i), f.right(i))) {
+      Uses uses = usedFromNothing(f.left(i));
+#ifndef NDEBUG
+      // The test it stands for needs the same components.
+      const bool mended = test.holdsQuickly(i, trace);
+      assert(mended && trace.stepCount() == 0);
+      const Uses traced = usedBy(i, trace);
+      assert(traced.through == uses.through && traced.partial == uses.partial);
+#endif
+      remember(d, std::move(uses));
+      continue;
+    }
     [[maybe_unused]] const bool mended = test.holdsQuickly(i, trace);
     assert(mended);
     remember(d, usedBy(i, trace));

@@ -63,6 +63,17 @@ struct Repair {
 // key, and for each test of whether a component can be dropped; each
 // chase of the join spends a budget of as many steps of its own. A join
 // that such a chase does not decide is taken as lossy, and gets the key.
+//
+// Worst case: one quick test per lost dependency over the components added
+// so far, O(D' |F|) for the new decomposition's size D', one more to mend
+// it, and one per user of each component tried for dropping; a merged
+// component grows by extension, which costs the new attributes in memory
+// and its size in the lists of its attributes. A test that stops because
+// some attribute of Y lies in no component, and the mending test of a
+// dependency whose Y lies in X and what follows from nothing, cost
+// O(|X| + |Y|) and O(|X| + |Y| + planned components) instead, whatever
+// follows from nothing: many lost dependencies with one reduced left side
+// then cost the merged component's size each, not a test through it.
 Repair planRepair(ProjectedClosure& test, Components& components,
                   std::uint64_t budgetUnits = Budget::kDefault);
 

@@ -123,4 +123,72 @@ TEST(RepairTest, HandlesNoComponents) {
   EXPECT_TRUE(one.lossless);
 }
 
+// Many lost dependencies with one reduced left side grow one component,
+// in the order of F, whichever other left side comes between them and
+// whatever part of their right sides the components hold already: with
+// components c0.. of one attribute and dependencies ->d_j and A->e_j that no
+// component holds, the ->d_j are mended by {d0, d1, ..} and the A->e_j by
+// {A, e0, ..}. The test of every dependency takes in the d_j, which follow
+// from nothing, through the first, which so mends them all; the key is
+// every attribute that nothing derives.
+TEST(RepairTest, GrowsOneComponentForEachReducedLeftSide) {
+  struct Case {
+    int components;
+    int empty;     // ->d_j
+    int fromA;     // A->e_j, after every other ->d_j
+    bool heldToo;  // ->d_j,c0 asks for c0 too, which a component holds
+  };
+  const Case cases[] = {{1, 1, 0, false}, {3, 5, 0, false},  {2, 70, 0, false},
+                        {4, 6, 3, false}, {2, 80, 40, true}, {5, 3, 8, true}};
+  for (const Case& c : cases) {
+    std::string block;
+    for (int i = 0; i < c.components; ++i) {
+      block += "c" + std::to_string(i) + "\n";
+    }
+    std::vector<std::string> lines;
+    Names d, e{"A"}, key;
+    std::vector<int> mendsE;
+    int fromA = 0;
+    for (int j = 0; j < c.empty; ++j) {
+      lines.push_back("->d" + std::to_string(j) + (c.heldToo ? ",c0" : ""));
+      d.push_back("d" + std::to_string(j));
+      if (j % 2 == 1 && fromA < c.fromA) {
+        mendsE.push_back(static_cast<int>(lines.size()));
+        lines.push_back("A->e" + std::to_string(fromA));
+        e.push_back("e" + std::to_string(fromA++));
+      }
+    }
+    for (; fromA < c.fromA; ++fromA) {
+      mendsE.push_back(static_cast<int>(lines.size()));
+      lines.push_back("A->e" + std::to_string(fromA));
+      e.push_back("e" + std::to_string(fromA));
+    }
+    for (int i = c.heldToo ? 1 : 0; i < c.components; ++i) {
+      key.push_back("c" + std::to_string(i));
+    }
+    if (c.fromA > 0) key.push_back("A");
+    const std::string label = std::to_string(c.components) + " " +
+                              std::to_string(c.empty) + " " +
+                              std::to_string(c.fromA);
+    Planned p = plan(Schema(block, lines));
+    std::vector<Names> added{d};
+    std::vector<int> all(lines.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+    std::vector<std::vector<int>> mends{all};
+    if (c.fromA > 0) {
+      added.push_back(e);
+      mends.push_back(mendsE);
+    }
+    // One component read and one added join losslessly without a key.
+    if (c.components > 1 || c.fromA > 0) {
+      added.push_back(key);
+      mends.push_back({});
+    }
+    EXPECT_EQ(p.added, added) << label;
+    EXPECT_EQ(p.mends, mends) << label;
+    EXPECT_EQ(p.keyAdded, c.components > 1 || c.fromA > 0) << label;
+    EXPECT_TRUE(p.lossless) << label;
+  }
+}
+
 }  // namespace
