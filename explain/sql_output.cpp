@@ -61,6 +61,7 @@ class SqlWriter {
         columns(columnNames(input)),
         sourceOf(input.names().size()),
         lastUse(input.names().size(), -1),
+        inCarried(input.names().size(), 0),
         joinedLeft(facts.mostJoinedColumns) {
     shown.resize(input.names().size());
     for (int a = 0; a < input.names().size(); ++a) {
@@ -184,6 +185,9 @@ class SqlWriter {
   }
 
   std::string column(int a) const {
+    if (carriedIn != nullptr && inCarried[a]) {
+      return *carriedIn + "." + quotedIdentifier(columns[a]);
+    }
     return sourceOf[a] + "." + quotedIdentifier(columns[a]);
   }
 
@@ -317,7 +321,9 @@ class SqlWriter {
     }
   }
 
-  // The shared view of the join of every table, with every column.
+  // The shared view of the join of every table, with every column. Each
+  // step carries the columns of the step before as step.*, so that the view
+  // names each column once and its length stays that of the tables.
   void joinedTables() {
     sharedWritten = true;
     out << '\n';
@@ -329,19 +335,48 @@ class SqlWriter {
     out << "CREATE VIEW " << kJoinedTables << " AS\n";
     const std::vector<int>& from = facts.tables.components;
     const int end = static_cast<int>(from.size());
-    std::string previous;
-    const int begin = joinSteps(from, {}, {}, true, previous);
-    const std::vector<std::string> joins = stepJoins(from, begin, end);
-    out << "SELECT DISTINCT ";
-    const char* separator = "";
-    for (int a : touched) {
-      out << separator << column(a) << " AS " << quotedIdentifier(columns[a]);
-      separator = ", ";
+    std::string previous;  // the step that holds every column read before
+    carriedIn = &previous;
+    std::vector<int> fresh;
+    for (int begin = 0;;) {
+      const bool last = end - begin <= kStepTables;
+      const int stop =
+          last ? end
+               : begin + (previous.empty() ? kStepTables : kStepTables - 1);
+      fresh.clear();
+      const std::vector<std::string> joins =
+          stepJoins(from, begin, stop, &fresh);
+      if (!last) {
+        out << (previous.empty() ? "WITH " : ",\n") << "step" << stop
+            << " AS MATERIALIZED (\n  ";
+      } else if (!previous.empty()) {
+        out << '\n';
+      }
+      out << "SELECT DISTINCT ";
+      const char* separator = "";
+      if (!previous.empty()) {
+        out << previous << ".*";
+        separator = ", ";
+      }
+      for (int a : fresh) {
+        out << separator << column(a) << " AS " << quotedIdentifier(columns[a]);
+        separator = ", ";
+      }
+      out << '\n';
+      fromAndWhere(previous, from, begin, stop, joins, last ? "" : "  ");
+      if (last) break;
+      out << ')';
+      for (int a : fresh) inCarried[a] = 1;
+      previous = "step" + std::to_string(stop);
+      begin = stop;
     }
-    out << '\n';
-    fromAndWhere(previous, from, begin, end, joins, "");
     out << ";\n";
-    forgetSources();
+    for (int a : touched) {
+      inCarried[a] = 0;
+      sourceOf[a].clear();
+    }
+    touched.clear();
+    carriedIn = nullptr;
   }
 
   // The view of a dependency on the shared view of the join.
@@ -412,8 +447,21 @@ class SqlWriter {
               std::span<const int> counted, const std::vector<int>& from) {
     const int end = static_cast<int>(from.size());
     out << "CREATE VIEW fd_violations_line_" << line << " AS\n";
+    if (end == 1) {
+      // One table: no join, and no walk of its columns, which for many
+      // dependencies inside one wide table would cost each its width.
+      const std::string table = tableName(from[0]);
+      for (int a : x) sourceOf[a] = table;
+      for (int a : counted) sourceOf[a] = table;
+      grouped(x, counted, [&](const char* indent) {
+        out << indent << "FROM " << table << '\n';
+      });
+      for (int a : x) sourceOf[a].clear();
+      for (int a : counted) sourceOf[a].clear();
+      return;
+    }
     std::string previous;
-    const int begin = joinSteps(from, x, counted, false, previous);
+    const int begin = joinSteps(from, x, counted, previous);
     const std::vector<std::string> joins = stepJoins(from, begin, end);
     grouped(x, counted, [&](const char* indent) {
       fromAndWhere(previous, from, begin, end, joins, indent);
@@ -425,12 +473,11 @@ class SqlWriter {
   // WITH clause of the view: a join of more than kStepTables tables is a
   // chain of steps, each the distinct rows of the step before joined with
   // kStepTables - 1 tables more, keeping only the attributes that later
-  // tables or the end need: x and counted, or every attribute with
-  // everything. Sets previous to the last step, or leaves it empty, and
+  // tables or the end need: x and counted. Sets previous to the last step,
+  // or leaves it empty, and
   // returns the first table that the end joins to it.
   int joinSteps(const std::vector<int>& from, std::span<const int> x,
-                std::span<const int> counted, bool everything,
-                std::string& previous) {
+                std::span<const int> counted, std::string& previous) {
     const int end = static_cast<int>(from.size());
     touched.clear();
     for (int k = 0; k < end; ++k) {
@@ -438,9 +485,6 @@ class SqlWriter {
         if (lastUse[a] == -1) touched.push_back(a);
         lastUse[a] = k;
       }
-    }
-    if (everything) {
-      for (int a : touched) lastUse[a] = end;
     }
     for (int a : x) lastUse[a] = end;
     for (int a : counted) lastUse[a] = end;
@@ -490,13 +534,18 @@ class SqlWriter {
   // already; each attribute not read yet is read from the first of them
   // that holds it.
   std::vector<std::string> stepJoins(const std::vector<int>& from, int begin,
-                                     int stop) {
+                                     int stop,
+                                     std::vector<int>* fresh = nullptr) {
     std::vector<std::string> joins;
     for (int k = begin; k < stop; ++k) {
       const std::string table = tableName(from[k]);
       for (int a : input.component(from[k])) {
         if (sourceOf[a].empty()) {
           sourceOf[a] = table;
+          if (fresh != nullptr) {
+            fresh->push_back(a);
+            touched.push_back(a);
+          }
         } else {
           joins.push_back(column(a) + " = " + table + "." +
                           quotedIdentifier(columns[a]));
@@ -538,6 +587,11 @@ class SqlWriter {
   std::vector<std::string> sourceOf;
   std::vector<int> lastUse;
   std::vector<int> touched;  // the attributes of the tables joined
+  // While the shared view of the join is written: the step that holds
+  // every column read before the current one, and by attribute whether it
+  // is one of them.
+  const std::string* carriedIn = nullptr;
+  std::vector<char> inCarried;
   // The columns that the views of the join of every table may still name
   // in their own joins, the columns of every table, and whether the shared
   // view of their join is written.
