@@ -10,6 +10,7 @@
 #include "explain/json_output.h"
 #include "explain/text_output.h"
 #include "model/input.h"
+#include "tests/occurrences.h"
 
 namespace {
 
@@ -19,15 +20,6 @@ std::string explained(const std::string& input, const ExplainOptions& options,
   std::ostringstream out;
   EXPECT_EQ(explain(in, out, options), expectedStatus);
   return out.str();
-}
-
-int occurrences(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (auto at = text.find(part); at != std::string::npos;
-       at = text.find(part, at + 1)) {
-    ++n;
-  }
-  return n;
 }
 
 // Line numbers count the component lines, the empty line, and the empty

@@ -382,11 +382,18 @@ class SqlWriter {
   // The view of a dependency on the shared view of the join.
   void selectFromJoined(const std::string& line, std::span<const int> x,
                         std::span<const int> counted) {
-    for (int a : x) sourceOf[a] = kJoinedTables;
-    for (int a : counted) sourceOf[a] = kJoinedTables;
     out << "CREATE VIEW fd_violations_line_" << line << " AS\n";
+    groupedFrom(kJoinedTables, x, counted);
+  }
+
+  // grouped on the rows of one table or view, source, which holds every
+  // attribute of x and counted.
+  void groupedFrom(const std::string& source, std::span<const int> x,
+                   std::span<const int> counted) {
+    for (int a : x) sourceOf[a] = source;
+    for (int a : counted) sourceOf[a] = source;
     grouped(x, counted, [&](const char* indent) {
-      out << indent << "FROM " << kJoinedTables << '\n';
+      out << indent << "FROM " << source << '\n';
     });
     for (int a : x) sourceOf[a].clear();
     for (int a : counted) sourceOf[a].clear();
@@ -450,14 +457,7 @@ class SqlWriter {
     if (end == 1) {
       // One table: no join, and no walk of its columns, which for many
       // dependencies inside one wide table would cost each its width.
-      const std::string table = tableName(from[0]);
-      for (int a : x) sourceOf[a] = table;
-      for (int a : counted) sourceOf[a] = table;
-      grouped(x, counted, [&](const char* indent) {
-        out << indent << "FROM " << table << '\n';
-      });
-      for (int a : x) sourceOf[a].clear();
-      for (int a : counted) sourceOf[a].clear();
+      groupedFrom(tableName(from[0]), x, counted);
       return;
     }
     std::string previous;

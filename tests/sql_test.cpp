@@ -25,6 +25,7 @@
 #include "explain/sql_output.h"
 #include "io/reader.h"
 #include "tests/join_oracle.h"
+#include "tests/occurrences.h"
 #include "tests/oracle.h"
 #include "tests/random_inputs.h"
 #include "tests/random_schema.h"
@@ -44,15 +45,6 @@ std::string scriptOf(const std::string& text, const std::string& source,
   options.mostJoinedColumns = mostJoinedColumns;
   EXPECT_EQ(explain(in, out, options), 0);
   return out.str();
-}
-
-int occurrences(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (auto at = text.find(part); at != std::string::npos;
-       at = text.find(part, at + 1)) {
-    ++n;
-  }
-  return n;
 }
 
 bool contains(const Names& names, const std::string& name) {
