@@ -29,6 +29,9 @@ class DependencyIndex {
   std::span<const int> right(int i) const { return f->right(i); }
   int leftCount(int i) const { return static_cast<int>(left(i).size()); }
 
+  // Whether dependency i is one of those indexed, not one left out.
+  bool kept(int i) const { return keep.empty() || keep[i] != 0; }
+
   // The dependencies with attribute a on their left side. The lists are
   // made the first time one is asked for, so that a run decided before any
   // closure never makes them.

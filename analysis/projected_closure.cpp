@@ -610,15 +610,11 @@ std::uint64_t ProjectedClosure::coveredBySingles(std::span<const int> r,
                                                  std::uint64_t from,
                                                  int lowest) {
   const std::size_t n = derivable.size();
-  if (SingleClosures::bytesFor(n) > options.mostSingleBytes) return 0;
   // They pay where most attributes reach one another, so that a closure
   // runs through nearly all of F; on a chain, say, each costs its length
   // and helps nothing.
   if (rank.empty() || (!shortcutsForced() && 2 * largestRanked < n)) return 0;
-  if (!singles) {
-    singles =
-        std::make_unique<SingleClosures>(nothingCloses, static_cast<int>(n));
-  }
+  if (!makeSingles()) return 0;
   startClosures.clear();
   for (std::uint64_t bits = from; bits != 0; bits &= bits - 1) {
     startClosures.push_back(singles->of(r[std::countr_zero(bits)], engine));
@@ -645,13 +641,22 @@ std::uint64_t ProjectedClosure::coveredBySingles(std::span<const int> r,
 }
 
 int ProjectedClosure::singleClosureHolds(int a, int b) {
-  const std::size_t n = derivable.size();
-  if (SingleClosures::bytesFor(n) > options.mostSingleBytes) return -1;
-  if (!singles) {
-    singles =
-        std::make_unique<SingleClosures>(nothingCloses, static_cast<int>(n));
-  }
+  if (!makeSingles()) return -1;
   return SingleClosures::holds(singles->of(a, engine), b) ? 1 : 0;
+}
+
+bool ProjectedClosure::makeSingles() {
+  if (singles) return true;
+  if (singlesTooLarge) return false;
+  const int n = static_cast<int>(derivable.size());
+  // Grouped once, whatever the answer: O(n + |F|).
+  auto grouped = std::make_unique<SingleClosures>(index, nothingCloses, n);
+  if (grouped->bytes() > options.mostSingleBytes) {
+    singlesTooLarge = true;
+    return false;
+  }
+  singles = std::move(grouped);
+  return true;
 }
 
 // Fills start with the attributes of Z that component j holds, found from

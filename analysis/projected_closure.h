@@ -195,8 +195,11 @@ class ProjectedClosure {
                                  int lowest);
 
   // The closures of single attributes, made when first needed, and those of
-  // the attributes of one start.
+  // the attributes of one start. makeSingles groups the attributes the
+  // first time, and says whether the closures fit in the memory allowed.
   std::unique_ptr<SingleClosures> singles;
+  bool singlesTooLarge = false;
+  bool makeSingles();
   std::vector<const std::uint64_t*> startClosures;
   ProjectedClosure(const Input& input, std::unique_ptr<Components> own,
                    const Components* given, const PreservationOptions& options);
