@@ -1,6 +1,7 @@
 #include "analysis/cover.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,47 @@ struct Findings {
   std::vector<std::uint64_t> removedTo;  // by right attribute
   std::vector<Count> count;              // by dependency
   std::uint32_t query = 0;
+
+  // While the set only grows, what a closure held it holds from then on:
+  // of the attributes whose test ran to its end, what that closure held,
+  // each a bit set over the attributes, as many as kMostGrownBytes allows.
+  // A test that takes up such an attribute holds at once when its target
+  // is in that set. Empty while the set may lose dependencies.
+  static constexpr std::size_t kMostGrownBytes = std::size_t{4} << 20;
+  struct Grown {
+    bool on = false;
+    std::size_t words = 0;
+    std::vector<int> slot;  // by attribute, or -1
+    std::vector<std::uint64_t> bits;
+
+    bool holds(int b, int a) const {
+      const int s = slot[b];
+      if (s < 0) return false;
+      const std::size_t at = static_cast<std::size_t>(s) * words;
+      return (bits[at + static_cast<std::size_t>(a) / 64] >> (a % 64) & 1) != 0;
+    }
+    // Remembers members as what the closure of b holds.
+    void remember(int b, std::span<const int> members) {
+      if (slot[b] < 0) {
+        if ((bits.size() + words) * sizeof(std::uint64_t) > kMostGrownBytes) {
+          return;
+        }
+        slot[b] = static_cast<int>(bits.size() / words);
+        bits.resize(bits.size() + words, 0);
+      }
+      std::uint64_t* row =
+          bits.data() + static_cast<std::size_t>(slot[b]) * words;
+      for (int a : members) row[a / 64] |= std::uint64_t{1} << (a % 64);
+    }
+  };
+  Grown grown;
+
+  // From now on the set only grows.
+  void onlyGrowing(int attributeCount) {
+    grown.on = true;
+    grown.words = (static_cast<std::size_t>(attributeCount) + 63) / 64;
+    grown.slot.assign(static_cast<std::size_t>(attributeCount), -1);
+  }
 };
 
 // Tests whether single-right dependencies, all but some removed, imply a
@@ -66,9 +108,13 @@ struct Findings {
 // closure takes them up, so a test stops at the first one that applies.
 class Implication {
  public:
+  // Over the dependencies that members marks, of which those that kept
+  // marks take part in the tests; a member not kept takes part once add
+  // is told of it.
   Implication(const std::vector<IdDependency>& single,
               const std::vector<char>& kept, int attributeCount,
-              const AttributeRanks* ranks, Findings& found)
+              const AttributeRanks* ranks, Findings& found,
+              const std::vector<char>* members = nullptr)
       : single(single),
         kept(kept),
         innerOf(single.size(), -1),
@@ -77,13 +123,15 @@ class Implication {
         removed(found.removed),
         removedTo(found.removedTo),
         count(found.count),
-        query(found.query) {
+        query(found.query),
+        grown(found.grown) {
+    const std::vector<char>& in = members != nullptr ? *members : kept;
     for (std::size_t i = 0; i < single.size(); ++i) {
-      if (!kept[i]) continue;
+      if (!in[i]) continue;
       for (int b : single[i].left) onLeft.set(b);
     }
     for (std::size_t i = 0; i < single.size(); ++i) {
-      if (!kept[i]) continue;
+      if (!in[i]) continue;
       const int a = single[i].right[0];
       if (onLeft.has(a)) {
         innerOf[i] = static_cast<int>(inner.size());
@@ -95,7 +143,7 @@ class Implication {
     // right attribute and then position.
     std::vector<int> sinks;
     for (std::size_t i = 0; i < single.size(); ++i) {
-      if (kept[i] && innerOf[i] < 0) sinks.push_back(static_cast<int>(i));
+      if (in[i] && innerOf[i] < 0) sinks.push_back(static_cast<int>(i));
     }
     std::stable_sort(sinks.begin(), sinks.end(), [&](int x, int y) {
       return single[x].right[0] < single[y].right[0];
@@ -110,6 +158,9 @@ class Implication {
       if (single[h].left.empty()) sinkEmpty[single[h].right[0]].push_back(h);
     }
     closure = std::make_unique<FdClosure>(inner, attributeCount, ranks);
+    for (std::size_t i = 0; i < single.size(); ++i) {
+      if (innerOf[i] >= 0 && !kept[i]) closure->disable(innerOf[i]);
+    }
   }
 
   Implication(const Implication&) = delete;
@@ -131,6 +182,7 @@ class Implication {
     // Whether taking up b shows that x derives a, witness then set.
     auto reaches = [&](int b) {
       if (b == enough) return true;
+      if (grown.on && grown.holds(b, a)) return true;
       const Memo& m = memo[b];
       if (m.target == a && m.witness != skip && kept[m.witness] &&
           removed - m.removed == removedTo[a] - m.removedTo) {
@@ -175,6 +227,11 @@ class Implication {
           closure->holds(a)) {
         witness = singleOf[closure->applied().back()];
       }
+      // A closure of one attribute that ran to its end, all of it in the
+      // closure under what is kept.
+      if (!found && grown.on && x.size() == 1) {
+        grown.remember(x[0], closure->members());
+      }
     }
     if (off >= 0) closure->enable(off);
     if (found && x.size() == 1 && witness >= 0) {
@@ -183,8 +240,15 @@ class Implication {
     return found;
   }
 
+  // Takes dependency i, a member that kept now marks, into the tests.
+  void add(int i) {
+    assert(kept[i]);
+    if (innerOf[i] >= 0) closure->enable(innerOf[i]);
+  }
+
   // Leaves dependency i out from now on.
   void remove(int i) {
+    assert(!grown.on);
     if (innerOf[i] >= 0) closure->disable(innerOf[i]);
     ++removed;
     ++removedTo[single[i].right[0]];
@@ -208,6 +272,7 @@ class Implication {
   std::vector<std::uint64_t>& removedTo;
   std::vector<Count>& count;
   std::uint32_t& query;
+  Findings::Grown& grown;
   std::unique_ptr<FdClosure> closure;
 };
 
@@ -269,33 +334,51 @@ void dropRedundant(const std::vector<IdDependency>& single,
   }
 }
 
-// The same, a chunk at a time: each dependency is tested against those
-// kept before it and the others of its chunk, a chunk as large as what is
-// kept before it, so that a large set with a small cover costs closures over
-// about the cover, not over the whole set. What is
-// dropped still follows from what is kept; a dependency that later ones imply
-// stays, for dropRedundant to find.
+// Drops every kept dependency that the ones kept before it imply, so that a
+// large set with a small cover costs closures over about the cover, not
+// over the whole set. The first chunk of 256 is tested as dropRedundant
+// tests, each against all the others of it; after that each dependency
+// only against those kept before it, a chunk at a time, a chunk as large as
+// what is kept before it, its dependencies taken into the tests as they
+// are kept. What is dropped still follows from what is kept; a dependency
+// that later ones imply stays, for dropRedundant to find. Once the set
+// only grows, what a closure of one attribute held it holds from then on,
+// which answers the later tests that meet that attribute: on a dense set,
+// whose single attributes soon derive nearly every attribute, most tests
+// hold at their first step.
 void dropImpliedByEarlier(const std::vector<IdDependency>& single,
                           std::vector<char>& kept, int attributeCount,
                           const AttributeRanks* ranks) {
+  // What the tests take part in, and what the Implication of a chunk is
+  // built over: the kept ones before it and its own.
   std::vector<char> live(single.size(), 0);
+  std::vector<char> members(single.size(), 0);
   std::size_t keptBefore = 0;
   Findings found(single.size(), attributeCount);
   for (std::size_t begin = 0; begin < single.size();) {
     const std::size_t end =
         std::min(single.size(), begin + std::max<std::size_t>(256, keptBefore));
-    for (std::size_t i = begin; i < end; ++i) live[i] = kept[i];
-    Implication test(single, live, attributeCount, ranks, found);
+    const bool first = begin == 0;
     for (std::size_t i = begin; i < end; ++i) {
-      if (!live[i]) continue;
+      members[i] = kept[i];
+      if (first) live[i] = kept[i];
+    }
+    Implication test(single, live, attributeCount, ranks, found, &members);
+    for (std::size_t i = begin; i < end; ++i) {
+      if (!members[i]) continue;
       const auto k = static_cast<int>(i);
-      if (test.implies(single[i].left, single[i].right[0], k)) {
-        kept[i] = live[i] = 0;
-        test.remove(k);
+      if (test.implies(single[i].left, single[i].right[0], first ? k : -1)) {
+        kept[i] = live[i] = members[i] = 0;
+        if (first) test.remove(k);
       } else {
         ++keptBefore;
+        if (!first) {
+          live[i] = 1;
+          test.add(k);
+        }
       }
     }
+    if (first) found.onlyGrowing(attributeCount);
     begin = end;
   }
 }

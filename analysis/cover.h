@@ -23,7 +23,9 @@ struct IdDependency {
 // target, so a chain that every link derives the end of costs its length;
 // an attribute that nothing derives and that every dependency deriving the
 // target needs takes no closure, so one long left side of k such
-// attributes costs O(k), not k closures.
+// attributes costs O(k), not k closures. The tests of a dependency against
+// those kept before it keep what closures of single attributes held, as
+// bit sets of at most 4 MiB in all.
 std::vector<IdDependency> minimalCover(const Input& input);
 
 class AttributeRanks;

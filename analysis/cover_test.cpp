@@ -94,11 +94,46 @@ bool impliesAll(const std::vector<IdDependency>& f,
   return true;
 }
 
+// Whether cover is a minimal cover of f: equivalent to it, and no
+// dependency of it, split by right attribute, nor any left attribute of
+// one, may be left out.
+::testing::AssertionResult isMinimalCover(
+    const std::vector<IdDependency>& cover, const std::vector<IdDependency>& f,
+    int n) {
+  if (!impliesAll(cover, f, n)) {
+    return ::testing::AssertionFailure() << "does not imply the set";
+  }
+  if (!impliesAll(f, cover, n)) {
+    return ::testing::AssertionFailure() << "not implied by the set";
+  }
+  std::vector<IdDependency> split;
+  for (const IdDependency& d : cover) {
+    for (int b : d.right) split.push_back({d.left, {b}});
+  }
+  for (std::size_t i = 0; i < split.size(); ++i) {
+    std::vector<IdDependency> others = split;
+    others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+    if (impliesAll(others, {split[i]}, n)) {
+      return ::testing::AssertionFailure() << "redundant: " << i;
+    }
+    for (std::size_t k = 0; k < split[i].left.size(); ++k) {
+      IdDependency less = split[i];
+      less.left.erase(less.left.begin() + static_cast<std::ptrdiff_t>(k));
+      if (impliesAll(split, {less}, n)) {
+        return ::testing::AssertionFailure()
+               << "extraneous left attribute: " << i << " " << k;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Random sets, most dependencies from one attribute and many to the same
 // few targets, in cycles and chains, so that the redundancy tests lean on
-// what earlier tests from one attribute found while others are dropped:
-// the cover must be equivalent to the set, and no dependency of it, split
-// by right attribute, nor any left attribute of one, may be left out.
+// what earlier tests from one attribute found while others are dropped.
+// The large ones, of hundreds of dependencies over a few dozen attributes,
+// are dropped mostly by what is kept before them, as the set grows, where
+// the closures of single attributes found earlier answer later tests.
 TEST(CoverTest, IsAMinimalCoverOfRandomSets) {
   std::uint64_t seed = 88172645463325252ULL;
   auto next = [&](int bound) {
@@ -107,37 +142,30 @@ TEST(CoverTest, IsAMinimalCoverOfRandomSets) {
     seed ^= seed << 17;
     return static_cast<int>(seed % static_cast<std::uint64_t>(bound));
   };
-  for (int round = 0; round < 3000; ++round) {
-    const int n = 3 + next(6);
-    std::vector<IdDependency> f(static_cast<std::size_t>(2 + next(12)));
-    for (IdDependency& d : f) {
-      const int leftSize = next(5) == 0 ? 2 : 1;
-      for (int k = 0; k < leftSize; ++k) {
-        const int a = next(n);
-        if (std::find(d.left.begin(), d.left.end(), a) == d.left.end()) {
-          d.left.push_back(a);
+  struct Size {
+    int rounds, fewestAttributes, attributes, fewest, dependencies;
+    int twoLeft;   // of five, how many have two attributes on the left
+    int anyRight;  // one in anyRight goes to any attribute
+  };
+  for (const Size size :
+       {Size{3000, 3, 6, 2, 12, 1, 3}, Size{60, 20, 60, 260, 900, 4, 1}}) {
+    for (int round = 0; round < size.rounds; ++round) {
+      const int n = size.fewestAttributes + next(size.attributes);
+      std::vector<IdDependency> f(
+          static_cast<std::size_t>(size.fewest + next(size.dependencies)));
+      for (IdDependency& d : f) {
+        const int leftSize = next(5) < size.twoLeft ? 2 : 1;
+        for (int k = 0; k < leftSize; ++k) {
+          const int a = next(n);
+          if (std::find(d.left.begin(), d.left.end(), a) == d.left.end()) {
+            d.left.push_back(a);
+          }
         }
+        const int b = next(size.anyRight) == 0 ? next(n) : n - 1 - next(2);
+        d.right.push_back(b);
       }
-      const int b = next(3) == 0 ? next(n) : n - 1 - next(2);
-      d.right.push_back(b);
-    }
-    const std::vector<IdDependency> cover = minimalCover(f, n);
-    SCOPED_TRACE(round);
-    ASSERT_TRUE(impliesAll(cover, f, n));
-    ASSERT_TRUE(impliesAll(f, cover, n));
-    std::vector<IdDependency> split;
-    for (const IdDependency& d : cover) {
-      for (int b : d.right) split.push_back({d.left, {b}});
-    }
-    for (std::size_t i = 0; i < split.size(); ++i) {
-      std::vector<IdDependency> others = split;
-      others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
-      EXPECT_FALSE(impliesAll(others, {split[i]}, n)) << i;
-      for (std::size_t k = 0; k < split[i].left.size(); ++k) {
-        IdDependency less = split[i];
-        less.left.erase(less.left.begin() + static_cast<std::ptrdiff_t>(k));
-        EXPECT_FALSE(impliesAll(split, {less}, n)) << i << " " << k;
-      }
+      SCOPED_TRACE(round);
+      ASSERT_TRUE(isMinimalCover(minimalCover(f, n), f, n));
     }
   }
 }
