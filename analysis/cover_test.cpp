@@ -145,16 +145,18 @@ TEST(CoverTest, IsAMinimalCoverOfRandomSets) {
   struct Size {
     int rounds, fewestAttributes, attributes, fewest, dependencies;
     int twoLeft;   // of five, how many have two attributes on the left
+    bool three;    // half of those three
     int anyRight;  // one in anyRight goes to any attribute
   };
-  for (const Size size :
-       {Size{3000, 3, 6, 2, 12, 1, 3}, Size{60, 20, 60, 260, 900, 4, 1}}) {
+  for (const Size size : {Size{3000, 3, 6, 2, 12, 1, false, 3},
+                          Size{60, 20, 60, 260, 900, 4, true, 1}}) {
     for (int round = 0; round < size.rounds; ++round) {
       const int n = size.fewestAttributes + next(size.attributes);
       std::vector<IdDependency> f(
           static_cast<std::size_t>(size.fewest + next(size.dependencies)));
       for (IdDependency& d : f) {
-        const int leftSize = next(5) < size.twoLeft ? 2 : 1;
+        const int leftSize =
+            next(5) < size.twoLeft ? 2 + (size.three && next(2) == 0) : 1;
         for (int k = 0; k < leftSize; ++k) {
           const int a = next(n);
           if (std::find(d.left.begin(), d.left.end(), a) == d.left.end()) {
