@@ -918,17 +918,30 @@ bool ProjectedClosure::test(std::span<const int> x, std::span<const int> y,
       j = lateQueue[lateNext++];
       lateQueued.unset(j);
       extendBy<kTraced>(j, trace);
+      // Once Z holds the whole component, taking it up again gains nothing
+      // however Z grows; its cut closure only says so after a look at each
+      // of its attributes, which a component met through every one of them
+      // would cost once per attribute.
+      std::span<const int> r = attributesOf(j);
       const std::size_t at = static_cast<std::size_t>(j);
       if (at >= lateTaken.size()) lateTaken.resize(at + 1);
-      lateTaken[at] = {testNumber, zList.size()};
+      lateTaken[at] = {
+          testNumber, zList.size(),
+          std::all_of(r.begin(), r.end(), [&](int a) { return inZ.has(a); })};
       continue;
     } else if (quick && set->count() > set->readCount() &&
                lateAttribute < zList.size()) {
       for (int k : set->addedHolding(zList[lateAttribute++])) {
         const std::size_t at = static_cast<std::size_t>(k);
+        // Z has not grown since it was last taken up, or held all of it
+        // then. A skipped extension would have returned at once, but a
+        // small one counts towards the ranks while they are not made, so
+        // the second skip waits for them: the ranks decide the order a
+        // step gains its attributes in, and so the trace.
         if (at < lateTaken.size() && lateTaken[at].test == testNumber &&
-            lateTaken[at].zSize == zList.size()) {
-          continue;  // Z has not grown since it was last taken up
+            (lateTaken[at].zSize == zList.size() ||
+             (lateTaken[at].whole && !rank.empty()))) {
+          continue;
         }
         if (lateQueued.add(k)) lateQueue.push_back(k);
       }

@@ -299,11 +299,13 @@ class ProjectedClosure {
   Marks lateQueued;  // added components that a quick test takes up last,
   std::vector<int> lateQueue;  // one attribute of Z after another
   // By added component: the test that last took it up from the late queue,
-  // and the size of Z after it did; until Z grows, taking it up again from
-  // the same Z would gain nothing.
+  // the size of Z after it did, and whether Z then held all of it; until Z
+  // grows, or at all once Z holds it whole, taking it up again would gain
+  // nothing.
   struct LateTaken {
     std::uint64_t test = 0;
     std::size_t zSize = 0;
+    bool whole = false;  // Z held all of it then
   };
   std::vector<LateTaken> lateTaken;
   std::uint64_t testNumber = 0;

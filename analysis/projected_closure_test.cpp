@@ -321,6 +321,56 @@ TEST(ProjectedClosureTest, QuickTestAgreesAndTakesOnlyClosureSteps) {
   }
 }
 
+// The quick test takes an added component without a determining part up
+// from whatever part of it Z holds, and again once Z has grown: here K =
+// {C, D, E} is met first through C alone, whose closure gains nothing in
+// it, and only after {P, D, Q} has brought in D does {C, D} derive E. A test
+// that skipped a component taken before although Z did not hold all of it
+// would lose C,P -> E. The projected closure is checked against one from
+// the definition, every shortcut taken.
+TEST(ProjectedClosureTest, QuickTestTakesAPartlyHeldComponentAgain) {
+  Schema s("A,B\n", {"P->D", "C,D->E", "Q->P", "Q->D", "C,P->E"});
+  PreservationOptions always;
+  always.shortcuts = PreservationOptions::Shortcuts::always;
+  Components components(s.input);
+  ProjectedClosure test(s.input, components, always);
+  auto id = [&](const std::string& name) {
+    for (int a = 0; a < test.names().size(); ++a) {
+      if (test.names().name(a) == name) return a;
+    }
+    return -1;
+  };
+  const int cde[] = {id("C"), id("D"), id("E")};
+  const int pdq[] = {id("P"), id("D"), id("Q")};
+  const int q[] = {id("Q")};
+  const int k = components.add(cde, {});
+  const int k2 = components.add(pdq, q);
+  // Z from the definition: every included component adds the closure of
+  // what Z holds of it, cut to it, until none adds anything.
+  std::set<int> z = {id("C"), id("P")};
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (int j : {0, k, k2}) {
+      std::span<const int> r = test.attributesOf(j);
+      std::set<int> start;
+      for (int a : r) {
+        if (z.count(a)) start.insert(a);
+      }
+      for (int b : plainClosure(test.dependencies(), start)) {
+        if (std::count(r.begin(), r.end(), b)) grew |= z.insert(b).second;
+      }
+    }
+  }
+  ASSERT_TRUE(z.count(id("E")));
+  for (int round = 0; round < 2; ++round) {
+    ClosureTrace quick;
+    EXPECT_TRUE(test.holdsQuickly(4, quick)) << round;
+    ClosureTrace stopping;
+    EXPECT_TRUE(test.holdsQuicklyOrStops(4, stopping)) << round;
+    EXPECT_TRUE(test.holds(4)) << round;
+  }
+}
+
 // What follows from nothing grows with the components that hold it, and a
 // closure that has seen the components change keeps it in the order of a
 // fresh one over the same components. Over random runs of adds,
