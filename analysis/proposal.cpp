@@ -882,14 +882,17 @@ DecompositionVerdicts judgeDecomposition(
 namespace {
 
 // Whether every dependency of cover has its left side and its right side in
-// one of components, each dependency looked for only among the first
-// kMostHolders components holding its attribute held by the fewest, by
-// binary search in each; false when one is not found there. Then every
-// dependency that cover implies is preserved.
+// one of components, each dependency looked for among the components
+// holding its attribute held by the fewest, by binary search in each; false
+// when one is not found there, or when kMostLooks looks at components in
+// all do not settle it. Then every dependency that cover implies is
+// preserved. A synthesis makes a component of each dependency of cover, but
+// one attribute may lie in thousands of them: the one sought may be any.
 bool coverHeld(std::span<const IdDependency> cover,
                const std::vector<std::vector<int>>& components,
                int attributeCount) {
-  constexpr std::size_t kMostHolders = 8;
+  constexpr std::size_t kMostLooks = std::size_t{1} << 24;
+  std::size_t looks = 0;
   std::vector<std::vector<int>> holders(
       static_cast<std::size_t>(attributeCount));
   std::vector<std::vector<int>> sorted = components;
@@ -914,7 +917,8 @@ bool coverHeld(std::span<const IdDependency> cover,
     if (rarest == -1) continue;
     bool held = false;
     const std::vector<int>& js = holders[rarest];
-    for (std::size_t k = 0; k < js.size() && k < kMostHolders && !held; ++k) {
+    for (std::size_t k = 0; k < js.size() && !held; ++k) {
+      if (++looks > kMostLooks) return false;
       const std::vector<int>& c = sorted[js[k]];
       held = in(c, d.left) && in(c, d.right);
     }
