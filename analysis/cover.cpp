@@ -56,6 +56,10 @@ struct Findings {
   static constexpr std::size_t kMostGrownBytes = std::size_t{4} << 20;
   struct Grown {
     bool on = false;
+    // While the set does not change at all, the second test from one
+    // attribute takes its whole closure, which answers every later one
+    // from it.
+    bool fixed = false;
     std::size_t words = 0;
     std::vector<int> slot;  // by attribute, or -1
     std::vector<std::uint64_t> bits;
@@ -66,12 +70,23 @@ struct Findings {
       const std::size_t at = static_cast<std::size_t>(s) * words;
       return (bits[at + static_cast<std::size_t>(a) / 64] >> (a % 64) & 1) != 0;
     }
+    std::vector<char> tested;  // by attribute, while fixed
+    // Whether a test from b came before: a first one, which may stop
+    // early, runs as it would without the closures.
+    bool secondTest(int b) {
+      if (tested.empty()) tested.assign(slot.size(), 0);
+      if (tested[b]) return true;
+      tested[b] = 1;
+      return false;
+    }
+    bool has(int b) const { return slot[b] >= 0; }
+    bool room() const {
+      return (bits.size() + words) * sizeof(std::uint64_t) <= kMostGrownBytes;
+    }
     // Remembers members as what the closure of b holds.
     void remember(int b, std::span<const int> members) {
       if (slot[b] < 0) {
-        if ((bits.size() + words) * sizeof(std::uint64_t) > kMostGrownBytes) {
-          return;
-        }
+        if (!room()) return;
         slot[b] = static_cast<int>(bits.size() / words);
         bits.resize(bits.size() + words, 0);
       }
@@ -82,9 +97,16 @@ struct Findings {
   };
   Grown grown;
 
+  // From now on the set does not change.
+  void unchanging(int attributeCount) {
+    onlyGrowing(attributeCount);
+    grown.fixed = true;
+  }
+
   // From now on the set only grows.
   void onlyGrowing(int attributeCount) {
     grown.on = true;
+    grown.fixed = false;
     grown.words = (static_cast<std::size_t>(attributeCount) + 63) / 64;
     grown.slot.assign(static_cast<std::size_t>(attributeCount), -1);
   }
@@ -206,6 +228,24 @@ class Implication {
       }
       return false;
     };
+    // From one attribute, under a set that does not change: its whole
+    // closure, once. The closure runs over the dependencies whose right
+    // attribute some left side holds, which derive every such attribute
+    // there is, so it tells exactly whether x derives a or enough unless a
+    // is a sink's, whose own dependencies count below.
+    if (grown.fixed && x.size() == 1 && skip < 0) {
+      if (!grown.has(x[0]) && grown.secondTest(x[0]) && grown.room()) {
+        closure->close(x);
+        grown.remember(x[0], closure->members());
+      }
+      if (grown.has(x[0])) {
+        if (grown.holds(x[0], a) ||
+            (enough >= 0 && grown.holds(x[0], enough))) {
+          return true;
+        }
+        if (!sink) return false;
+      }
+    }
     bool found = false;
     if (sink) {
       for (int h : sinkEmpty[a]) {
@@ -446,7 +486,9 @@ std::vector<IdDependency> minimalCover(std::span<const IdDependency> f,
   dropRepeats(single, kept, sortedLeft, order);
   dropImpliedByEarlier(single, kept, attributeCount, ranks);
   {
+    // The reductions test against the kept dependencies as they stand.
     Findings found(single.size(), attributeCount);
+    found.unchanging(attributeCount);
     Implication test(single, kept, attributeCount, ranks, found);
     const std::vector<std::vector<int>> needed =
         neededToDerive(single, kept, attributeCount);
