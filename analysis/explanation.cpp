@@ -184,8 +184,17 @@ const DependencyExplanation& Explanation::explain(int i, bool allSteps) {
   if (!result.holds) {
     std::span<const int> z = trace.reached();
     closedSpent += z.size();
-    result.reached.assign(z.begin(), z.end());
-    sortByPosition(result.reached);
+    // A Z that holds much of the universe is read off the marks in the
+    // universe's order, in one pass over it instead of a sort.
+    if (z.size() > order.size() / 16) {
+      result.reached.clear();
+      for (int a : order) {
+        if (inZ.has(a)) result.reached.push_back(a);
+      }
+    } else {
+      result.reached.assign(z.begin(), z.end());
+      sortByPosition(result.reached);
+    }
     for (int b : y) {
       if (!inZ.has(b)) result.missing.push_back(b);
     }
