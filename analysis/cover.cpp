@@ -480,9 +480,11 @@ std::vector<IdDependency> minimalCover(std::span<const IdDependency> f,
   std::vector<std::size_t> order;
 
   // Dependencies that earlier ones imply go first, which in a large set are
-  // most of them, so that the left sides of few are reduced; then every
-  // one that the others imply, in order. Whether an attribute is extraneous
-  // depends only on the closure, which neither step changes.
+  // most of them, so that the left sides of few are reduced; then, since the
+  // reduced left sides are often of one attribute, whose closures the tests
+  // against earlier ones keep, those that earlier ones imply once more; then
+  // every one that the others imply, in order. Whether an attribute is
+  // extraneous depends only on the closure, which no step changes.
   dropRepeats(single, kept, sortedLeft, order);
   dropImpliedByEarlier(single, kept, attributeCount, ranks);
   {
@@ -518,6 +520,7 @@ std::vector<IdDependency> minimalCover(std::span<const IdDependency> f,
     single = std::move(reduced);
   }
   dropRepeats(single, kept, sortedLeft, order);
+  dropImpliedByEarlier(single, kept, attributeCount, ranks);
   dropRedundant(single, kept, attributeCount, ranks);
   order.erase(std::remove_if(order.begin(), order.end(),
                              [&](std::size_t i) { return !kept[i]; }),

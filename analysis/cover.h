@@ -18,7 +18,7 @@ struct IdDependency {
 // input gives the same cover; dependencies and attributes keep the input's
 // order as far as the reduction leaves them. Polynomial: with the right
 // sides split to single attributes, one closure per left-side attribute and
-// one per split dependency, each linear in the size of the dependencies; a
+// three per split dependency, each linear in the size of the dependencies; a
 // closure stops at an attribute that an earlier test showed to derive its
 // target, so a chain that every link derives the end of costs its length;
 // an attribute that nothing derives and that every dependency deriving the
