@@ -75,9 +75,9 @@ struct Findings {
     // early, runs as it would without the closures.
     bool secondTest(int b) {
       if (tested.empty()) tested.assign(slot.size(), 0);
-      if (tested[b]) return true;
+      const bool again = tested[b] != 0;
       tested[b] = 1;
-      return false;
+      return again;
     }
     bool has(int b) const { return slot[b] >= 0; }
     bool room() const {
