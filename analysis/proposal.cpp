@@ -150,14 +150,17 @@ class Classes {
 
 // Drops every component that lies inside another, and of equal ones all
 // but the first. A component is compared only with those that hold its
-// attribute held by the fewest.
+// attribute held by the fewest, each of its attributes looked up in the
+// other's sorted copy: O(|c| log |d|) a comparison, whatever the size of
+// the larger component d.
 void dropContained(std::vector<std::vector<int>>& components,
                    int attributeCount) {
   std::vector<std::vector<int>> holders(attributeCount);
+  std::vector<std::vector<int>> sorted = components;
   for (int j = 0; j < static_cast<int>(components.size()); ++j) {
     for (int a : components[j]) holders[a].push_back(j);
+    std::sort(sorted[j].begin(), sorted[j].end());
   }
-  Marks inJ(attributeCount);
   std::vector<char> dropped(components.size(), 0);
   for (int i = 0; i < static_cast<int>(components.size()); ++i) {
     const std::vector<int>& c = components[i];
@@ -171,11 +174,11 @@ void dropContained(std::vector<std::vector<int>>& components,
     }
     for (int j : holders[rarest]) {
       if (j == i) continue;
-      const std::vector<int>& d = components[j];
+      const std::vector<int>& d = sorted[j];
       if (d.size() < c.size() || (d.size() == c.size() && j > i)) continue;
-      inJ.clear();
-      for (int a : d) inJ.set(a);
-      if (holdsAll(inJ, c)) {
+      if (std::all_of(c.begin(), c.end(), [&](int a) {
+            return std::binary_search(d.begin(), d.end(), a);
+          })) {
         dropped[i] = 1;
         break;
       }
