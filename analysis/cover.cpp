@@ -190,9 +190,12 @@ class Implication {
 
   // Whether the dependencies kept, less dependency skip (or none when -1),
   // imply x -> a. enough, if not -1, is an attribute from which with x the
-  // same dependencies derive a: deriving it answers yes as well.
+  // same dependencies derive a: deriving it answers yes as well. x must not
+  // hold a.
   bool implies(std::span<const int> x, int a, int skip, int enough = -1) {
-    if (std::find(x.begin(), x.end(), a) != x.end()) return true;
+    // Right sides are split without their left attributes, and a reduced
+    // left side is part of one.
+    assert(std::find(x.begin(), x.end(), a) == x.end());
     const int off = skip >= 0 ? innerOf[skip] : -1;
     if (off >= 0) closure->disable(off);
     if (++query == 0) {
