@@ -204,6 +204,11 @@ class Implication {
     }
     int witness = -1;
     const bool sink = !onLeft.has(a);
+    // Dependency h derives a: the test holds.
+    auto heldBy = [&](int h) {
+      witness = h;
+      return true;
+    };
     // Whether taking up b shows that x derives a, witness then set.
     auto reaches = [&](int b) {
       if (b == enough) return true;
@@ -211,8 +216,7 @@ class Implication {
       const Memo& m = memo[b];
       if (m.target == a && m.witness != skip && kept[m.witness] &&
           removed - m.removed == removedTo[a] - m.removedTo) {
-        witness = m.witness;
-        return true;
+        return heldBy(m.witness);
       }
       if (!sink) return false;
       const std::span<const int> uses = sinkUses[b];
@@ -225,8 +229,7 @@ class Implication {
         Count& c = count[h];
         if (c.stamp != query) c = Count{query, 0};
         if (++c.held == static_cast<int>(single[h].left.size())) {
-          witness = h;
-          return true;
+          return heldBy(h);
         }
       }
       return false;
