@@ -237,18 +237,16 @@ class Implication {
     // From one attribute, under a set that does not change: its whole
     // closure, once. The closure runs over the dependencies whose right
     // attribute some left side holds, which derive every such attribute
-    // there is, so it tells exactly whether x derives a or enough unless a
-    // is a sink's, whose own dependencies count below.
+    // there is, so it tells exactly whether x derives a unless a is a
+    // sink's, whose own dependencies count below. (A closure that holds
+    // enough holds a too: with x it holds a left side that derives a.)
     if (grown.fixed && x.size() == 1 && skip < 0) {
       if (!grown.has(x[0]) && grown.secondTest(x[0]) && grown.room()) {
         closure->close(x);
         grown.remember(x[0], closure->members());
       }
       if (grown.has(x[0])) {
-        if (grown.holds(x[0], a) ||
-            (enough >= 0 && grown.holds(x[0], enough))) {
-          return true;
-        }
+        if (grown.holds(x[0], a)) return true;
         if (!sink) return false;
       }
     }
