@@ -140,6 +140,8 @@ class Implication {
       : single(single),
         kept(kept),
         innerOf(single.size(), -1),
+        takenBy(static_cast<std::size_t>(attributeCount), -1),
+        takenAt(static_cast<std::size_t>(attributeCount), 0),
         onLeft(attributeCount),
         memo(found.memo),
         removed(found.removed),
@@ -209,6 +211,10 @@ class Implication {
       witness = h;
       return true;
     };
+    // The attribute whose closure a witness showed to derive a, when the
+    // test holds by one: a remembered test from it, or the one attribute on
+    // the left of a dependency that derives a.
+    int decidedAt = -1;
     // Whether taking up b shows that x derives a, witness then set.
     auto reaches = [&](int b) {
       if (b == enough) return true;
@@ -216,6 +222,7 @@ class Implication {
       const Memo& m = memo[b];
       if (m.target == a && m.witness != skip && kept[m.witness] &&
           removed - m.removed == removedTo[a] - m.removedTo) {
+        decidedAt = b;
         return heldBy(m.witness);
       }
       if (!sink) return false;
@@ -229,6 +236,7 @@ class Implication {
         Count& c = count[h];
         if (c.stamp != query) c = Count{query, 0};
         if (++c.held == static_cast<int>(single[h].left.size())) {
+          if (single[h].left.size() == 1) decidedAt = b;
           return heldBy(h);
         }
       }
@@ -264,12 +272,16 @@ class Implication {
       if (found) break;
       found = reaches(b);
     }
+    const bool ran = !found;
     if (!found) {
       found = !closure->close(
           x, [&](int b) { return b != a && !reaches(b); }, closure->rank(a));
       if (found && witness == -1 && !closure->applied().empty() &&
           closure->holds(a)) {
         witness = singleOf[closure->applied().back()];
+        if (single[witness].left.size() == 1) {
+          decidedAt = single[witness].left[0];
+        }
       }
       // A closure of one attribute that ran to its end, all of it in the
       // closure under what is kept.
@@ -281,7 +293,43 @@ class Implication {
     if (found && x.size() == 1 && witness >= 0) {
       memo[x[0]] = Memo{a, witness, removed, removedTo[a]};
     }
+    if (found && witness >= 0 && decidedAt >= 0) {
+      rememberWay(decidedAt, a, witness, ran);
+    }
     return found;
+  }
+
+  // After a test that witness decided at attribute b: every attribute that
+  // the last closure derived b from by dependencies of one left attribute,
+  // one after another, derives b, and a with it, without a's own
+  // dependencies, so it remembers the same witness; ran tells whether a
+  // closure ran, or b lies in the start. On a chain that every link
+  // derives the end of, the test from each link then holds at once.
+  // O(the dependencies the closure applied).
+  void rememberWay(int b, int a, int witness, bool ran) {
+    if (!ran) {
+      memo[b] = Memo{a, witness, removed, removedTo[a]};
+      return;  // decided in the start, before any closure
+    }
+    if (++wayStamp == 0) {
+      std::fill(takenAt.begin(), takenAt.end(), 0);
+      wayStamp = 1;
+    }
+    for (int k : closure->applied()) {
+      const int c = inner[k].right[0];
+      if (takenAt[c] != wayStamp) {
+        takenAt[c] = wayStamp;
+        takenBy[c] = k;
+      }
+    }
+    for (int c = b;;) {
+      memo[c] = Memo{a, witness, removed, removedTo[a]};
+      if (takenAt[c] != wayStamp) break;  // in the start
+      const IdDependency& d = inner[takenBy[c]];
+      if (d.left.size() != 1) break;
+      takenAt[c] = 0;  // each attribute once on the way
+      c = d.left[0];
+    }
   }
 
   // Takes dependency i, a member that kept now marks, into the tests.
@@ -307,6 +355,11 @@ class Implication {
   std::vector<IdDependency> inner;
   std::vector<int> innerOf;   // single to inner, or -1 for a sink's
   std::vector<int> singleOf;  // inner to single
+  // Of the last closure, by attribute: the inner dependency that derived
+  // it, where takenAt holds the current stamp.
+  std::vector<int> takenBy;
+  std::vector<std::uint32_t> takenAt;
+  std::uint32_t wayStamp = 0;
   Adjacency sinkUses;
   std::vector<std::vector<int>> sinkEmpty;  // sinks' with an empty left
   Marks onLeft;
