@@ -498,6 +498,36 @@ void ProjectedClosure::extendBy(int j, ClosureTrace* trace) {
       if (ranked) lowest = std::min(lowest, rank[r[p]]);
     }
   }
+  auto gainAll = [&](std::uint64_t reached) {
+    for (std::uint64_t more = reached & ~from; more != 0; more &= more - 1) {
+      gain<kTraced>(r[std::countr_zero(more)], trace);
+    }
+  };
+  // A start that holds one known to reach the whole component reaches it
+  // too, since closures only grow with their start; and a remembered cut
+  // closure is the whole of it. Either tells at once whether the closure
+  // gains anything, without the count of what it could gain below: all
+  // that it gains is derivable, ranked no lower than the start and allowed
+  // by mayGain, so it gains something exactly when that count is not 0.
+  const std::uint64_t all =
+      size == kMaskBits ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
+  const std::uint64_t whole = wholeFrom[j];
+  if (!shortcutsOff() && (from & whole) == whole) {
+    if (from == all) return;
+    const ClosureTrace::Opened opened = openStep<kTraced>(j, trace);
+    gainAll(all);
+    closeStep<kTraced>(j, opened, trace);
+    return;
+  }
+  if (const std::uint64_t* reached =
+          shortcutsOff() ? nullptr : remembered.find(j, from)) {
+    if (*reached == from) return;
+    const ClosureTrace::Opened opened = openStep<kTraced>(j, trace);
+    gainAll(*reached);
+    closeStep<kTraced>(j, opened, trace);
+    return;
+  }
+
   // Attributes of R not in Z that the closure could gain: derivable, and
   // ranked no lower than the lowest of the start; without shortcuts, every
   // one not in Z.
@@ -513,21 +543,6 @@ void ProjectedClosure::extendBy(int j, ClosureTrace* trace) {
 
   const ClosureTrace::Opened opened = openStep<kTraced>(j, trace);
   auto endStep = [&] { closeStep<kTraced>(j, opened, trace); };
-  auto gainAll = [&](std::uint64_t reached) {
-    for (std::uint64_t more = reached & ~from; more != 0; more &= more - 1) {
-      gain<kTraced>(r[std::countr_zero(more)], trace);
-    }
-  };
-  // A start that holds one known to reach the whole component reaches it
-  // too, since closures only grow with their start.
-  const std::uint64_t all =
-      size == kMaskBits ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
-  const std::uint64_t whole = wholeFrom[j];
-  if (!shortcutsOff() && (from & whole) == whole) {
-    gainAll(all);
-    endStep();
-    return;
-  }
   // A component added with its determining part keeps that part, which the
   // quick test relies on; others keep the smallest start met.
   const bool keepsPart =
@@ -538,12 +553,6 @@ void ProjectedClosure::extendBy(int j, ClosureTrace* trace) {
       wholeFrom[j] = from;
     }
   };
-  if (const std::uint64_t* reached =
-          shortcutsOff() ? nullptr : remembered.find(j, from)) {
-    gainAll(*reached);
-    endStep();
-    return;
-  }
   // A test followed to the end takes up many components whose cut
   // closures reach all they can: the closures of single attributes, whose
   // union lies in that of the start, often show so at once.

@@ -193,6 +193,91 @@ std::string randomNames(std::mt19937& random, int n, int count) {
 // whatever order the tests run, within whatever bound, and with components
 // added between them, every answer is the traced test's, which remembers
 // nothing.
+// The closure of x under the projections from the definition: each
+// component adds what the closure under F of Z cut to it holds in it, until
+// none adds anything.
+std::set<int> plainProjectedClosure(const ProjectedClosure& t,
+                                    std::span<const int> x) {
+  std::set<int> z(x.begin(), x.end());
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (int j = 0; j < t.componentCount(); ++j) {
+      std::span<const int> r = t.attributesOf(j);
+      std::set<int> cut;
+      for (int a : r) {
+        if (z.count(a) != 0) cut.insert(a);
+      }
+      const std::set<int> closed = plainClosure(t.dependencies(), cut);
+      for (int a : r) {
+        if (closed.count(a) != 0) grew |= z.insert(a).second;
+      }
+    }
+  }
+  return z;
+}
+
+// Tested again and again with every shortcut taken, so that remembered cut
+// closures and starts known to reach a whole component decide most steps,
+// each traced step starts from Z cut to its component and gains only what
+// the closure of that start under F holds there, and a lost dependency's Z
+// is the closure under the projections.
+TEST(ProjectedClosureTest, TracesOnlyCutClosuresUpToTheProjectedClosure) {
+  std::mt19937 random(41);
+  auto pick = [&](int n) { return static_cast<int>(random() % n); };
+  PreservationOptions options;
+  options.shortcuts = PreservationOptions::Shortcuts::always;
+  for (int round = 0; round < 400; ++round) {
+    const int n = 4 + pick(8);
+    auto list = [&](int count) { return randomNames(random, n, count); };
+    std::string block;
+    for (int j = 2 + pick(4); j > 0; --j) block += list(2 + pick(4)) + "\n";
+    std::vector<std::string> lines;
+    for (int k = 2 + pick(12); k > 0; --k) {
+      lines.push_back(list(pick(3) == 0 ? 2 : 1) + "->" + list(1 + pick(2)));
+    }
+    Schema s(block, lines);
+    ProjectedClosure test(s.input, options);
+    const DependencyIndex& f = test.dependencies();
+    for (int pass = 0; pass < 3; ++pass) {
+      for (int i = 0; i < f.size(); ++i) {
+        ClosureTrace trace;
+        const bool held = test.holds(i, trace);
+        const std::set<int> want = plainProjectedClosure(test, f.left(i));
+        std::span<const int> y = f.right(i);
+        const bool follows = std::all_of(
+            y.begin(), y.end(), [&](int b) { return want.count(b) != 0; });
+        ASSERT_EQ(held, follows) << round << " " << i;
+        std::span<const int> z = trace.reached();
+        const std::set<int> reached(z.begin(), z.end());
+        ASSERT_EQ(reached.size(), z.size()) << round << " " << i;
+        if (!held) {
+          ASSERT_EQ(reached, want) << round << " " << i;
+        }
+        for (int a : z) ASSERT_EQ(want.count(a), 1u) << round << " " << i;
+        for (int step = 0; step < trace.stepCount(); ++step) {
+          std::span<const int> r = test.attributesOf(trace.component(step));
+          const std::set<int> inR(r.begin(), r.end());
+          std::span<const int> gains = trace.gains(step);
+          const std::set<int> before(z.begin(),
+                                     z.begin() + (gains.data() - z.data()));
+          std::set<int> cut;
+          for (int a : before) {
+            if (inR.count(a) != 0) cut.insert(a);
+          }
+          std::span<const int> from = trace.from(step);
+          ASSERT_EQ(std::set<int>(from.begin(), from.end()), cut)
+              << round << " " << i << " " << step;
+          const std::set<int> closed = plainClosure(f, cut);
+          for (int b : gains) {
+            ASSERT_EQ(inR.count(b), 1u) << round << " " << i << " " << step;
+            ASSERT_EQ(closed.count(b), 1u) << round << " " << i << " " << step;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(ProjectedClosureTest, AnswersAlikeInAnyOrderWithinAnyBound) {
   std::mt19937 random(23);
   auto pick = [&](int n) { return static_cast<int>(random() % n); };
