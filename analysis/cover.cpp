@@ -63,6 +63,7 @@ struct Findings {
     std::size_t words = 0;
     std::vector<int> slot;  // by attribute, or -1
     std::vector<std::uint64_t> bits;
+    std::vector<char> tested;  // by attribute, while fixed
 
     bool holds(int b, int a) const {
       const int s = slot[b];
@@ -70,7 +71,6 @@ struct Findings {
       const std::size_t at = static_cast<std::size_t>(s) * words;
       return (bits[at + static_cast<std::size_t>(a) / 64] >> (a % 64) & 1) != 0;
     }
-    std::vector<char> tested;  // by attribute, while fixed
     // Whether a test from b came before: a first one, which may stop
     // early, runs as it would without the closures.
     bool secondTest(int b) {
@@ -272,6 +272,8 @@ class Implication {
       if (found) break;
       found = reaches(b);
     }
+    // A test decided in its start runs no closure, so the last one's way
+    // is not its own.
     const bool ran = !found;
     if (!found) {
       found = !closure->close(
@@ -293,8 +295,8 @@ class Implication {
     if (found && x.size() == 1 && witness >= 0) {
       memo[x[0]] = Memo{a, witness, removed, removedTo[a]};
     }
-    if (found && witness >= 0 && decidedAt >= 0) {
-      rememberWay(decidedAt, a, witness, ran);
+    if (found && ran && witness >= 0 && decidedAt >= 0) {
+      rememberWay(decidedAt, a, witness);
     }
     return found;
   }
@@ -302,15 +304,10 @@ class Implication {
   // After a test that witness decided at attribute b: every attribute that
   // the last closure derived b from by dependencies of one left attribute,
   // one after another, derives b, and a with it, without a's own
-  // dependencies, so it remembers the same witness; ran tells whether a
-  // closure ran, or b lies in the start. On a chain that every link
-  // derives the end of, the test from each link then holds at once.
+  // dependencies, so it remembers the same witness. On a chain that every
+  // link derives the end of, the test from each link then holds at once.
   // O(the dependencies the closure applied).
-  void rememberWay(int b, int a, int witness, bool ran) {
-    if (!ran) {
-      memo[b] = Memo{a, witness, removed, removedTo[a]};
-      return;  // decided in the start, before any closure
-    }
+  void rememberWay(int b, int a, int witness) {
     if (++wayStamp == 0) {
       std::fill(takenAt.begin(), takenAt.end(), 0);
       wayStamp = 1;
