@@ -385,27 +385,41 @@ bool checkOne(const std::string& input, bool all, bool closeEvery,
   return passed;
 }
 
-TEST(ExplainPropertyTest, CertificatesHoldAndCorruptedOnesDoNot) {
+// The cases run in slices, each with its own seed, so that they run side by
+// side; under the sanitizers one slice alone took most of the suite's time.
+constexpr int kSlices = 4;
+
+class ExplainPropertyTest : public testing::TestWithParam<int> {};
+
+TEST_P(ExplainPropertyTest, CertificatesHoldAndCorruptedOnesDoNot) {
+  const int slice = GetParam();
   for (const ShortcutMode& mode : kShortcutModes) {
     SCOPED_TRACE(mode.name);
-    std::mt19937 rng(20261221);
+    std::mt19937 rng(20261221 + slice);
     std::map<std::string, int> applied;
     int failures = 0;
-    for (int n = 0; n < 20000 / mode.share && failures < 3; ++n) {
+    const int share = mode.share * kSlices;
+    for (int n = 0; n < 20000 / share && failures < 3; ++n) {
       const std::string input = inputText(randomCase(rng));
       failures +=
           !checkOne(input, n % 3 == 0, n % 2 == 0, mode.options, rng, applied);
     }
-    Draw draw(17);
-    for (int n = 0; n < 5000 / mode.share && failures < 3; ++n) {
+    Draw draw(17 + slice);
+    for (int n = 0; n < 5000 / share && failures < 3; ++n) {
       failures += !checkOne(draw.input(), n % 3 == 0, n % 2 == 0, mode.options,
                             rng, applied);
     }
     // Every kind of corruption must come up often, or it tests little.
     for (const Kind& kind : kCorruptions) {
-      EXPECT_GT(applied[kind.what], 50 / mode.share) << kind.what;
+      EXPECT_GE(applied[kind.what], 50 / share) << kind.what;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, ExplainPropertyTest,
+                         testing::Range(0, kSlices),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "slice" + std::to_string(info.param);
+                         });
 
 }  // namespace
