@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "analysis/adjacency.h"
 #include "analysis/fd_closure.h"
 #include "analysis/marks.h"
 #include "analysis/relation_tests.h"
@@ -68,6 +69,114 @@ class Resolution {
   }
 };
 
+// The closures of every subset of a few attributes, cut to them, under
+// single-right dependencies numbered locally. The subsets are closed depth
+// first, each from the closure of the one it extends by an attribute, which
+// is taken back after, so that an attribute's dependencies are walked only
+// when the closure gains it: where the subsets' closures share a long
+// derivation, it is walked once for each place the search first gains it,
+// not once for each subset.
+class SubsetClosures {
+ public:
+  // dependencies' attributes lie below n; of attributes, -1 marks one that
+  // no dependency names, which only itself holds.
+  SubsetClosures(const std::vector<std::pair<std::vector<int>, int>>& local,
+                 int n, std::vector<int> attributes, Budget& budget)
+      : right(local.size()),
+        count(local.size()),
+        uses(n,
+             [&](auto&& emit) {
+               for (std::size_t i = 0; i < local.size(); ++i) {
+                 for (int b : local[i].first) emit(b, static_cast<int>(i));
+               }
+             }),
+        closed(static_cast<std::size_t>(n), 0),
+        attributes(std::move(attributes)),
+        gained(std::size_t{1} << this->attributes.size(), 0),
+        budget(budget) {
+    for (std::size_t i = 0; i < local.size(); ++i) {
+      right[i] = local[i].second;
+      count[i] = static_cast<int>(local[i].first.size());
+    }
+  }
+
+  SubsetClosures(const SubsetClosures&) = delete;
+  SubsetClosures& operator=(const SubsetClosures&) = delete;
+
+  // Closes every subset; false when the budget ran out first, and then only
+  // some subsets have their closures.
+  bool run() {
+    for (std::size_t i = 0; i < right.size() && !out; ++i) {
+      if (count[i] == 0) add(right[i]);
+    }
+    if (!out) visit(0, 0);
+    return !out;
+  }
+
+  // Of the subset with bit k for attribute k: the bits of the attributes
+  // outside it that its closure holds.
+  unsigned of(unsigned subset) const { return gained[subset]; }
+
+ private:
+  std::vector<int> right;
+  std::vector<int> count;  // left attributes not yet in the closure
+  Adjacency uses;          // attribute to the dependencies it is left of
+  std::vector<char> closed;
+  std::vector<int> log;  // the closure's attributes in the order gained
+  std::vector<int> attributes;
+  std::vector<unsigned> gained;  // by subset
+  Budget& budget;
+  bool out = false;
+
+  // Puts a into the closure with all that then follows.
+  void add(int a) {
+    std::size_t next = log.size();
+    if (!gain(a)) return;
+    for (; next < log.size(); ++next) {
+      const std::span<const int> list = uses[log[next]];
+      if (!budget.spend(list.size() + 1)) {
+        out = true;
+        return;
+      }
+      for (int i : list) {
+        if (--count[i] == 0) gain(right[i]);
+      }
+    }
+  }
+  bool gain(int a) {
+    if (closed[a]) return false;
+    closed[a] = 1;
+    log.push_back(a);
+    return true;
+  }
+  // Takes back what the closure gained after its first size attributes.
+  void undo(std::size_t size) {
+    while (log.size() > size) {
+      const int a = log.back();
+      log.pop_back();
+      closed[a] = 0;
+      for (int i : uses[a]) ++count[i];
+    }
+  }
+
+  // Records subset, whose closure this is, and closes each subset that
+  // extends it by an attribute from the first-th on.
+  void visit(unsigned subset, std::size_t first) {
+    unsigned held = 0;
+    for (std::size_t k = 0; k < attributes.size(); ++k) {
+      const int a = attributes[k];
+      if (!(subset >> k & 1u) && a >= 0 && closed[a]) held |= 1u << k;
+    }
+    gained[subset] = held;
+    for (std::size_t k = first; k < attributes.size() && !out; ++k) {
+      const std::size_t size = log.size();
+      if (attributes[k] >= 0) add(attributes[k]);
+      if (!out) visit(subset | 1u << k, k + 1);
+      undo(size);
+    }
+  }
+};
+
 }  // namespace
 
 Projection projectionOf(std::span<const int> attributes,
@@ -95,41 +204,30 @@ Projection projectionOf(std::span<const int> attributes,
   }
   // The attributes met, numbered locally in the order met, so that the
   // work is that of the dependencies met and not of all attributes.
-  std::vector<int> global;   // local number to attribute
-  std::vector<int> localOf;  // by position in global's sort, see below
+  std::vector<int> global;  // local number to attribute
+  std::vector<int>& localOf = scratch.number;
   Marks& met = scratch.member;
   met.clear();
   std::vector<std::pair<std::vector<int>, int>> single;
   // In f's order, so that what holds inside as written keeps its place.
   std::vector<int> applied(closure.applied().begin(), closure.applied().end());
   std::sort(applied.begin(), applied.end());
+  auto meet = [&](int b) {
+    if (!met.add(b)) return;
+    localOf[b] = static_cast<int>(global.size());
+    global.push_back(b);
+  };
   for (int i : applied) {
     const IdDependency& d = f[i];
     for (int a : d.right) {
       if (closure.rank(a) > limit) continue;
       if (std::find(d.left.begin(), d.left.end(), a) != d.left.end()) continue;
       single.push_back({d.left, a});
-      for (int b : d.left) {
-        if (met.add(b)) global.push_back(b);
-      }
-      if (met.add(a)) global.push_back(a);
+      for (int b : d.left) meet(b);
+      meet(a);
     }
   }
-  std::vector<int> sortedGlobal = global;
-  std::sort(sortedGlobal.begin(), sortedGlobal.end());
-  localOf.resize(sortedGlobal.size());
-  for (std::size_t k = 0; k < global.size(); ++k) {
-    const auto at =
-        std::lower_bound(sortedGlobal.begin(), sortedGlobal.end(), global[k]) -
-        sortedGlobal.begin();
-    localOf[static_cast<std::size_t>(at)] = static_cast<int>(k);
-  }
-  auto local = [&](int a) {
-    const auto at =
-        std::lower_bound(sortedGlobal.begin(), sortedGlobal.end(), a) -
-        sortedGlobal.begin();
-    return localOf[static_cast<std::size_t>(at)];
-  };
+  auto local = [&](int a) { return localOf[a]; };
   const int n = static_cast<int>(global.size());
   std::vector<char> in(static_cast<std::size_t>(n), 0);
   for (int k = 0; k < n; ++k) in[k] = inside.has(global[k]) ? 1 : 0;
@@ -178,27 +276,31 @@ Projection projectionOf(std::span<const int> attributes,
   if (attributes.size() <= mostEnumerated) {
     // Few attributes: the closure of each subset, cut to them, gives all
     // that holds inside, for at most 2^mostEnumerated closures, however
-    // many attributes outside would need eliminating.
+    // many attributes outside would need eliminating. Only the
+    // dependencies met above can apply from a subset.
     const auto count = static_cast<int>(attributes.size());
+    std::vector<std::pair<std::vector<int>, int>> numbered;
+    numbered.reserve(single.size());
+    for (const auto& [left, a] : single) {
+      std::vector<int> x;
+      x.reserve(left.size());
+      for (int b : left) x.push_back(local(b));
+      numbered.push_back({std::move(x), local(a)});
+    }
+    std::vector<int> named;
+    for (int a : attributes) named.push_back(met.has(a) ? local(a) : -1);
+    SubsetClosures subsets(numbered, n, std::move(named), budget);
+    result.complete = subsets.run();
     std::vector<IdDependency> all;
-    std::vector<int> x;
     for (unsigned subset = 0; subset < (1u << count); ++subset) {
-      x.clear();
+      const unsigned held = subsets.of(subset);
+      if (held == 0) continue;
+      IdDependency d;
       for (int k = 0; k < count; ++k) {
-        if (subset & (1u << k)) x.push_back(attributes[k]);
+        if (subset & (1u << k)) d.left.push_back(attributes[k]);
+        if (held & (1u << k)) d.right.push_back(attributes[k]);
       }
-      closure.close(x, limit);
-      if (!budget.spend(closure.work() + 1)) {
-        result.complete = false;
-        break;
-      }
-      IdDependency d{x, {}};
-      for (int k = 0; k < count; ++k) {
-        if (!(subset & (1u << k)) && closure.holds(attributes[k])) {
-          d.right.push_back(attributes[k]);
-        }
-      }
-      if (!d.right.empty()) all.push_back(std::move(d));
+      all.push_back(std::move(d));
     }
     // Numbered locally for the cover, as above.
     std::vector<int> sorted(attributes.begin(), attributes.end());

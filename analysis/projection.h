@@ -26,7 +26,11 @@ struct Projection {
 // polynomial; otherwise the dependencies made can grow exponentially, and
 // each one made or compared spends a unit of budget. A relation of at most
 // ten attributes that needs eliminating is projected by the closures of its
-// subsets instead, at most 1,024 of them.
+// subsets instead, at most 1,024 of them, closed depth first, each from the
+// one it extends by an attribute: each extension walks the dependencies of
+// what it gains, so that the subsets together cost as one closure per
+// subset at worst, and about one closure in all where the subsets' closures
+// share most of their attributes.
 Projection projectionOf(std::span<const int> attributes,
                         std::span<const IdDependency> f, int attributeCount,
                         Budget& budget);

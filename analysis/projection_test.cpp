@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/attribute_ranks.h"
+#include "analysis/dependency_index.h"
 #include "analysis/fd_closure.h"
 #include "analysis/relation_tests.h"
 #include "tests/design_names.h"
@@ -120,6 +122,70 @@ TEST(ProjectionTest, EliminationAndSubsetsAgree) {
           want = got;
         } else {
           ASSERT_EQ(got, want) << round;
+        }
+      }
+    }
+  }
+}
+
+// The same under a ranked closure, as the design part runs it, where a
+// closure stops at the relation's highest rank: on random schemas over ten
+// attributes whose dependencies mostly lead upwards, so that the ranks cut
+// the closures, and some of which hold from nothing, both ways agree with f on
+// every subset of a relation of up to ten attributes, and the subsets'
+// dependencies all hold.
+TEST(ProjectionTest, SubsetsAgreeUnderRanks) {
+  std::mt19937 random(1221);
+  const int n = 10;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> fds;
+    for (int k = 2 + static_cast<int>(random() % 12); k > 0; --k) {
+      std::string line;
+      const int a = static_cast<int>(random() % n);
+      // Now and then an empty left side, which holds from nothing.
+      const int size = random() % 8 ? 1 + static_cast<int>(random() % 2) : 0;
+      for (int q = size; q > 0; --q) {
+        const int b = random() % 5 ? a - 1 - static_cast<int>(random() % 3)
+                                   : static_cast<int>(random() % n);
+        line.append(line.empty() ? "" : ",")
+            .append(std::string(1, static_cast<char>('A' + (b + n) % n)));
+      }
+      line.append("->").append(std::string(1, static_cast<char>('A' + a)));
+      fds.push_back(line);
+    }
+    Schema s("A,B,C,D,E,F,G,H,I,J\n", fds);
+    const int count = s.input.names().size();
+    const std::vector<IdDependency> f = minimalCover(s.input);
+    const DependencyIndex index(s.input);
+    const AttributeRanks ranks(index, count);
+    FdClosure closure(f, count, &ranks);
+    RelationScratch scratch(count);
+    std::vector<int> r;
+    for (int a = 0; a < count; ++a) {
+      if (random() % 3) r.push_back(a);
+    }
+    Budget b1, b2;
+    const Projection eliminated = projectionOf(r, f, closure, scratch, b1, 0);
+    const Projection enumerated = projectionOf(r, f, closure, scratch, b2, 64);
+    ASSERT_TRUE(eliminated.complete && enumerated.complete);
+    for (unsigned subset = 0; subset < (1u << r.size()); ++subset) {
+      std::vector<int> x;
+      for (std::size_t k = 0; k < r.size(); ++k) {
+        if (subset & (1u << k)) x.push_back(r[k]);
+      }
+      std::set<int> want;
+      for (const auto* g :
+           {&f, &eliminated.dependencies, &enumerated.dependencies}) {
+        FdClosure c(*g, count);
+        c.close(x);
+        std::set<int> got;
+        for (int a : r) {
+          if (c.holds(a)) got.insert(a);
+        }
+        if (g == &f) {
+          want = got;
+        } else {
+          ASSERT_EQ(got, want) << round << " " << testing::PrintToString(fds);
         }
       }
     }

@@ -16,7 +16,8 @@ struct RelationScratch {
       : inside(attributeCount),
         seen(attributeCount),
         member(attributeCount),
-        core(attributeCount) {}
+        core(attributeCount),
+        number(static_cast<std::size_t>(attributeCount)) {}
   RelationScratch(const RelationScratch&) = delete;
   RelationScratch& operator=(const RelationScratch&) = delete;
 
@@ -24,6 +25,8 @@ struct RelationScratch {
   Marks seen;    // what a superkey test reached
   Marks member;  // free for the caller of RelationTests
   Marks core;    // free for the caller too
+  // A number for each attribute, read only where the caller set it.
+  std::vector<int> number;
 };
 
 // Superkey and closure tests inside one relation under the dependencies of
