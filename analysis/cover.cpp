@@ -181,7 +181,11 @@ class Implication {
     for (int h : sinks) {
       if (single[h].left.empty()) sinkEmpty[single[h].right[0]].push_back(h);
     }
-    closure = std::make_unique<FdClosure>(inner, attributeCount, ranks);
+    closure =
+        std::make_unique<FdClosure>(inner, attributeCount, ranks,
+                                    FdClosure::pairsPay(inner, attributeCount)
+                                        ? FdClosure::Triggers::pairs
+                                        : FdClosure::Triggers::rarest);
     for (std::size_t i = 0; i < single.size(); ++i) {
       if (innerOf[i] >= 0 && !kept[i]) closure->disable(innerOf[i]);
     }

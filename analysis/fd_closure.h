@@ -36,6 +36,26 @@ class FdClosure {
   FdClosure(std::span<const IdDependency> f, int attributeCount,
             const AttributeRanks* ranks = nullptr);
 
+  // Where a dependency of two or more left attributes is first looked at:
+  // when the closure takes up the rarest of them, or when it has taken up
+  // the two rarest. The pairs cost each attribute taken up a look at every
+  // pair it makes with those taken before, so they pay over few attributes
+  // and many dependencies, where the closures are small and each attribute
+  // is the rarest of many left sides. The closures, and the order in which
+  // dependencies apply, are the same either way; only work() differs. The
+  // pairs' table holds an entry for each ordered pair of attributes, at most
+  // 4 MiB at kMostPairAttributes.
+  enum class Triggers { rarest, pairs };
+  FdClosure(std::span<const IdDependency> f, int attributeCount,
+            const AttributeRanks* ranks, Triggers by);
+
+  // Whether pairs pay for f: at most 1,024 attributes, and at most half as
+  // many pairs of them as the left sides of two or more hold attributes, so
+  // that even a closure of every attribute looks at no more pairs than the
+  // rarest attributes would cost it.
+  static bool pairsPay(std::span<const IdDependency> f, int attributeCount);
+  static constexpr int kMostPairAttributes = 1024;
+
   FdClosure(const FdClosure&) = delete;
   FdClosure& operator=(const FdClosure&) = delete;
 
@@ -91,8 +111,22 @@ class FdClosure {
  private:
   std::span<const IdDependency> f;
   const AttributeRanks* ranks;  // not owned; may be null
+  // The sides of f, one after another, so that looking at a dependency or
+  // applying it reads none of its own storage.
+  Adjacency lefts;
+  Adjacency rights;
   // Attribute to the dependencies first looked at when it is taken up.
   Adjacency triggers;
+  // With pairs, a * count + b for a < b to the dependencies of two or more
+  // left attributes first looked at once both are taken up, each
+  // attribute's dependencies of such pairs, and the attributes the current
+  // closure has taken up, in order.
+  int count = 0;
+  Adjacency pairTriggers;
+  Adjacency pairsOf;  // attribute to the dependencies of its pairs
+  std::vector<int> pairFirst, pairSecond;  // by dependency, or -1
+  bool byPairs = false;
+  std::vector<int> usedOrder;
   std::vector<int> unconditional;
   std::vector<char> off;
   // Of each dependency in the current round: how many attributes of its
@@ -147,7 +181,7 @@ class FdClosure {
       w.stamp = round;
       w.scanned = 0;
     }
-    const std::vector<int>& left = f[i].left;
+    const std::span<const int> left = lefts[i];
     const int size = static_cast<int>(left.size());
     while (w.scanned < size && used.has(left[w.scanned])) ++w.scanned;
     if (w.scanned == size) {
@@ -166,7 +200,7 @@ class FdClosure {
   template <typename OnDerived>
   bool apply(int i, OnDerived& onDerived) {
     appliedList.push_back(i);
-    for (int b : f[i].right) {
+    for (int b : rights[i]) {
       if (take(b) && !onDerived(b)) return false;
     }
     return true;
@@ -178,6 +212,7 @@ bool FdClosure::close(std::span<const int> start, OnDerived&& onDerived,
                       int limit) {
   closed.clear();
   used.clear();
+  usedOrder.clear();
   startRound();
   pendingEnd = 0;
   processed = 0;
@@ -203,6 +238,28 @@ bool FdClosure::drain(OnDerived& onDerived) {
     for (int i : triggers[a]) {
       ++steps;
       if (!off[i]) look(i);
+    }
+    if (byPairs) {
+      // The pairs that a completes: looked up with each attribute taken up
+      // before, or read off a's own pairs, whichever is shorter.
+      const std::span<const int> own = pairsOf[a];
+      if (usedOrder.size() < own.size()) {
+        for (int c : usedOrder) {
+          ++steps;
+          const int key = a < c ? a * count + c : c * count + a;
+          for (int i : pairTriggers[key]) {
+            ++steps;
+            if (!off[i]) look(i);
+          }
+        }
+      } else {
+        for (int i : own) {
+          ++steps;
+          const int other = pairFirst[i] == a ? pairSecond[i] : pairFirst[i];
+          if (used.has(other) && !off[i]) look(i);
+        }
+      }
+      usedOrder.push_back(a);
     }
     Waiting& on = waiting[a];
     if (on.stamp == round) {

@@ -39,7 +39,9 @@ std::set<int> held(const FdClosure& c, int n) {
 // of dependencies shares a common one, closed from random starts one after
 // another on the same closure, with dependencies switched off and on, and
 // each closure extended by one more attribute: each against the definition, and
-// every attribute taken once, in members().
+// every attribute taken once, in members(). Triggered by pairs, the same
+// closures take their attributes and apply their dependencies in the same
+// order.
 TEST(FdClosureTest, ClosesAsTheDefinitionDoesOneClosureAfterAnother) {
   std::mt19937 rng(20261221u);
   const int n = 9;
@@ -59,6 +61,7 @@ TEST(FdClosureTest, ClosesAsTheDefinitionDoesOneClosureAfterAnother) {
       f.push_back(std::move(d));
     }
     FdClosure closure(f, n);
+    FdClosure paired(f, n, nullptr, FdClosure::Triggers::pairs);
     std::vector<char> on(f.size(), 1);
     for (int k = 0; k < 8; ++k) {
       const int i = static_cast<int>(rng() % f.size());
@@ -66,8 +69,10 @@ TEST(FdClosureTest, ClosesAsTheDefinitionDoesOneClosureAfterAnother) {
         on[i] = !on[i];
         if (on[i]) {
           closure.enable(i);
+          paired.enable(i);
         } else {
           closure.disable(i);
+          paired.disable(i);
         }
       }
       std::vector<int> start;
@@ -75,6 +80,18 @@ TEST(FdClosureTest, ClosesAsTheDefinitionDoesOneClosureAfterAnother) {
         if (rng() % 3 == 0) start.push_back(a);
       }
       ASSERT_TRUE(closure.close(start));
+      ASSERT_TRUE(paired.close(start));
+      auto sameWay = [&] {
+        EXPECT_TRUE(
+            std::equal(closure.members().begin(), closure.members().end(),
+                       paired.members().begin(), paired.members().end()))
+            << round << " " << k;
+        EXPECT_TRUE(
+            std::equal(closure.applied().begin(), closure.applied().end(),
+                       paired.applied().begin(), paired.applied().end()))
+            << round << " " << k;
+      };
+      sameWay();
       const std::set<int> expected =
           byDefinition(f, on, std::set<int>(start.begin(), start.end()));
       EXPECT_EQ(held(closure, n), expected) << round << " " << k;
@@ -92,9 +109,12 @@ TEST(FdClosureTest, ClosesAsTheDefinitionDoesOneClosureAfterAnother) {
       if (on[j] && rng() % 2 == 0) {
         on[j] = 0;
         closure.disable(j);
+        paired.disable(j);
       }
       const int more = static_cast<int>(rng() % n);
       closure.extend(more);
+      paired.extend(more);
+      sameWay();
       std::set<int> grown = expected;
       grown.insert(more);
       EXPECT_EQ(held(closure, n), byDefinition(f, on, grown));
