@@ -7,6 +7,16 @@
 #include "analysis/fd_closure.h"
 #include "analysis/relation_tests.h"
 
+namespace {
+
+// The design's closures run over the cover, by pairs where they pay.
+FdClosure::Triggers triggersFor(std::span<const IdDependency> cover, int n) {
+  return FdClosure::pairsPay(cover, n) ? FdClosure::Triggers::pairs
+                                       : FdClosure::Triggers::rarest;
+}
+
+}  // namespace
+
 Design analyseDesign(const Input& input, std::uint64_t budgetUnits) {
   Design design;
   const int n = input.names().size();
@@ -16,7 +26,7 @@ Design analyseDesign(const Input& input, std::uint64_t budgetUnits) {
   const DependencyIndex index(input);
   const AttributeRanks ranks(index, n);
   design.cover = minimalCover(input);
-  FdClosure closure(design.cover, n, &ranks);
+  FdClosure closure(design.cover, n, &ranks, triggersFor(design.cover, n));
   RelationScratch scratch(n);
   std::vector<int> all(static_cast<std::size_t>(n));
   std::iota(all.begin(), all.end(), 0);
@@ -41,7 +51,7 @@ std::vector<ComponentDesign> designsOf(
   const int n = input.names().size();
   const DependencyIndex index(input);
   const AttributeRanks ranks(index, n);
-  FdClosure closure(design.cover, n, &ranks);
+  FdClosure closure(design.cover, n, &ranks, triggersFor(design.cover, n));
   RelationScratch scratch(n);
   out.reserve(relations.size());
   Budget shared(designRunUnits(budgetUnits));
