@@ -27,6 +27,8 @@ LeftReduction::LeftReduction(const DependencyIndex& f, int attributeCount,
                  }
                }),
       inStart(attributeCount),
+      inLeft(attributeCount),
+      sure(attributeCount),
       memo(key, kSeenSlots, [&f, attributeCount] {
         // Room for the closures of as many starts as there are
         // attributes and dependencies, each as large as their total.
@@ -101,17 +103,53 @@ void LeftReduction::undo(std::size_t mark) {
 void LeftReduction::necessity(std::size_t lo, std::size_t hi) {
   if (missing == 0) return;  // none of them is needed
   if (hi - lo == 1) {
-    needed[lo] = 1;
+    needed[open[lo]] = 1;
     return;
   }
   const std::size_t mid = lo + (hi - lo) / 2;
   const std::size_t mark = log.size();
-  for (std::size_t k = mid; k < hi; ++k) add(used[k]);
+  for (std::size_t k = mid; k < hi; ++k) add(used[open[k]]);
   necessity(lo, mid);
   undo(mark);
-  for (std::size_t k = lo; k < mid; ++k) add(used[k]);
+  for (std::size_t k = lo; k < mid; ++k) add(used[open[k]]);
   necessity(mid, hi);
   undo(mark);
+}
+
+// Marks in needed the attributes of used (none of which follows from
+// nothing) that nothing derives and that every dependency deriving some
+// attribute of y outside x has on its left: without one of them no part of
+// x derives that attribute. O(|y| + the left sides of the dependencies
+// deriving y).
+void LeftReduction::markSurelyNeeded(std::span<const int> x,
+                                     std::span<const int> y) {
+  inStart.clear();
+  for (int a : x) inStart.set(a);
+  sure.clear();
+  for (int b : y) {
+    if (held[b] || inStart.has(b)) continue;
+    bool first = true;
+    for (int i : derivers[b]) {
+      inLeft.clear();
+      for (int c : f.left(i)) inLeft.set(c);
+      if (first) {
+        first = false;
+        for (int c : f.left(i)) {
+          if (derivers[c].empty()) candidates.push_back(c);
+        }
+      } else {
+        candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                        [&](int c) { return !inLeft.has(c); }),
+                         candidates.end());
+      }
+      if (candidates.empty()) break;
+    }
+    for (int c : candidates) sure.set(c);
+    candidates.clear();
+  }
+  for (std::size_t p = 0; p < used.size(); ++p) {
+    if (sure.has(used[p])) needed[p] = 1;
+  }
 }
 
 // The attributes of x that one dependency per attribute of y, the first
@@ -272,7 +310,19 @@ std::vector<int> LeftReduction::reduce(std::span<const int> x,
   for (std::size_t m = 1; m < k; m *= 2) ++levels;
   if (k > kFewUsed) {
     if (budget.spend(static_cast<std::uint64_t>(levels))) {
-      necessity(0, k);
+      // Those surely needed are taken up once, and only the others halved.
+      markSurelyNeeded(x, y);
+      open.clear();
+      const std::size_t mark = log.size();
+      for (std::size_t p = 0; p < k; ++p) {
+        if (needed[p]) {
+          add(used[p]);
+        } else {
+          open.push_back(p);
+        }
+      }
+      if (!open.empty()) necessity(0, open.size());
+      undo(mark);
     } else {
       complete = false;
       needed.assign(k, 1);

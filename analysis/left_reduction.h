@@ -36,21 +36,22 @@ class LeftReduction {
   // derivation of y uses are kept (for each attribute of y the first
   // dependency that derives it from x, when each has one); of more than
   // kFewUsed of those, the ones without which the others do not derive y
-  // stay; each of the rest is dropped in x's order if what remains without
-  // it still derives y. Spends one unit of budget per test of that last
-  // part and one per halving of the second; when
-  // the budget runs out, the attributes not yet tried stay and complete
-  // becomes false (the result still derives y, but may not be minimal).
-  // Time: O(|y| + k) for the derivation when one dependency derives each
-  // attribute of y from x and O(|F|) otherwise; for at most kFewUsed
-  // attributes kept by it, O(k log k) per test when some attribute of y
-  // cannot be gained or the start is remembered, else O(|F|); for more,
-  // O(|F| log k) for the halving when the closures of the halves gain
-  // little and O(k |F|) at worst, and O(|F|) for each attribute of the last
-  // part; for the k attributes of x and |F| the total size of the
-  // dependencies. So a chain of such reductions whose left sides share a
-  // few attributes costs O(|F|) each only for the starts not remembered:
-  // O(m |F|) for m reductions at worst, as before.
+  // stay: first, without a closure, those that nothing derives and that
+  // every dependency deriving an attribute of y outside x has on its left,
+  // then, by halving, the others; each of the rest is dropped in x's order if
+  // what remains without it still derives y. Spends one unit of budget per test
+  // of that last part and one per halving of the second; when the budget runs
+  // out, the attributes not yet tried stay and complete becomes false (the
+  // result still derives y, but may not be minimal). Time: O(|y| + k) for the
+  // derivation when one dependency derives each attribute of y from x and
+  // O(|F|) otherwise; for at most kFewUsed attributes kept by it, O(k log k)
+  // per test when some attribute of y cannot be gained or the start is
+  // remembered, else O(|F|); for more, O(|F| log k) for the halving when the
+  // closures of the halves gain little and O(k |F|) at worst, and O(|F|) for
+  // each attribute of the last part; for the k attributes of x and |F| the
+  // total size of the dependencies. So a chain of such reductions whose left
+  // sides share a few attributes costs O(|F|) each only for the starts not
+  // remembered: O(m |F|) for m reductions at worst, as before.
   std::vector<int> reduce(std::span<const int> x, std::span<const int> y,
                           Budget& budget, bool& complete);
 
@@ -58,6 +59,7 @@ class LeftReduction {
   void add(int a);
   void undo(std::size_t mark);
   void necessity(std::size_t lo, std::size_t hi);
+  void markSurelyNeeded(std::span<const int> x, std::span<const int> y);
   void takeDerivation(std::span<const int> x, std::span<const int> y,
                       int missingFromNothing);
   bool directDerivation(std::span<const int> x, std::span<const int> y);
@@ -80,10 +82,14 @@ class LeftReduction {
   std::vector<int> pending;
   std::vector<char> visited;  // attribute to whether the walk back met it
   std::vector<int> walk;
-  std::vector<int> used;     // the attributes being tested
-  std::vector<char> needed;  // by position in used
-  Adjacency derivers;        // attribute to the dependencies deriving it
-  Marks inStart;             // the start of a test
+  std::vector<int> used;          // the attributes being tested
+  std::vector<char> needed;       // by position in used
+  std::vector<std::size_t> open;  // the positions of used being halved
+  Adjacency derivers;             // attribute to the dependencies deriving it
+  Marks inStart;                  // the start of a test
+  Marks inLeft;  // a left side, and the attributes surely needed
+  Marks sure;
+  std::vector<int> candidates;
   std::vector<int> start;
   LargeClosureMemo memo;  // closures of starts tested, by start
 };

@@ -19,13 +19,17 @@ namespace {
 // in x, derives y, and no attribute of it can go. Each is reduced again
 // under every budget, so the memo of closures answers the later ones. The
 // second shape has left sides long enough that more than a few attributes
-// of x are used, which are halved.
+// of x are used, which are halved; the third has more dependencies, so that
+// of a long left side some attributes follow from the others or from
+// nothing while the rest nothing derives, and x holds most attributes.
 TEST(LeftReductionTest, KeepsAMinimalPartOfTheLeftSideThatDerivesTheRight) {
   struct Shape {
-    int fewestAttributes, moreAttributes, longestLeft;
+    int fewestAttributes, moreAttributes, longestLeft, mostDependencies;
+    int leftOutOneIn;  // of the attributes, from x
   };
   std::mt19937 rng(20261221u);
-  for (const Shape shape : {Shape{3, 8, 3}, Shape{12, 12, 12}})
+  for (const Shape shape : {Shape{3, 8, 3, 10, 2}, Shape{12, 12, 12, 10, 2},
+                            Shape{14, 4, 14, 24, 8}})
     for (int n = 0; n < 400; ++n) {
       const int attributes = shape.fewestAttributes +
                              static_cast<int>(rng() % shape.moreAttributes);
@@ -33,7 +37,7 @@ TEST(LeftReductionTest, KeepsAMinimalPartOfTheLeftSideThatDerivesTheRight) {
         return std::string(1, static_cast<char>('A' + a));
       };
       std::vector<std::string> fds;
-      const int count = 1 + static_cast<int>(rng() % 10);
+      const int count = 1 + static_cast<int>(rng() % shape.mostDependencies);
       for (int i = 0; i < count; ++i) {
         std::string line;
         const int left = static_cast<int>(rng() % shape.longestLeft);
@@ -59,7 +63,7 @@ TEST(LeftReductionTest, KeepsAMinimalPartOfTheLeftSideThatDerivesTheRight) {
       for (int trial = 0; trial < 4; ++trial) {
         std::vector<int> x;
         for (int a = 0; a < ids; ++a) {
-          if (rng() % 2) x.push_back(a);
+          if (rng() % shape.leftOutOneIn) x.push_back(a);
         }
         std::shuffle(x.begin(), x.end(), rng);
         const std::set<int> closure =
@@ -137,6 +141,29 @@ TEST(LeftReductionTest, ALongLeftSideThatIsAllNeeded) {
   std::vector<int> kept = reduction.reduce(x, ys, budget, complete);
   EXPECT_TRUE(complete);
   EXPECT_EQ(kept.size(), 300u);
+}
+
+// Two dependencies derive y, the first from twelve attributes and the
+// second from two of them: only the two that both need are kept without a
+// test, and the other ten go.
+TEST(LeftReductionTest, OnlyWhatEveryDerivationNeedsIsKeptUntested) {
+  std::string all;
+  for (int a = 0; a < 12; ++a) all += (a > 0 ? ",x" : "x") + std::to_string(a);
+  Schema s(all + "\n", {all + "->y", "x0,x1->y"});
+  DependencyIndex f(s.input);
+  LeftReduction reduction(f, s.input.names().size(), HashKey{5, 6});
+  std::vector<int> x;
+  int y = -1;
+  for (int a = 0; a < s.input.names().size(); ++a) {
+    if (s.input.names().name(a)[0] == 'x') x.push_back(a);
+    if (s.input.names().name(a) == "y") y = a;
+  }
+  const std::vector<int> ys{y};
+  Budget budget;
+  bool complete = true;
+  const std::vector<int> kept = reduction.reduce(x, ys, budget, complete);
+  EXPECT_TRUE(complete);
+  EXPECT_EQ(kept, (std::vector<int>{x[0], x[1]}));
 }
 
 // What follows from nothing needs no attribute of x, and no budget.
