@@ -98,23 +98,32 @@ int explain(std::istream& source, std::ostream& out,
   if (!out) return 2;
   if (!designed) designed = analyseDesign(read, options.budget);
   const Design& design = *designed;
-  JoinAndRepair repair(read, explanation.release(), explanation.lost(),
-                       options.budget);
-  std::vector<std::vector<int>> added;
-  for (const AddedComponent& c : repair.added()) added.push_back(c.attributes);
-  const std::vector<ComponentDesign> addedDesigns =
-      designsOf(read, design, added, options.budget);
+  {
+    // The join's tableau and the repair's test are let go once told, before
+    // the proposals chase tableaux of their own.
+    JoinAndRepair repair(read, explanation.release(), explanation.lost(),
+                         options.budget);
+    std::vector<std::vector<int>> added;
+    for (const AddedComponent& c : repair.added()) {
+      added.push_back(c.attributes);
+    }
+    const std::vector<ComponentDesign> addedDesigns =
+        designsOf(read, design, added, options.budget);
+    if (options.json) {
+      repair.writeJson(explanation, out, addedDesigns);
+      writeDesignJson(explanation, design, out);
+    } else {
+      repair.writeText(out);
+      writeDesignText(explanation, design, addedDesigns, out);
+    }
+  }
   const DesignProposals proposals =
       proposeDesigns(read, design, explanation.lost(), options.budget);
   if (options.json) {
-    repair.writeJson(explanation, out, addedDesigns);
-    writeDesignJson(explanation, design, out);
     writeProposalsJson(read, proposals, out);
     writeJsonWarnings(warnings, read.names(), out);
     writeJsonEnd(explanation, out);
   } else {
-    repair.writeText(out);
-    writeDesignText(explanation, design, addedDesigns, out);
     writeProposalsText(read, proposals, out);
   }
   return explanation.verdict() ? 0 : 1;
