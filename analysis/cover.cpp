@@ -87,6 +87,12 @@ struct Findings {
     void remember(int b, std::span<const int> members) {
       if (slot[b] < 0) {
         if (!room()) return;
+        // Room for the whole allowance at once, so that growing never holds
+        // the old and the new sets together; only the pages written are
+        // taken.
+        if (bits.capacity() == 0) {
+          bits.reserve(kMostGrownBytes / sizeof(std::uint64_t));
+        }
         slot[b] = static_cast<int>(bits.size() / words);
         bits.resize(bits.size() + words, 0);
       }
