@@ -91,7 +91,8 @@ struct Findings {
         // the old and the new sets together; only the pages written are
         // taken.
         if (bits.capacity() == 0) {
-          bits.reserve(kMostGrownBytes / sizeof(std::uint64_t));
+          bits.reserve(std::min(kMostGrownBytes / sizeof(std::uint64_t),
+                                words * slot.size()));
         }
         slot[b] = static_cast<int>(bits.size() / words);
         bits.resize(bits.size() + words, 0);
@@ -525,20 +526,22 @@ std::vector<std::vector<int>> neededToDerive(
   return needed;
 }
 
-}  // namespace
-
-std::vector<IdDependency> minimalCover(std::span<const IdDependency> f,
-                                       int attributeCount,
-                                       const AttributeRanks* ranks) {
-  // One dependency per right attribute that its left side does not hold.
-  std::vector<IdDependency> single;
-  for (const IdDependency& d : f) {
-    for (int a : d.right) {
-      if (std::find(d.left.begin(), d.left.end(), a) == d.left.end()) {
-        single.push_back({d.left, {a}});
-      }
+// Adds to single one dependency per right attribute of x -> y that x does
+// not hold.
+void split(std::span<const int> x, std::span<const int> y,
+           std::vector<IdDependency>& single) {
+  for (int a : y) {
+    if (std::find(x.begin(), x.end(), a) == x.end()) {
+      single.push_back({{x.begin(), x.end()}, {a}});
     }
   }
+}
+
+// The minimal cover of single, dependencies of one right attribute each
+// that their left sides do not hold.
+std::vector<IdDependency> coverOfSplit(std::vector<IdDependency> single,
+                                       int attributeCount,
+                                       const AttributeRanks* ranks) {
   std::vector<char> kept(single.size(), 1);
   std::vector<std::vector<int>> sortedLeft;
   std::vector<std::size_t> order;
@@ -610,15 +613,23 @@ std::vector<IdDependency> minimalCover(std::span<const IdDependency> f,
   return cover;
 }
 
+}  // namespace
+
+std::vector<IdDependency> minimalCover(std::span<const IdDependency> f,
+                                       int attributeCount,
+                                       const AttributeRanks* ranks) {
+  std::vector<IdDependency> single;
+  for (const IdDependency& d : f) split(d.left, d.right, single);
+  return coverOfSplit(std::move(single), attributeCount, ranks);
+}
+
 std::vector<IdDependency> minimalCover(const Input& input) {
-  std::vector<IdDependency> f;
-  f.reserve(static_cast<std::size_t>(input.dependencyCount()));
+  // Split straight from the input, with no copy of it whole beside.
+  std::vector<IdDependency> single;
   for (int i = 0; i < input.dependencyCount(); ++i) {
-    const std::span<const int> x = input.left(i);
-    const std::span<const int> y = input.right(i);
-    f.push_back({{x.begin(), x.end()}, {y.begin(), y.end()}});
+    split(input.left(i), input.right(i), single);
   }
   const DependencyIndex index(input);
   const AttributeRanks ranks(index, input.names().size());
-  return minimalCover(f, input.names().size(), &ranks);
+  return coverOfSplit(std::move(single), input.names().size(), &ranks);
 }
