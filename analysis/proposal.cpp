@@ -973,21 +973,27 @@ LowestForm lowestOf(std::span<const ComponentDesign> designs) {
 
 DesignProposals proposeDesigns(const Input& input, const Design& design,
                                std::uint64_t budgetUnits) {
-  ProjectedClosure test(input);
-  return proposeDesigns(input, design, lostDependencies(test), budgetUnits);
+  std::vector<int> lost;
+  bool lossless = false;
+  {
+    ProjectedClosure test(input);
+    lost = lostDependencies(test);
+  }
+  {
+    ProjectedClosure test(input);
+    lossless = Chase(test).lossless();
+  }
+  return proposeDesigns(input, design, lost, lossless, budgetUnits);
 }
 
 DesignProposals proposeDesigns(const Input& input, const Design& design,
-                               std::span<const int> readLost,
+                               std::span<const int> readLost, bool readLossless,
                                std::uint64_t budgetUnits) {
   const std::vector<IdDependency>& cover = design.cover;
   DesignProposals d;
   d.read.components = input.componentCount();
   d.read.lost.assign(readLost.begin(), readLost.end());
-  {
-    ProjectedClosure test(input);
-    d.read.lossless = Chase(test).lossless();
-  }
+  d.read.lossless = readLossless;
   d.read.lowest = lowestOf(design.components);
   d.synthesis = synthesize3nf(input, cover);
   d.synthesisVerdicts = judgeProposal(input, cover, d.synthesis.components);

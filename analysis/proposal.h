@@ -135,10 +135,12 @@ DesignProposals proposeDesigns(const Input& input, const Design& design,
                                std::uint64_t budgetUnits = Budget::kDefault);
 
 // The same, for a caller that has tested every dependency of the
-// decomposition read already: readLost must be the positions in F of
-// exactly those it loses, ascending.
+// decomposition read and chased its join already: readLost must be the
+// positions in F of exactly those it loses, ascending, and readLossless
+// whether the chase found the join lossless (false where it did not
+// decide).
 DesignProposals proposeDesigns(const Input& input, const Design& design,
-                               std::span<const int> readLost,
+                               std::span<const int> readLost, bool readLossless,
                                std::uint64_t budgetUnits);
 
 #endif  // FDPRESERVE_ANALYSIS_PROPOSAL_H_

@@ -62,14 +62,14 @@ void bcnfRuns(benchmark::State& state, const std::string& text) {
 }
 
 // Both proposals made and judged as the explanation does, the decomposition
-// read given as losing nothing.
+// read given as losing nothing and joining lossily.
 void proposalRuns(benchmark::State& state, const std::string& text) {
   std::istringstream in(text);
   const Input input = readInput(in);
   const Design design = analyseDesign(input);
   DesignProposals p;
   for (auto _ : state) {
-    p = proposeDesigns(input, design, {}, Budget::kDefault);
+    p = proposeDesigns(input, design, {}, false, Budget::kDefault);
     benchmark::DoNotOptimize(p.bcnf.components.data());
   }
   state.counters["components"] = static_cast<double>(p.bcnf.components.size());

@@ -98,6 +98,7 @@ int explain(std::istream& source, std::ostream& out,
   if (!out) return 2;
   if (!designed) designed = analyseDesign(read, options.budget);
   const Design& design = *designed;
+  bool readLossless = false;
   {
     // The join's tableau and the repair's test are let go once told, before
     // the proposals chase tableaux of their own.
@@ -107,6 +108,7 @@ int explain(std::istream& source, std::ostream& out,
     for (const AddedComponent& c : repair.added()) {
       added.push_back(c.attributes);
     }
+    readLossless = repair.originalLossless();
     const std::vector<ComponentDesign> addedDesigns =
         designsOf(read, design, added, options.budget);
     if (options.json) {
@@ -117,8 +119,8 @@ int explain(std::istream& source, std::ostream& out,
       writeDesignText(explanation, design, addedDesigns, out);
     }
   }
-  const DesignProposals proposals =
-      proposeDesigns(read, design, explanation.lost(), options.budget);
+  const DesignProposals proposals = proposeDesigns(
+      read, design, explanation.lost(), readLossless, options.budget);
   if (options.json) {
     writeProposalsJson(read, proposals, out);
     writeJsonWarnings(warnings, read.names(), out);

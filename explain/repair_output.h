@@ -47,8 +47,10 @@ class JoinAndRepair {
   // The components the repair adds, in order.
   std::span<const AddedComponent> added() const { return repair.added; }
 
-  // Whether the original components preserve every dependency.
+  // Whether the original components preserve every dependency, and whether
+  // the chase found their join lossless (false where it did not decide).
   bool originalPreserving() const { return repair.originalPreserving; }
+  bool originalLossless() const { return chase->lossless(); }
 
   // The repaired input file: bytes, the input file that was read, with the
   // added components after the original ones.

@@ -358,6 +358,14 @@ bool checkOne(const std::string& input, bool all, bool closeEvery,
                   << out.str();
     return false;
   }
+  // The proposals' row of the decomposition read tells the join line's
+  // answer, an undecided join as lossy.
+  if (e.contains("proposals") &&
+      e["proposals"]["read"]["lossless"] != (e["lossless"] == true)) {
+    ADD_FAILURE() << "the read row's lossless is not the join's on\n"
+                  << testing::PrintToString(input);
+    return false;
+  }
   if (!certificate::namesDistinct(input)) return status == (verdict ? 0 : 1);
   const std::string fault = certificate::check(input, e);
   EXPECT_EQ(fault, "") << "on\n"
