@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "analysis/marks.h"
 #include "explain/design_output.h"
 #include "explain/limits.h"
 #include "explain/names.h"
@@ -36,13 +39,72 @@ class NameLists {
   std::vector<std::string> names;  // by attribute id
 };
 
+// Writes the Zs of the lost dependencies, each whole or as what it adds to
+// and lacks of a base: the Z of the latest lost dependency written whole
+// with at least kLeastBaseNames names. Many lost dependencies of a large
+// input reach nearly the same Z, and a base that tells it once saves
+// writing it again for each. Each Z costs O(|Z| + |base|).
+class ReachedWriter {
+ public:
+  ReachedWriter(const Explanation& e, NameLists& json, ChunkedWriter& out)
+      : json(json),
+        out(out),
+        inBase(static_cast<int>(e.universe().size())),
+        inZ(static_cast<int>(e.universe().size())) {}
+
+  // Writes z, in universe order, as the members of the lost dependency of
+  // line: "reached", or "reached_from_line", "reached_plus" and
+  // "reached_minus" when plus and minus hold fewer than half as many names
+  // as z. With whole, z is written whole and becomes no base.
+  void write(std::span<const int> z, std::size_t line, bool whole) {
+    if (!whole && baseLine != 0) {
+      plus.clear();
+      for (int a : z) {
+        if (!inBase.has(a)) plus.push_back(a);
+      }
+      const std::size_t lacking = base.size() - (z.size() - plus.size());
+      if (2 * (plus.size() + lacking) < z.size()) {
+        inZ.clear();
+        for (int a : z) inZ.set(a);
+        minus.clear();
+        for (int a : base) {
+          if (!inZ.has(a)) minus.push_back(a);
+        }
+        out << "\"reached_from_line\": " << baseLine << ", \"reached_plus\": ";
+        json.write(plus);
+        out << ", \"reached_minus\": ";
+        json.write(minus);
+        return;
+      }
+    }
+    out << "\"reached\": ";
+    json.write(z);
+    if (whole || z.size() < static_cast<std::size_t>(kLeastBaseNames)) return;
+    baseLine = line;
+    base.assign(z.begin(), z.end());
+    inBase.clear();
+    for (int a : base) inBase.set(a);
+  }
+
+ private:
+  NameLists& json;
+  ChunkedWriter& out;
+  std::size_t baseLine = 0;  // none yet
+  std::vector<int> base;     // its Z, in universe order
+  Marks inBase;
+  Marks inZ;
+  std::vector<int> plus;   // what the Z written adds to the base
+  std::vector<int> minus;  // what it lacks of it
+};
+
 }  // namespace
 
 void writeJson(Explanation& e, bool all, bool rows, std::ostream& stream,
                const Design* design, long mostStepNames) {
   ChunkedWriter out(stream);
   NameLists json(e, out);
-  out << "{\n\"format\": 3,\n\"attributes\": ";
+  ReachedWriter reached(e, json, out);
+  out << "{\n\"format\": 4,\n\"attributes\": ";
   json.write(e.universe());
   out << ",\n\"components\": [";
   for (int j = 0; j < e.componentCount(); ++j) {
@@ -103,8 +165,8 @@ void writeJson(Explanation& e, bool all, bool rows, std::ostream& stream,
       if (d.allButMissing) {
         out << ", \"reached_all_but_missing\": true";
       } else {
-        out << ", \"reached\": ";
-        json.write(d.reached);
+        out << ", ";
+        reached.write(d.reached, e.line(i), all);
       }
       out << ", \"missing\": ";
       json.write(d.missing);

@@ -29,6 +29,11 @@ constexpr int missingTablesShown(int missing, int other) {
 // links with every a_i -> a_n would otherwise write n^2 / 2 steps.
 constexpr long kMostStepNames = 1L << 23;
 
+// The fewest names a lost dependency's Z must have, written whole in the
+// JSON document, to serve as the base that the Zs of later lost ones may be
+// written against: a Z that small costs little to write whole.
+constexpr int kLeastBaseNames = 16;
+
 // The columns that the SQL script's views of the join of every table
 // name in their joins in all; past them, those views read one shared view
 // of that join instead. A view of its own join for each would make the

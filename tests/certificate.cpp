@@ -279,18 +279,67 @@ Names derived(const Input& input, const Dependency& d, const json& steps,
   return z;
 }
 
-// Z, given as reached or as every attribute but the missing ones, holds X
-// and not Y, no component adds to it, and the two rows agree on exactly Z.
-// Where Z is every attribute but the missing ones, each comes with what it
-// needs: an attribute of the left side that no dependency derives and no
-// component holding the missing one holds. Returns Z.
+// The Zs of the lost dependencies given whole as reached, by their lines.
+using WholeZs = std::map<long long, Names>;
+
+// Whether the entry gives Z against another's: the members
+// reached_from_line, reached_plus and reached_minus, any of them.
+bool givenAgainst(const json& entry) {
+  return entry.contains("reached_from_line") ||
+         entry.contains("reached_plus") || entry.contains("reached_minus");
+}
+
+// Z given as reached, whole, or against the Z of an earlier lost dependency
+// given whole, the one of line reached_from_line: that Z with reached_plus,
+// which it lacks, added and reached_minus, which it holds, taken out.
+Names reachedOf(const json& entry, const WholeZs& earlier,
+                const std::string& where) {
+  if (!givenAgainst(entry)) {
+    return namesAt(entry.at("reached"), where + ": reached");
+  }
+  if (entry.contains("reached")) {
+    fail(where + ": reached given both whole and against another's");
+  }
+  const json& line = entry.at("reached_from_line");
+  if (!line.is_number_integer()) {
+    fail(where + ": reached_from_line is not a line number");
+  }
+  const auto base = earlier.find(line.get<long long>());
+  if (base == earlier.end()) {
+    fail(where + ": reached_from_line " + line.dump() +
+         " is not an earlier lost dependency with its reached whole");
+  }
+  const std::string of = "line " + line.dump() + "'s reached";
+  const Names plus =
+      namesAt(entry.at("reached_plus"), where + ": reached_plus");
+  const Names less =
+      namesAt(entry.at("reached_minus"), where + ": reached_minus");
+  if (!subset(less, base->second)) {
+    fail(where + ": reached_minus names " + listed(minus(less, base->second)) +
+         ", which " + of + " lacks");
+  }
+  if (!meet(plus, base->second).empty()) {
+    fail(where + ": reached_plus names " + listed(meet(plus, base->second)) +
+         ", which " + of + " holds already");
+  }
+  Names z = minus(base->second, less);
+  z.insert(plus.begin(), plus.end());
+  return z;
+}
+
+// Z, given as reached (whole or against an earlier Z) or as every attribute
+// but the missing ones, holds X and not Y, no component adds to it, and the
+// two rows agree on exactly Z. Where Z is every attribute but the missing
+// ones, each comes with what it needs: an attribute of the left side that no
+// dependency derives and no component holding the missing one holds.
+// Returns Z.
 Names checkLoss(const Input& input, const Dependency& d, const json& entry,
                 const std::vector<std::string>& attributes,
-                const std::string& where) {
+                const WholeZs& earlier, const std::string& where) {
   Names z;
   if (entry.contains("reached_all_but_missing")) {
     if (entry.at("reached_all_but_missing") != true ||
-        entry.contains("reached")) {
+        entry.contains("reached") || givenAgainst(entry)) {
       fail(where + ": reached_all_but_missing is not true alone");
     }
     const json& missing = entry.at("missing");
@@ -322,7 +371,7 @@ Names checkLoss(const Input& input, const Dependency& d, const json& entry,
       }
     }
   } else {
-    z = namesAt(entry.at("reached"), where + ": reached");
+    z = reachedOf(entry, earlier, where);
   }
   if (!subset(z, input.universe)) {
     fail(where + ": reached names " + listed(minus(z, input.universe)) +
@@ -573,7 +622,7 @@ void checkDesign(const Input& input, const json& e) {
 
 void checkAll(const Input& input, const json& e) {
   if (!e.is_object()) fail("the explanation is not an object");
-  if (e.at("format") != 3) fail("the format is not 3");
+  if (e.at("format") != 4) fail("the format is not 4");
 
   const json& attributeList = e.at("attributes");
   Names universe = namesAt(attributeList, "attributes");
@@ -612,6 +661,7 @@ void checkAll(const Input& input, const json& e) {
   int hold = 0;
   int omitted = 0;  // dependencies that hold, written without steps
   json firstLost = nullptr;
+  WholeZs wholeZs;  // of the lost dependencies so far
   for (std::size_t i = 0; i < dependencies.size(); ++i) {
     const Dependency& d = input.dependencies[i];
     const json& entry = dependencies[i];
@@ -677,7 +727,8 @@ void checkAll(const Input& input, const json& e) {
       }
     } else {
       if (firstLost.is_null()) firstLost = d.line;
-      claimed = checkLoss(input, d, entry, attributes, where);
+      claimed = checkLoss(input, d, entry, attributes, wholeZs, where);
+      if (entry.contains("reached")) wholeZs[d.line] = claimed;
     }
     if (entry.contains("steps")) {
       Names z = derived(input, d, entry.at("steps"), where);

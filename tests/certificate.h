@@ -12,14 +12,16 @@
 // gives, and starts only from what X and the steps before it give. A closed
 // Z proves that it is lost: Z holds X and not Y, and no component's closure
 // adds to it, and the two rows of the counterexample, where given, agree on
-// exactly Z. Steps given for a lost dependency must derive its Z. Of the
-// design part, where there is one, it checks what needs no search: a key
-// determines its relation and no attribute can leave it; the cover and each
-// projection follow from F and are minimal, and the cover implies F; a
-// violation holds inside its component with no superkey on its left and a
-// right side as its form needs (prime for 3NF, in no key listed below it,
-// its left side part of a key listed for 1NF); a form of 3NF or BCNF agrees
-// with every dependency of the projection.
+// exactly Z. A Z written against an earlier lost dependency's, written
+// whole, is rebuilt from it, and the difference must add only what that Z
+// lacks and take out only what it holds. Steps given for a lost dependency
+// must derive its Z. Of the design part, where there is one, it checks what
+// needs no search: a key determines its relation and no attribute can leave
+// it; the cover and each projection follow from F and are minimal, and the
+// cover implies F; a violation holds inside its component with no superkey
+// on its left and a right side as its form needs (prime for 3NF, in no key
+// listed below it, its left side part of a key listed for 1NF); a form of
+// 3NF or BCNF agrees with every dependency of the projection.
 namespace certificate {
 
 // Whether the names of input stay apart once shown as JSON strings. A name

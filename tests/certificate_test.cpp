@@ -32,9 +32,14 @@ const Fixture kLostFar = {"tests/fixtures/lost-far.txt",
                           "tests/fixtures/lost-far.json"};
 const Fixture kOddLines = {"tests/fixtures/odd-lines.txt",
                            "tests/fixtures/odd-lines.json"};
+// Lost dependencies on lines 9 and 10 whose Zs are written against that of
+// line 7; line 8's is too small to be written against.
+const Fixture kSharedZ = {"tests/fixtures/shared-z.txt",
+                          "tests/fixtures/shared-z.json"};
 
 TEST(CertificateTest, AcceptsTrueExplanations) {
-  for (const Fixture& f : {kOrders, kTimetable, kLostFar, kOddLines}) {
+  for (const Fixture& f :
+       {kOrders, kTimetable, kLostFar, kOddLines, kSharedZ}) {
     const std::string input = slurp(f.input);
     ASSERT_TRUE(certificate::namesDistinct(input)) << f.input;
     EXPECT_EQ(certificate::check(input, slurp(f.explanation)), "")
@@ -168,10 +173,99 @@ const std::vector<Corruption>& corruptions() {
        [](json& e) { e["verdict"] = "not preserving"; },
        "the verdict does not follow"},
       {"another format", kTimetable, [](json& e) { e["format"] = 1; },
-       "the format is not 3"},
+       "the format is not 4"},
       {"a field missing", kLostFar,
        [](json& e) { dependency(e, 6).erase("reached"); },
        "the explanation is malformed"},
+      // A Z written against an earlier one's: the base must be a lost
+      // dependency before it with its reached whole, and the difference
+      // must add only what the base lacks and take out only what it holds.
+      {"a base that holds", kSharedZ,
+       [](json& e) { dependency(e, 9)["reached_from_line"] = 6; },
+       "line 9: reached_from_line 6 is not an earlier lost dependency with "
+       "its reached whole"},
+      {"a base written against another", kSharedZ,
+       [](json& e) { dependency(e, 10)["reached_from_line"] = 9; },
+       "line 10: reached_from_line 9 is not an earlier lost dependency"},
+      {"a base that comes after", kSharedZ,
+       [](json& e) { dependency(e, 9)["reached_from_line"] = 10; },
+       "line 9: reached_from_line 10 is not an earlier lost dependency"},
+      {"a base of its own", kSharedZ,
+       [](json& e) { dependency(e, 9)["reached_from_line"] = 9; },
+       "line 9: reached_from_line 9 is not an earlier lost dependency"},
+      {"a base on a component's line", kSharedZ,
+       [](json& e) { dependency(e, 9)["reached_from_line"] = 1; },
+       "line 9: reached_from_line 1 is not an earlier lost dependency"},
+      {"a base that is no number", kSharedZ,
+       [](json& e) { dependency(e, 9)["reached_from_line"] = "7"; },
+       "line 9: reached_from_line is not a line number"},
+      {"a minus that the base lacks", kSharedZ,
+       [](json& e) {
+         dependency(e, 9)["reached_minus"] = {"P1", "P3"};
+       },
+       "line 9: reached_minus names {\"P3\"}, which line 7's reached lacks"},
+      {"a plus that the base holds", kSharedZ,
+       [](json& e) {
+         dependency(e, 10)["reached_plus"] = {"a4", "P3"};
+       },
+       "line 10: reached_plus names {\"a4\"}, which line 7's reached holds "
+       "already"},
+      {"a name both added and taken out", kSharedZ,
+       [](json& e) {
+         dependency(e, 9)["reached_plus"] = {"P1", "P2"};
+       },
+       "reached_plus names {\"P1\"}, which line 7's reached holds already"},
+      {"both forms at once", kSharedZ,
+       [](json& e) {
+         json& d = dependency(e, 9);
+         d["reached"] = dependency(e, 7)["reached"];
+       },
+       "line 9: reached given both whole and against another's"},
+      {"a whole Z with a stray plus", kSharedZ,
+       [](json& e) { dependency(e, 8)["reached_plus"] = json::array(); },
+       "line 8: reached given both whole and against another's"},
+      {"no base named", kSharedZ,
+       [](json& e) { dependency(e, 9).erase("reached_from_line"); },
+       "the explanation is malformed"},
+      {"no minus given", kSharedZ,
+       [](json& e) { dependency(e, 10).erase("reached_minus"); },
+       "the explanation is malformed"},
+      {"the difference beside every attribute but the missing ones", kSharedZ,
+       [](json& e) {
+         json& d = dependency(e, 9);
+         d["reached_all_but_missing"] = true;
+         d["needs"] = {"K"};
+       },
+       "line 9: reached_all_but_missing is not true alone"},
+      // The rebuilt Z is checked as a whole one is.
+      {"Z shrunk through minus", kSharedZ,
+       [](json& e) {
+         json& d = dependency(e, 9);
+         d["reached_minus"] = {"a3", "P1"};
+         d["counterexample"]["rows"][1] = "00010000000000001101";
+       },
+       "line 9: component 1 adds {\"a3\"} to reached"},
+      {"minus taking out X", kSharedZ,
+       [](json& e) {
+         dependency(e, 10)["reached_minus"] = {"K", "P1"};
+       },
+       "line 10: reached lacks {\"K\"} of the left side"},
+      {"plus reaching Y", kSharedZ,
+       [](json& e) {
+         dependency(e, 9)["reached_plus"] = {"P2", "P3"};
+       },
+       "line 9: reached holds the right side"},
+      {"a plus that the input does not name", kSharedZ,
+       [](json& e) {
+         dependency(e, 9)["reached_plus"] = {"P2", "P4"};
+       },
+       "line 9: reached names {\"P4\"}, which the input does not"},
+      {"rows of the base's Z", kSharedZ,
+       [](json& e) {
+         dependency(e, 10)["counterexample"]["rows"][1] =
+             "00000000000000000111";
+       },
+       "line 10: the rows agree on \"P1\", which reached lacks"},
   };
   return table;
 }
@@ -192,7 +286,7 @@ TEST(CertificateTest, RejectsFalseClaims) {
 TEST(CertificateTest, ChecksTheDesignPart) {
   const std::string input = "Street,City,Zip\n\nStreet,City->Zip\nZip->City\n";
   const json truth = json::parse(R"({
-    "format": 3, "verdict": "preserving",
+    "format": 4, "verdict": "preserving",
     "attributes": ["Street", "City", "Zip"],
     "components": [{"line": 1, "attributes": ["Street", "City", "Zip"],
       "keys": [["Street", "City"], ["Street", "Zip"]], "keys_complete": true,
@@ -280,7 +374,7 @@ TEST(CertificateTest, ShowsNamesThatAreNotUtf8AsIso88592) {
   // 0xF5 is o with double acute in ISO-8859-2; alone it is not UTF-8.
   const std::string input = "\xF5,B\n\n\xF5->B\n";
   const json e = {
-      {"format", 3},
+      {"format", 4},
       {"verdict", "preserving"},
       {"attributes", {"\xC5\x91", "B"}},
       {"components", {{{"line", 1}, {"attributes", {"\xC5\x91", "B"}}}}},

@@ -159,7 +159,7 @@ TEST_F(ExplainCliTest, ExamplesGiveTheirExplanations) {
     Outcome json = run("--json " + quote(input));
     EXPECT_EQ(json.status, o.status);
     EXPECT_TRUE(JsonReader(json.out).document()) << json.out;
-    EXPECT_NE(json.out.find("\"format\": 3,"), std::string::npos);
+    EXPECT_NE(json.out.find("\"format\": 4,"), std::string::npos);
     EXPECT_NE(json.out.find(preserving ? "\"verdict\": \"preserving\""
                                        : "\"verdict\": \"not preserving\""),
               std::string::npos);
@@ -486,7 +486,7 @@ TEST_F(ExplainCliTest, DoubleDashEndsTheOptions) {
   spill(dir / "-x", "A,B\n\nA->B\n");
   Outcome o = shell("cd " + quote(dir) + " && TOOL --json -- -x");
   EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.out.rfind("{\n\"format\": 3,", 0), 0u) << o.out;
+  EXPECT_EQ(o.out.rfind("{\n\"format\": 4,", 0), 0u) << o.out;
   o = shell("cd " + quote(dir) + " && TOOL -x");
   EXPECT_EQ(o.status, 2);
   EXPECT_NE(o.err.find("unknown option -x"), std::string::npos);

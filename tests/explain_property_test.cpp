@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <map>
 #include <random>
@@ -144,6 +146,159 @@ bool shrinkZ(json& e, std::mt19937& rng) {
     if (attributes[k] == a) second[k] = second[k] == '0' ? '1' : '0';
   }
   d["counterexample"]["rows"][1] = second;
+  return true;
+}
+
+// The lost dependencies whose Z is written against an earlier one's.
+std::vector<std::size_t> writtenAgainst(const json& e) {
+  std::vector<std::size_t> out;
+  const json& dependencies = e["dependencies"];
+  for (std::size_t i = 0; i < dependencies.size(); ++i) {
+    if (dependencies[i].contains("reached_from_line")) out.push_back(i);
+  }
+  return out;
+}
+
+// The Z written whole by the dependency of line, which a Z written against
+// it starts from.
+Names baseOf(const json& e, const json& line) {
+  for (const json& d : e["dependencies"]) {
+    if (d["line"] == line) return namesOf(d["reached"]);
+  }
+  ADD_FAILURE() << "no dependency of line " << line;
+  return {};
+}
+
+// The Z that a dependency written against an earlier one's stands for.
+Names rebuiltZ(const json& e, const json& d) {
+  Names z = baseOf(e, d["reached_from_line"]);
+  for (const std::string& a : namesOf(d["reached_minus"])) z.erase(a);
+  for (const std::string& a : namesOf(d["reached_plus"])) z.insert(a);
+  return z;
+}
+
+// Takes out of a Z written against an earlier one's an attribute not in X,
+// by dropping it from plus or adding it to minus, and keeps missing and the
+// rows consistent with the smaller Z, so that only Z's being closed can
+// tell.
+bool shrinkZAgainst(json& e, std::mt19937& rng) {
+  std::vector<std::pair<std::size_t, std::string>> spots;
+  json& dependencies = e["dependencies"];
+  for (std::size_t i : writtenAgainst(e)) {
+    const Names left = namesOf(dependencies[i]["left"]);
+    for (const std::string& a : rebuiltZ(e, dependencies[i])) {
+      if (left.count(a) == 0) spots.push_back({i, a});
+    }
+  }
+  if (spots.empty()) return false;
+  auto [i, a] = spots[pick(spots.size(), rng)];
+  json& d = dependencies[i];
+  Names plus = namesOf(d["reached_plus"]);
+  if (plus.erase(a) > 0) {
+    d["reached_plus"] = plus;
+  } else {
+    Names minus = namesOf(d["reached_minus"]);
+    minus.insert(a);
+    d["reached_minus"] = minus;
+  }
+  Names missing = namesOf(d["missing"]);
+  if (namesOf(d["right"]).count(a) > 0) missing.insert(a);
+  d["missing"] = missing;
+  const json& attributes = e["attributes"];
+  std::string second = d["counterexample"]["rows"][1];
+  for (std::size_t k = 0; k < attributes.size(); ++k) {
+    if (attributes[k] == a) second[k] = second[k] == '0' ? '1' : '0';
+  }
+  d["counterexample"]["rows"][1] = second;
+  return true;
+}
+
+// Points a Z written against an earlier one's at another line: one that is
+// no earlier lost dependency with its Z whole (a dependency that holds, a
+// later one, one written against another or as every attribute but the
+// missing ones, itself, a component's line), or another such dependency
+// whose Z, with the same plus and minus, gives another Z.
+bool moveBase(json& e, std::mt19937& rng) {
+  std::vector<std::pair<std::size_t, json>> spots;
+  const json& dependencies = e["dependencies"];
+  for (std::size_t i : writtenAgainst(e)) {
+    const json& d = dependencies[i];
+    const Names z = rebuiltZ(e, d);
+    for (const json& c : e["components"]) spots.push_back({i, c["line"]});
+    for (std::size_t j = 0; j < dependencies.size(); ++j) {
+      const json& other = dependencies[j];
+      if (other["line"] == d["reached_from_line"]) continue;
+      if (j < i && other.contains("reached")) {
+        json moved = d;
+        moved["reached_from_line"] = other["line"];
+        if (rebuiltZ(e, moved) == z) continue;
+      }
+      spots.push_back({i, other["line"]});
+    }
+  }
+  if (spots.empty()) return false;
+  auto [i, line] = spots[pick(spots.size(), rng)];
+  e["dependencies"][i]["reached_from_line"] = line;
+  return true;
+}
+
+// Adds to the difference of a Z written against an earlier one's a name
+// that changes nothing: to minus one that the base lacks, or to plus one
+// that it holds and minus does not take out. Z stays as it was, and only
+// the rules of the difference can tell.
+bool idleDifference(json& e, std::mt19937& rng) {
+  struct Spot {
+    std::size_t dependency;
+    const char* member;
+    std::string name;
+  };
+  std::vector<Spot> spots;
+  json& dependencies = e["dependencies"];
+  for (std::size_t i : writtenAgainst(e)) {
+    const json& d = dependencies[i];
+    const Names base = baseOf(e, d["reached_from_line"]);
+    const Names minus = namesOf(d["reached_minus"]);
+    for (const std::string& a : namesOf(e["attributes"])) {
+      if (base.count(a) == 0) {
+        spots.push_back({i, "reached_minus", a});
+      } else if (minus.count(a) == 0) {
+        spots.push_back({i, "reached_plus", a});
+      }
+    }
+  }
+  if (spots.empty()) return false;
+  const Spot& at = spots[pick(spots.size(), rng)];
+  json& list = dependencies[at.dependency][at.member];
+  Names names = namesOf(list);
+  names.insert(at.name);
+  list = names;
+  return true;
+}
+
+// Gives a lost dependency its Z both ways: a Z written against an earlier
+// one's gets its rebuilt Z whole as well, or a Z written whole gets an
+// empty difference against an earlier whole one.
+bool bothForms(json& e, std::mt19937& rng) {
+  std::vector<std::pair<std::size_t, json>> spots;  // with the base line
+  json& dependencies = e["dependencies"];
+  std::vector<json> wholeBefore;
+  for (std::size_t i = 0; i < dependencies.size(); ++i) {
+    const json& d = dependencies[i];
+    if (d.contains("reached_from_line")) spots.push_back({i, nullptr});
+    if (!d.contains("reached")) continue;
+    for (const json& line : wholeBefore) spots.push_back({i, line});
+    wholeBefore.push_back(d["line"]);
+  }
+  if (spots.empty()) return false;
+  auto [i, line] = spots[pick(spots.size(), rng)];
+  json& d = dependencies[i];
+  if (line.is_null()) {
+    d["reached"] = rebuiltZ(e, d);
+  } else {
+    d["reached_from_line"] = line;
+    d["reached_plus"] = json::array();
+    d["reached_minus"] = json::array();
+  }
   return true;
 }
 
@@ -317,6 +472,10 @@ const Kind kCorruptions[] = {
     {"a gain dropped", dropGain},
     {"two steps swapped", swapSteps},
     {"Z shrunk", shrinkZ},
+    {"Z shrunk through its difference", shrinkZAgainst},
+    {"a difference against another line", moveBase},
+    {"a difference naming what changes nothing", idleDifference},
+    {"Z given whole and against another at once", bothForms},
     {"a counterexample row altered", alterRow},
     {"a need that does not block", wrongNeed},
     {"a loss claimed to hold without steps", holdWithoutSteps},
@@ -326,11 +485,12 @@ const Kind kCorruptions[] = {
     {"a cover dependency dropped", dropCover},
     {"a form raised to BCNF", raiseForm}};
 
-// Checks the explanation of one input; returns whether it passed. Counts
-// the corruptions applied by kind.
+// Checks the explanation of one input, its design part within budget;
+// returns whether it passed. Counts the corruptions applied by kind.
 bool checkOne(const std::string& input, bool all, bool closeEvery,
               const PreservationOptions& preservation, std::mt19937& rng,
-              std::map<std::string, int>& applied) {
+              std::map<std::string, int>& applied,
+              std::uint64_t budget = Budget::kDefault) {
   std::istringstream in(input);
   std::ostringstream out;
   ExplainOptions options;
@@ -346,6 +506,7 @@ bool checkOne(const std::string& input, bool all, bool closeEvery,
   // With the rows, which a corruption may alter; the differential test
   // checks explanations without them.
   options.rows = true;
+  options.budget = budget;
   const int status = explain(in, out, options, preservation);
   const bool verdict = preserves(input);
   EXPECT_EQ(status, verdict ? 0 : 1)
@@ -417,6 +578,14 @@ TEST_P(ExplainPropertyTest, CertificatesHoldAndCorruptedOnesDoNot) {
       failures += !checkOne(draw.input(), n % 3 == 0, n % 2 == 0, mode.options,
                             rng, applied);
     }
+    // Inputs whose lost dependencies share a large Z, which the JSON writes
+    // against an earlier one's. Their design part, which the keys of some
+    // 50 attributes make slow within the default budget, is beside the
+    // point here.
+    for (int n = 0; n < 400 / share && failures < 3; ++n) {
+      failures += !checkOne(inputText(sharedZCase(rng)), n % 3 == 0, n % 2 == 0,
+                            mode.options, rng, applied, 100000);
+    }
     // Every kind of corruption must come up often, or it tests little.
     for (const Kind& kind : kCorruptions) {
       EXPECT_GE(applied[kind.what], 50 / share) << kind.what;
@@ -429,5 +598,91 @@ INSTANTIATE_TEST_SUITE_P(Slices, ExplainPropertyTest,
                          [](const testing::TestParamInfo<int>& info) {
                            return "slice" + std::to_string(info.param);
                          });
+
+// The JSON explanation of input, with the rows; with all, every Z whole.
+// Without closeEvery, past no allowance.
+json explainedJson(const std::string& input, bool all, bool closeEvery) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  ExplainOptions options;
+  options.json = true;
+  options.all = all;
+  options.rows = true;
+  options.budget = 100000;
+  if (!closeEvery) {
+    options.mostClosed = 0;
+    options.mostStepNames = 0;
+  }
+  explain(in, out, options);
+  return json::parse(out.str(), nullptr, false);
+}
+
+// Without --all, a lost dependency's Z is written against the base, the Z
+// of the latest lost dependency written whole with at least 16 names (as
+// the manual page has it), when what it adds to and lacks of the base come
+// to fewer than half as many names as it holds; otherwise whole, and then,
+// with 16 names or more, it is the new base. With --all every Z is whole.
+// From the Zs that --all writes, each lost dependency's entry must be the
+// same as there with its Z written so, and both must hold as certificates.
+TEST(ExplainCompactZTest, WritesZAgainstTheLatestLargeWholeOneWhenShorter) {
+  constexpr std::size_t kLeastBase = 16;
+  std::mt19937 rng(20261222);
+  int against = 0;  // Zs written against a base
+  for (int n = 0; n < 300; ++n) {
+    const std::string input = inputText(sharedZCase(rng));
+    SCOPED_TRACE(input);
+    const json compact = explainedJson(input, false, n % 2 == 0);
+    const json whole = explainedJson(input, true, n % 2 == 0);
+    ASSERT_EQ(certificate::check(input, compact), "");
+    ASSERT_EQ(certificate::check(input, whole), "");
+    std::map<std::string, std::size_t> position;
+    const json& attributes = whole["attributes"];
+    for (std::size_t k = 0; k < attributes.size(); ++k) {
+      position[attributes[k]] = k;
+    }
+    auto inOrder = [&](const Names& names) {
+      std::vector<std::string> list(names.begin(), names.end());
+      std::sort(list.begin(), list.end(),
+                [&](const std::string& a, const std::string& b) {
+                  return position.at(a) < position.at(b);
+                });
+      return json(list);
+    };
+    json baseLine = nullptr;
+    Names base;
+    const json& entries = compact["dependencies"];
+    ASSERT_EQ(entries.size(), whole["dependencies"].size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const json& w = whole["dependencies"][i];
+      if (w["holds"].get<bool>()) continue;
+      EXPECT_FALSE(w.contains("reached_from_line")) << "line " << w["line"];
+      json expected = w;
+      if (w.contains("reached")) {
+        const Names z = namesOf(w["reached"]);
+        Names plus, minus;
+        for (const std::string& a : z) {
+          if (base.count(a) == 0) plus.insert(a);
+        }
+        for (const std::string& a : base) {
+          if (z.count(a) == 0) minus.insert(a);
+        }
+        if (!baseLine.is_null() &&
+            2 * (plus.size() + minus.size()) < z.size()) {
+          expected.erase("reached");
+          expected["reached_from_line"] = baseLine;
+          expected["reached_plus"] = inOrder(plus);
+          expected["reached_minus"] = inOrder(minus);
+          ++against;
+        } else if (z.size() >= kLeastBase) {
+          baseLine = w["line"];
+          base = z;
+        }
+      }
+      EXPECT_EQ(entries[i], expected) << "line " << w["line"];
+    }
+  }
+  // The inputs must give the form often, or this tests little.
+  EXPECT_GE(against, 300);
+}
 
 }  // namespace

@@ -81,6 +81,62 @@ Case randomCase(std::mt19937& rng) {
   return c;
 }
 
+Case sharedZCase(std::mt19937& rng) {
+  auto below = [&](int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(rng);
+  };
+  auto numbered = [](const char* prefix, int i) {
+    return prefix + std::to_string(i);
+  };
+  Case c;
+  const int poolSize = 14 + below(24);
+  // K's components cut the pool into parts, each derived from K inside.
+  const int parts = 1 + below(3);
+  for (int k = 0, from = 0; k < parts; ++k) {
+    const int to =
+        k + 1 == parts ? poolSize : from + (poolSize - from) / (parts - k);
+    Names gains;
+    for (int i = from; i < to; ++i) gains.push_back(numbered("a", i));
+    Names component = {"K"};
+    component.insert(component.end(), gains.begin(), gains.end());
+    c.components.push_back(component);
+    c.dependencies.push_back({{"K"}, gains});
+    from = to;
+  }
+  const bool secondHub = below(3) == 0;
+  if (secondHub) {
+    const int start = below(poolSize / 2);
+    const int end = std::min(poolSize, start + poolSize / 2 + below(poolSize));
+    Names gains;
+    for (int i = start; i < end; ++i) gains.push_back(numbered("a", i));
+    Names component = {"L"};
+    component.insert(component.end(), gains.begin(), gains.end());
+    c.components.push_back(component);
+    c.dependencies.push_back({{"L"}, gains});
+  }
+  const int ps = 3 + below(6);
+  for (int i = 0; i < ps; ++i) {
+    if (below(3) == 0) {
+      c.components.push_back({numbered("p", i), numbered("c", i)});
+      c.dependencies.push_back({{numbered("p", i)}, {numbered("c", i)}});
+    } else {
+      c.components.push_back({numbered("p", i)});
+    }
+  }
+  const int lost = 4 + below(12);
+  for (int i = 0; i < lost; ++i) {
+    const std::string p = numbered("p", below(ps));
+    const int kind = below(8);
+    Names left = {p};
+    if (kind != 0) left.push_back(kind == 1 && secondHub ? "L" : "K");
+    if (below(4) == 0) left.push_back(numbered("p", below(ps)));
+    const std::string q = below(6) == 0 ? "q" : numbered("p", below(ps));
+    c.dependencies.push_back({left, {q}});
+  }
+  std::shuffle(c.dependencies.begin(), c.dependencies.end(), rng);
+  return c;
+}
+
 std::string inputText(const Case& c) {
   std::string text;
   for (const Names& component : c.components) {

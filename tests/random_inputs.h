@@ -23,6 +23,16 @@ struct Case {
 // components.
 Case randomCase(std::mt19937& rng);
 
+// Many lost dependencies whose Zs are nearly one large set: a hub K that
+// one to three components, holding K and parts of a pool of 14 to 37
+// attributes, derive whole; names p_i, each alone in a component or beside
+// an attribute c_i that it derives; and lost dependencies K, p_i -> p_j, now
+// and then with a second p on the left, with a second hub L in place of K,
+// whose component holds a run of the pool, with a right side q that no
+// component holds, or p_i -> p_j alone, whose Z is small. The dependency
+// lines come in random order.
+Case sharedZCase(std::mt19937& rng);
+
 // The text of an attribute list that reads back as names. A trailing empty
 // name needs one more comma, because a comma at the very end adds nothing.
 std::string listText(const Names& names);

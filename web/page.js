@@ -73,7 +73,8 @@
       const rest = el('button', { type: 'button', class: 'line-link' },
                       `and ${(names.length - NAMES).toLocaleString('en')} more`);
       rest.addEventListener('click', () => {
-        rest.replaceWith(...names.slice(NAMES).flatMap((name) => [', ', nameNode(name, kind)]));
+        rest.replaceWith(...names.slice(NAMES).flatMap((name, i) =>
+          (i === 0 ? [] : [', ']).concat(nameNode(name, kind))));
       });
       parts.push(', ', rest);
     }

@@ -8,9 +8,9 @@
 // beside attributes: each name as the text output shows it; groups holds
 // for 'lost', 'across', 'inside' (kept inside one component) and 'trivial'
 // (a right side inside the left, in no single component with it) the total,
-// the page size and the first page of dependencies, a lost one with the
-// rows and tables of its counterexample (see counterexampleRows and
-// counterexampleTables); verdict is
+// the page size and the first page of dependencies, a lost one with its Z
+// whole as reached and the rows and tables of its counterexample (see
+// reachedAgainst, counterexampleRows and counterexampleTables); verdict is
 // {preserving, line}, the verdict of fdpreserve's run and its report's
 // verdict line; limits is {columns}, the most attributes the full rows are
 // drawn with. {type: 'more', id, group, from} is answered by
@@ -26,7 +26,7 @@
 // Dependencies a page; a lost one shows much more than a kept one.
 const PAGE = { lost: 20, across: 50, inside: 50, trivial: 50 };
 const corePromise = FdPreserveCore();
-let latest = { id: 0, groups: null, attributes: null, tables: null };
+let latest = { id: 0, groups: null, attributes: null, reached: null, tables: null };
 
 function grouped(dependencies) {
   const groups = { lost: [], across: [], inside: [], trivial: [] };
@@ -77,6 +77,30 @@ function counterexampleTables(core, explanation) {
   };
 }
 
+// A function that gives a lost dependency whose Z the JSON writes as what
+// it adds to and lacks of the Z of an earlier lost dependency, the one of
+// line reached_from_line, written whole, its Z whole, as the page shows it,
+// in the order of the attributes. Only the dependencies of a page are
+// rebuilt, each in the time of its Z and its base.
+function reachedAgainst(explanation, lost) {
+  const index = new Map(explanation.attributes.map((a, i) => [a, i]));
+  const whole = new Map();
+  for (const d of lost) if (d.reached) whole.set(d.line, d.reached);
+  return (d) => {
+    const minus = new Set(d.reached_minus);
+    const kept = whole.get(d.reached_from_line).filter((a) => !minus.has(a));
+    // Both lists are in the order of the attributes: merge them.
+    const z = [];
+    let k = 0;
+    for (const a of d.reached_plus) {
+      while (k < kept.length && index.get(kept[k]) < index.get(a)) z.push(kept[k++]);
+      z.push(a);
+    }
+    while (k < kept.length) z.push(kept[k++]);
+    return z;
+  };
+}
+
 // The two rows of a lost dependency's counterexample, as strings over the
 // attributes, which the JSON leaves out: the first 0 in every attribute, the
 // second 0 in those the components derive and 1 in the others: in the
@@ -88,12 +112,19 @@ function counterexampleRows(attributes, d) {
   return ['0'.repeat(attributes.length), attributes.map(second).join('')];
 }
 
-// The items of a page of a group, a lost dependency with its rows and
-// tables.
+// The items of a page of a group, a lost dependency with its Z whole, its
+// rows and its tables.
 function pageOf(group, from) {
   const items = latest.groups[group].slice(from, from + PAGE[group]);
   return group === 'lost'
-    ? items.map((d) => {
+    ? items.map((given) => {
+      const d = { ...given };
+      if (d.reached_from_line !== undefined) {
+        d.reached = latest.reached(given);
+        delete d.reached_from_line;
+        delete d.reached_plus;
+        delete d.reached_minus;
+      }
       const rows = counterexampleRows(latest.attributes, d);
       return { ...d, rows, tables: latest.tables(d, rows) };
     }) : items;
@@ -139,6 +170,7 @@ self.onmessage = async (event) => {
     const groups = grouped(explanation.dependencies);
     delete explanation.dependencies;
     latest = { id, groups, attributes: explanation.attributes,
+               reached: reachedAgainst(explanation, groups.lost),
                tables: counterexampleTables(core, explanation) };
     const heads = {};
     for (const [name, list] of Object.entries(groups)) {

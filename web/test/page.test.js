@@ -37,11 +37,11 @@ function cliReport(input) {
            preserving: out.toString() === 'ejj' };
 }
 
-// The native explanation of input, parsed.
-function cliExplanation(input) {
+// The native explanation of input, parsed, with the options given.
+function cliExplanation(input, options = []) {
   try {
-    return JSON.parse(execFileSync(explainCommand, ['--json', '-'], { input,
-                                   maxBuffer: 1 << 28 }).toString('utf8'));
+    return JSON.parse(execFileSync(explainCommand, ['--json', ...options, '-'],
+                                   { input, maxBuffer: 1 << 28 }).toString('utf8'));
   } catch (error) {
     if (error.status !== 1) throw error;  // 1: not preserving
     return JSON.parse(error.stdout.toString('utf8'));
@@ -483,6 +483,44 @@ test('a loss told by what no component can gain, with rows that differ only ther
   assert.ok(second.slice(1).every((v) => v === '0'), second.join(''));
   // The command line tells the same dependency the same way.
   assert.match(cliText(input), /no component can derive q119: every derivation of it needs t/);
+});
+
+// k lost dependencies k0,p_j -> p_j+1 whose Zs hold the 40 attributes that
+// k0 derives and p_j: the JSON writes all but the first against the first.
+function sharedZInput(k) {
+  const pool = Array.from({ length: 40 }, (_, i) => `a${i}`);
+  const lines = [['k0', ...pool].join(',')];
+  for (let j = 0; j <= k; ++j) lines.push(`p${j}`);
+  lines.push('', `k0->${pool.join(',')}`);
+  for (let j = 0; j < k; ++j) lines.push(`k0,p${j}->p${j + 1}`);
+  return Buffer.from(lines.join('\n') + '\n');
+}
+
+test('a lost dependency whose Z the JSON writes against an earlier one shows it whole', async () => {
+  const k = 18;
+  const input = sharedZInput(k);
+  const against = cliExplanation(input).dependencies.filter((d) =>
+    d.reached_from_line !== undefined);
+  assert.equal(against.length, k - 1);
+  await pickFile({ name: 'shared-z.txt', mimeType: 'text/plain',
+                                      buffer: input }, 'shared-z.txt');
+  await checkAgainstCli(input);
+  // Each Z as --all writes it, whole.
+  const expected = cliExplanation(input, ['--all']).dependencies.filter((d) => !d.holds);
+  const lost = page.locator('#lost article');
+  assert.equal(await lost.count(), k);
+  for (let i = 0; i < k; ++i) {
+    const derived = lost.nth(i).locator('dl dd').first();
+    const rest = derived.locator('button');
+    if (await rest.count() > 0) await rest.click();
+    assert.equal(await derived.textContent(), `{${expected[i].reached.join(', ')}}`);
+    // The second row of the two in the join holds 0 exactly on Z.
+    const z = new Set(expected[i].reached);
+    const rows = lost.nth(i).locator('table').last();
+    const heads = await rows.locator('thead th').allTextContents();
+    const second = await rows.locator('tbody tr').nth(1).locator('td').allTextContents();
+    assert.deepEqual(second, heads.map((a) => (z.has(a) ? '0' : '1')));
+  }
 });
 
 // The components and dependencies of a text explanation, with their names

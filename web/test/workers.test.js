@@ -46,16 +46,28 @@ function emptyLeft(k, m) {
 }
 
 // n components a_i,a_i+1,p_i in a chain, each p_i derivable only with s,
-// which no component holds: the explanation of every lost a_i,s->p_i holds
-// the rest of the chain (34 MB of JSON at 2,000, in 23 MB of the command's
-// memory), and the repair tests the chain again for every component it
-// adds, which takes the command half a minute at 4,000.
+// which no component holds: the Z of every lost a_i,s->p_i holds the rest of
+// the chain, which the JSON writes against an earlier one's, and the repair
+// tests the chain again for every component it adds, which takes the
+// command half a minute at 4,000.
 function cousin(n) {
   const lines = [];
   for (let i = 0; i < n; ++i) lines.push(`a${i},a${i + 1},p${i}`);
   lines.push('');
   for (let i = 0; i < n; ++i) lines.push(`a${i}->a${i + 1}`, `a${i},s->p${i}`);
   lines.push(`a0->a${n}`);
+  return Buffer.from(lines.join('\n') + '\n');
+}
+
+// Two such chains of n, a and b, whose lost dependencies take turns: no Z
+// is near the one before, so the JSON writes every Z whole (22 MB at 1,500,
+// in 34 MB of the command's memory).
+function cousins(n) {
+  const lines = [];
+  for (let i = 0; i < n; ++i) lines.push(`a${i},a${i + 1},p${i}`, `b${i},b${i + 1},q${i}`);
+  lines.push('');
+  for (let i = 0; i < n; ++i) lines.push(`a${i}->a${i + 1}`, `b${i}->b${i + 1}`);
+  for (let i = 0; i < n; ++i) lines.push(`a${i},s->p${i}`, `b${i},s->q${i}`);
   return Buffer.from(lines.join('\n') + '\n');
 }
 
@@ -106,7 +118,7 @@ test('an input too large for the core\'s memory says so, and the page goes on', 
   try {
     // In 64 MB the first outgrows the string stream the explanation is
     // written into (8 MB and more), the second runs out in the analysis.
-    for (const [name, input] of [['cousin', cousin(2000)],
+    for (const [name, input] of [['cousins', cousins(1500)],
                                  ['emptyLeft', emptyLeft(3000, 1000)]]) {
       await setFile(page, `${name}.txt`, input);
       const shown = await settled(page, 60000);
