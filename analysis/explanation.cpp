@@ -81,6 +81,9 @@ std::vector<int> Explanation::lost() const {
 
 void Explanation::decide() {
   assert(test);
+  // Once every one is, a call costs nothing: a writer may ask again for
+  // each dependency it writes.
+  if (explained == count) return;
   test->testEach([&](int i) { return foundLost[i] == kUnexplained; },
                  [&](int i, bool holds) {
                    foundLost[i] = holds ? kHolds : kLost;

@@ -119,7 +119,8 @@ class Explanation {
 
   // Decides every dependency not explained yet, without explaining it, so
   // that lostCount, lost and firstLost tell the verdict before any
-  // explanation is given. Costs one untraced test of each.
+  // explanation is given. Costs one untraced test of each, and nothing once
+  // every dependency is decided.
   void decide();
 
   // How many dependencies explain or decide has found lost so far.
