@@ -117,7 +117,7 @@ class FdClosure {
   Adjacency rights;
   // Attribute to the dependencies first looked at when it is taken up.
   Adjacency triggers;
-  // With pairs, a * count + b for a < b to the dependencies of two or more
+  // With pairs, a * count + b, a below b, to the dependencies of two or more
   // left attributes first looked at once both are taken up, each
   // attribute's dependencies of such pairs, and the attributes the current
   // closure has taken up, in order.
