@@ -40,7 +40,11 @@ class Planner {
         n(test.attributeCount()),
         original(test.componentCount()),
         engine(f, n),
-        reduction(f, n, test.hashKey()),
+        // A test from one attribute asks the closures of single attributes
+        // that the preservation test keeps first.
+        reduction(
+            f, n, test.hashKey(),
+            [&test](int a, int b) { return test.singleClosureHolds(a, b); }),
         budget(budgetUnits),
         mark(n),
         target(n),
