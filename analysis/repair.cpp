@@ -401,12 +401,17 @@ void Planner::settleKnown() {
   // Each pending dependency with the attributes that supply its Y, by
   // attribute.
   std::vector<std::pair<int, int>> supplies;
-  for (int d : pending) {
+  auto look = [&](int d) {
     std::span<const int> x = f.left(lost[d]);
     listKnowing(x);
+    given.clear();
+    for (int a : x) given.set(a);
+  };
+  for (int d : pending) {
+    look(d);
     const std::size_t first = supplies.size();
     for (int b : f.right(lost[d])) {
-      if (std::find(x.begin(), x.end(), b) != x.end()) continue;
+      if (given.has(b)) continue;
       const int a = supplier(b);
       assert(a != -1);
       bool listed = false;
@@ -424,6 +429,7 @@ void Planner::settleKnown() {
     index(hubs);
   }
   Uses toHub;
+  Uses uses;
   for (std::size_t k = 0; k < supplies.size();) {
     const int a = supplies[k].first;
     wanted.clear();
@@ -431,13 +437,9 @@ void Planner::settleKnown() {
     bool hubHoldsAll = hub != -1 && a != hub;
     std::size_t end = k;
     for (; end < supplies.size() && supplies[end].first == a; ++end) {
-      std::span<const int> x = f.left(lost[supplies[end].second]);
-      listKnowing(x);
+      look(supplies[end].second);
       for (int b : f.right(lost[supplies[end].second])) {
-        if (std::find(x.begin(), x.end(), b) != x.end() || supplier(b) != a ||
-            !asked.add(b)) {
-          continue;
-        }
+        if (given.has(b) || supplier(b) != a || !asked.add(b)) continue;
         wanted.push_back(b);
         hubHoldsAll = hubHoldsAll && hubs.inZ.has(b);
       }
@@ -461,11 +463,9 @@ void Planner::settleKnown() {
     }
     for (; k < end; ++k) {
       const int d = supplies[k].second;
-      std::span<const int> x = f.left(lost[d]);
-      listKnowing(x);
-      given.clear();
-      for (int c : x) given.set(c);
-      Uses& uses = used[d];
+      look(d);
+      uses.through.clear();
+      uses.partial.clear();
       bool throughHub = false;
       for (int b : f.right(lost[d])) {
         if (given.has(b) || supplier(b) != a) continue;
@@ -490,13 +490,20 @@ void Planner::settleKnown() {
         take(toHub.through, toHub.partial);
         take(hubs.nothing, hubs.nothing);
       }
+      // Kept in lists of their own size, added to what other attributes
+      // that supply the same Y found.
+      sortUnique(uses.through);
+      sortUnique(uses.partial);
+      Uses& kept = used[d];
+      kept.through.insert(kept.through.end(), uses.through.begin(),
+                          uses.through.end());
+      kept.partial.insert(kept.partial.end(), uses.partial.begin(),
+                          uses.partial.end());
     }
   }
   for (int d : pending) {
-    for (std::vector<int>* list : {&used[d].through, &used[d].partial}) {
-      sortUnique(*list);
-      list->shrink_to_fit();
-    }
+    sortUnique(used[d].through);
+    sortUnique(used[d].partial);
     for (int p : used[d].through) usersOf[p].push_back(d);
   }
   pending = std::vector<int>();
