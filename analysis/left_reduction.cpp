@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace {
 
@@ -14,8 +15,9 @@ constexpr int kWholeClosure = 1 << 30;
 }  // namespace
 
 LeftReduction::LeftReduction(const DependencyIndex& f, int attributeCount,
-                             HashKey key)
+                             HashKey key, SingleClosure single)
     : f(f),
+      single(std::move(single)),
       held(attributeCount, 0),
       by(attributeCount, -1),
       want(attributeCount, 0),
@@ -215,6 +217,19 @@ bool LeftReduction::cannotGain(std::span<const int> y) {
   return false;
 }
 
+// Whether the closure of a holds every attribute of y outside it and the
+// closure of the empty set, as single tells: 1 or 0, or -1 when it cannot
+// tell of one of them.
+int LeftReduction::fromSingle(int a, std::span<const int> y) {
+  if (!single) return -1;
+  for (int b : y) {
+    if (held[b] || b == a) continue;
+    const int in = single(a, b);
+    if (in != 1) return in;
+  }
+  return 1;
+}
+
 // Whether start (none twice) derives y, whose attributes are wanted, with
 // only the closure of the empty set taken up.
 bool LeftReduction::derives(std::span<const int> start,
@@ -223,6 +238,9 @@ bool LeftReduction::derives(std::span<const int> start,
   inStart.clear();
   for (int a : start) inStart.set(a);
   if (cannotGain(y)) return false;
+  if (start.size() == 1) {
+    if (const int in = fromSingle(start[0], y); in != -1) return in == 1;
+  }
   if (const std::vector<int>* gains = memo.find(0, start)) {
     return std::all_of(y.begin(), y.end(), [&](int b) {
       return held[b] || inStart.has(b) ||

@@ -2,6 +2,7 @@
 #define FDPRESERVE_ANALYSIS_LEFT_REDUCTION_H_
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -24,9 +25,16 @@
 // the memo, which holds at most a number of ids linear in the input.
 class LeftReduction {
  public:
+  // Whether the closure under F of attribute a holds attribute b: 1 or 0,
+  // or -1 when the one who asks cannot tell at once.
+  using SingleClosure = std::function<int(int a, int b)>;
+
   // For the dependencies of f, over attributes 0 to attributeCount - 1;
   // f must outlive it. key seeds the memo's hash; no result depends on it.
-  LeftReduction(const DependencyIndex& f, int attributeCount, HashKey key);
+  // A test from one attribute asks single, when given, before anything
+  // else.
+  LeftReduction(const DependencyIndex& f, int attributeCount, HashKey key,
+                SingleClosure single = {});
 
   LeftReduction(const LeftReduction&) = delete;
   LeftReduction& operator=(const LeftReduction&) = delete;
@@ -39,19 +47,21 @@ class LeftReduction {
   // stay: first, without a closure, those that nothing derives and that
   // every dependency deriving an attribute of y outside x has on its left,
   // then, by halving, the others; each of the rest is dropped in x's order if
-  // what remains without it still derives y. Spends one unit of budget per test
-  // of that last part and one per halving of the second; when the budget runs
-  // out, the attributes not yet tried stay and complete becomes false (the
-  // result still derives y, but may not be minimal). Time: O(|y| + k) for the
-  // derivation when one dependency derives each attribute of y from x and
-  // O(|F|) otherwise; for at most kFewUsed attributes kept by it, O(k log k)
-  // per test when some attribute of y cannot be gained or the start is
-  // remembered, else O(|F|); for more, O(|F| log k) for the halving when the
-  // closures of the halves gain little and O(k |F|) at worst, and O(|F|) for
-  // each attribute of the last part; for the k attributes of x and |F| the
-  // total size of the dependencies. So a chain of such reductions whose left
-  // sides share a few attributes costs O(|F|) each only for the starts not
-  // remembered: O(m |F|) for m reductions at worst, as before.
+  // what remains without it still derives y. Spends one unit of budget per
+  // test of that last part and one per halving of the second; when the
+  // budget runs out, the attributes not yet tried stay and complete becomes
+  // false (the result still derives y, but may not be minimal). Time:
+  // O(|y| + k) for the derivation when one dependency derives each
+  // attribute of y from x and O(|F|) otherwise; for at most kFewUsed
+  // attributes kept by it, O(k log k) per test when some attribute of y
+  // cannot be gained or the start is remembered, O(|y|) calls of single
+  // when that tells for a start of one attribute, else O(|F|); for more,
+  // O(|F| log k) for the halving when the closures of the halves gain
+  // little and O(k |F|) at worst, and O(|F|) for each attribute of the last
+  // part; for the k attributes of x and |F| the total size of the
+  // dependencies. So a chain of such reductions whose left sides share a
+  // few attributes costs O(|F|) each only for the starts not remembered:
+  // O(m |F|) for m reductions at worst, as before.
   std::vector<int> reduce(std::span<const int> x, std::span<const int> y,
                           Budget& budget, bool& complete);
 
@@ -64,6 +74,7 @@ class LeftReduction {
                       int missingFromNothing);
   bool directDerivation(std::span<const int> x, std::span<const int> y);
   bool cannotGain(std::span<const int> y);
+  int fromSingle(int a, std::span<const int> y);
   bool derives(std::span<const int> start, std::span<const int> y);
 
   // Up to this many attributes of the derivation are tested one by one.
@@ -72,6 +83,7 @@ class LeftReduction {
   static constexpr long kQuickSteps = 512;
 
   const DependencyIndex& f;
+  SingleClosure single;
   std::vector<int> unmet;  // dependency to its left attributes not held
   std::vector<char> held;  // attribute to whether the closure holds it
   std::vector<int> by;     // attribute to the dependency that gave it

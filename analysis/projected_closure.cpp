@@ -296,6 +296,22 @@ bool ProjectedClosure::holdsQuicklyOrStops(int i, ClosureTrace& trace) {
   return held;
 }
 
+void ProjectedClosure::closeQuickly(std::span<const int> x,
+                                    ClosureTrace& trace) {
+  closing = true;
+  derivesQuickly(x, {}, trace);
+  closing = false;
+}
+
+bool ProjectedClosure::derivesQuicklyOrMeets(std::span<const int> x,
+                                             std::span<const int> y, int meet,
+                                             ClosureTrace& trace) {
+  meeting = meet;
+  const bool held = derivesQuickly(x, y, trace);
+  meeting = -1;
+  return held;
+}
+
 // Whether every attribute of y outside Z needs, in every derivation, an
 // attribute that nothing derives (so that Z holds it now or never) and
 // that Z lacks or no included component holding the attribute holds.
@@ -373,6 +389,7 @@ void ProjectedClosure::enterZ(int a, ClosureTrace* trace) {
   zList.push_back(a);
   // A remembered Z may have ended the test with Y not yet in Z.
   if (inY.has(a) && missingY > 0) --missingY;
+  if constexpr (kTraced) met = met || a == meeting;
   if constexpr (!kTraced) {
     if (remembering && !heldStart.empty() && heldStart[a] != -1 &&
         missingY > 0) {
@@ -597,7 +614,7 @@ void ProjectedClosure::extendBy(int j, ClosureTrace* trace) {
     if (!local.has(a)) return true;  // outside R: cut away
     derived |= std::uint64_t{1} << localPosition[a];
     gain<kTraced>(a, trace);
-    return --missing > 0 && missingY > 0;
+    return --missing > 0 && waiting();
   });
   // A closure stopped because Y was reached may have left part of R out;
   // only a whole cut closure is remembered.
@@ -704,8 +721,8 @@ void ProjectedClosure::extendByLarge(int j, ClosureTrace* trace) {
     const std::vector<int>& gains = *found;
     // The test ends when Y is in; what else the closure adds is not
     // needed then, and a trace tells the part of Y that it gains, as a
-    // closure stopped at Y would.
-    bool all = true;
+    // closure stopped at Y would. A test that closes Z takes all of it.
+    bool all = !closing;
     for (int b : testingY) {
       if (!inZ.has(b) && !std::binary_search(gains.begin(), gains.end(), b)) {
         all = false;
@@ -738,7 +755,7 @@ void ProjectedClosure::extendByLarge(int j, ClosureTrace* trace) {
     if (!set->holds(j, a)) return true;  // outside R: cut away
     if (remember) gained.push_back(a);
     if (!inZ.has(a)) gain<kTraced>(a, trace);
-    return --missing > 0 && (remember || missingY > 0);
+    return --missing > 0 && (remember || waiting());
   });
   if (remember && (ranOut || missing == 0)) rememberedLarge.remember(gained);
   endStep();
@@ -798,11 +815,11 @@ bool ProjectedClosure::tryInside(std::span<const int> x, ClosureTrace* trace) {
             opened = openStep<kTraced>(j, trace);
           }
           enterZ<kTraced>(a, trace);
-          return missingY > 0;
+          return waiting();
         },
         budget);
     if (open != -1) closeStep<kTraced>(open, opened, trace);
-    return missingY == 0;
+    return !waiting();
   }
 }
 
@@ -819,6 +836,7 @@ bool ProjectedClosure::test(std::span<const int> x, std::span<const int> y,
   lateQueued.clear();
   lateQueue.clear();
   missingY = 0;
+  met = false;
   for (int b : y) {
     inY.set(b);
     ++missingY;
@@ -860,6 +878,7 @@ bool ProjectedClosure::test(std::span<const int> x, std::span<const int> y,
       inZ.set(a);
       zList.push_back(a);
       if (inY.has(a) && missingY > 0) --missingY;
+      met = met || a == meeting;
       trace->entered.push_back(a);
       if (watched) [[unlikely]] {
         queueDetermined(a);
@@ -871,7 +890,7 @@ bool ProjectedClosure::test(std::span<const int> x, std::span<const int> y,
       if (!inZ.has(a)) enterZ<kTraced>(a, trace);
     }
   }
-  if (missingY == 0) return true;
+  if (!waiting()) return missingY == 0;
   if (stopWhenLost && !shortcutsOff() && noneCanBeGained(y)) return false;
   // Z only ever gains attributes of components. A traced test goes on, so
   // that its Z is whole. Without shortcuts, every test takes up the
@@ -889,11 +908,12 @@ bool ProjectedClosure::test(std::span<const int> x, std::span<const int> y,
         }
       }
     }
-    if (int j = insideOneComponent(x, y); j != -1) {
+    if (int j = closing ? -1 : insideOneComponent(x, y); j != -1) {
       if constexpr (kTraced) trace->insideComponent = j;
       return true;
     }
-    if (tryInside<kTraced>(x, trace)) return true;
+    // A traced test may end there having met what it meets instead.
+    if (tryInside<kTraced>(x, trace)) return !kTraced || missingY == 0;
   }
 
   // Z holds X, what follows from nothing and what a traced test derived
@@ -908,7 +928,7 @@ bool ProjectedClosure::test(std::span<const int> x, std::span<const int> y,
   std::size_t next = 0;
   std::size_t lateNext = 0;
   std::size_t lateAttribute = 0;
-  while (missingY > 0) {
+  while (waiting()) {
     if constexpr (!kTraced) {
       if (extensionsLeft >= 0 && extensionsLeft-- == 0) {
         cutShort = true;

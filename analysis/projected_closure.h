@@ -101,6 +101,18 @@ class ProjectedClosure {
   // rest of what follows from nothing.
   bool holdsQuicklyOrStops(int i, ClosureTrace& trace);
 
+  // The closure of x (attribute ids of the test, none twice) under the
+  // projections, traced in the quick test's order: Z followed until no
+  // component can add to it, as in the quick test of a lost dependency.
+  void closeQuickly(std::span<const int> x, ClosureTrace& trace);
+
+  // The quick test of x -> y, as derivesQuickly's, that also ends once Z
+  // holds meet (none when -1): whether Z holds y at the end. When it does
+  // not, Z holds meet or is closed. As in derives, X and Y in one component
+  // read count as derived, which takes F to imply X -> Y.
+  bool derivesQuicklyOrMeets(std::span<const int> x, std::span<const int> y,
+                             int meet, ClosureTrace& trace);
+
   // The attribute that nothing derives and that every derivation of b
   // needs, when no included component holding b holds it, so that no cut
   // closure gains b whatever Z is; otherwise -1. Costs a look at every
@@ -332,6 +344,14 @@ class ProjectedClosure {
   // current test's Z still lacks, of its size (-1 without one).
   bool quick = false;
   bool stopWhenLost = false;  // a quick test that may stop once it is lost
+  // A quick test that closes Z, going on until no component can add to it
+  // (closeQuickly's), and one that ends once Z holds the attribute meeting
+  // (-1 for none), which met tells; any other waits while Z lacks part of
+  // Y.
+  bool closing = false;
+  int meeting = -1;
+  bool met = false;
+  bool waiting() const { return (missingY > 0 || closing) && !met; }
   bool noneCanBeGained(std::span<const int> y) const;
   LazyCounts rules;  // by added component: its part's size, or -1
   // Each added component with a part watches one attribute of it, at

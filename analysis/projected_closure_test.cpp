@@ -11,6 +11,7 @@
 
 #include "tests/plain_closure.h"
 #include "tests/schema.h"
+#include "tests/shortcut_modes.h"
 
 namespace {
 
@@ -202,6 +203,7 @@ std::set<int> plainProjectedClosure(const ProjectedClosure& t,
   for (bool grew = true; grew;) {
     grew = false;
     for (int j = 0; j < t.componentCount(); ++j) {
+      if (!t.isIncluded(j)) continue;
       std::span<const int> r = t.attributesOf(j);
       std::set<int> cut;
       for (int a : r) {
@@ -402,6 +404,161 @@ TEST(ProjectedClosureTest, QuickTestAgreesAndTakesOnlyClosureSteps) {
       if (want && quick.inside() == -1) {
         for (int b : test.dependencies().right(i)) ASSERT_TRUE(z.count(b));
       }
+    }
+  }
+}
+
+// Checks a quick test's trace from x from the definitions: Z begins with
+// x, holds each attribute once, and every step, in an included component,
+// starts from attributes of that component already in Z and gains only
+// attributes of it new to Z that the closure of that start under F holds.
+// Returns Z.
+std::set<int> checkedZ(const ProjectedClosure& t, std::span<const int> x,
+                       const ClosureTrace& trace) {
+  std::span<const int> z = trace.reached();
+  std::set<int> in;
+  for (std::size_t k = 0; k < z.size(); ++k) {
+    EXPECT_TRUE(in.insert(z[k]).second) << "twice in Z: " << z[k];
+    if (k < x.size()) {
+      EXPECT_EQ(z[k], x[k]);
+    }
+  }
+  std::set<int> before(x.begin(), x.end());
+  for (int a : trace.fromNothing()) before.insert(a);
+  for (int s = 0; s < trace.stepCount(); ++s) {
+    const int j = trace.component(s);
+    EXPECT_TRUE(t.isIncluded(j)) << "step " << s;
+    std::span<const int> r = t.attributesOf(j);
+    const std::set<int> inR(r.begin(), r.end());
+    std::span<const int> from = trace.from(s);
+    for (int a : from) {
+      EXPECT_TRUE(before.count(a) && inR.count(a)) << "step " << s;
+    }
+    const std::set<int> closed =
+        plainClosure(t.dependencies(), std::set<int>(from.begin(), from.end()));
+    EXPECT_FALSE(trace.gains(s).empty()) << "step " << s;
+    for (int b : trace.gains(s)) {
+      EXPECT_TRUE(inR.count(b) && closed.count(b)) << "step " << s;
+      EXPECT_TRUE(before.insert(b).second) << "step " << s;
+    }
+  }
+  EXPECT_EQ(before, in);
+  return in;
+}
+
+// closeQuickly's Z is the closure under the included components' projections
+// from the definition, reached by steps a quick test may take; and the
+// quick test that also ends once it meets an attribute holds exactly when
+// Y lies in that closure and it did not meet the attribute first, or ends
+// with Z holding Y, or meeting the attribute, or closed. Random components
+// are added with and without determining parts, and some left out, every
+// shortcut mode.
+TEST(ProjectedClosureTest, ClosingAndMeetingQuickTestsEndWhereTheySay) {
+  std::mt19937 random(17);
+  auto pick = [&](int n) { return static_cast<int>(random() % n); };
+  for (const ShortcutMode& mode : kShortcutModes) {
+    SCOPED_TRACE(mode.name);
+    int met = 0;
+    for (int round = 0; round < 4000 / mode.share; ++round) {
+      const int n = 3 + pick(7);
+      auto list = [&](int count) { return randomNames(random, n, count); };
+      std::string block;
+      for (int j = 1 + pick(3); j > 0; --j) block += list(1 + pick(3)) + "\n";
+      std::vector<std::string> lines;
+      for (int k = pick(10); k >= 0; --k) {
+        lines.push_back(list(pick(3)) + "->" + list(1 + pick(2)));
+      }
+      Schema s(block, lines);
+      Components components(s.input);
+      ProjectedClosure test(s.input, components, mode.options);
+      const int universe = test.names().size();
+      std::vector<int> added;
+      for (int k = pick(5); k > 0; --k) {
+        std::set<int> part;
+        for (int q = 1 + pick(2); q > 0; --q) part.insert(pick(universe));
+        const std::set<int> closure = plainClosure(test.dependencies(), part);
+        std::vector<int> attributes(part.begin(), part.end());
+        for (int b : closure) {
+          if (!part.count(b) && pick(2) == 0) attributes.push_back(b);
+        }
+        std::vector<int> determining(part.begin(), part.end());
+        if (pick(5) == 0) determining.clear();
+        added.push_back(components.add(attributes, determining));
+      }
+      for (int j : added) {
+        if (pick(4) == 0) components.include(j, false);
+      }
+      for (int probe = 0; probe < 6; ++probe) {
+        std::set<int> xs;
+        for (int q = pick(3); q > 0; --q) xs.insert(pick(universe));
+        const std::vector<int> x(xs.begin(), xs.end());
+        const int meet = pick(3) == 0 ? -1 : pick(universe);
+        SCOPED_TRACE(std::to_string(round) + " " + std::to_string(probe));
+        const std::set<int> want = plainProjectedClosure(test, x);
+
+        ClosureTrace closed;
+        test.closeQuickly(x, closed);
+        EXPECT_EQ(checkedZ(test, x, closed), want);
+
+        // Y follows from X under F, as derives asks.
+        const std::set<int> implied = plainClosure(test.dependencies(), xs);
+        if (implied.empty()) continue;
+        std::vector<int> y;
+        for (int b : implied) {
+          if (pick(3) == 0) y.push_back(b);
+        }
+        if (y.empty()) y.push_back(*implied.begin());
+
+        ClosureTrace meeting;
+        const bool held = test.derivesQuicklyOrMeets(x, y, meet, meeting);
+        const std::set<int> z = checkedZ(test, x, meeting);
+        for (int a : z) EXPECT_TRUE(want.count(a));
+        const bool inZ = std::all_of(y.begin(), y.end(),
+                                     [&](int b) { return z.count(b) != 0; });
+        const bool follows = std::all_of(
+            y.begin(), y.end(), [&](int b) { return want.count(b) != 0; });
+        // Z holds Y but when X and Y lie in one component read.
+        const bool hasMeet = meet != -1 && z.count(meet) != 0;
+        if (held) {
+          EXPECT_TRUE(inZ || meeting.inside() != -1);
+        } else {
+          EXPECT_TRUE(hasMeet || z == want);
+        }
+        if (!hasMeet) {
+          EXPECT_EQ(held, follows);
+        }
+        met += !held && follows;
+      }
+    }
+    EXPECT_GT(met, 60 / mode.share);
+  }
+}
+
+// A component too large for masks whose cut closure is remembered by its
+// start: a_i -> h_i -> a_i+1 for a_0 .. a_69 in one component and the h_i
+// in none, so that only the cut closure of the whole of F gains the chain.
+// The closures after the first take the remembered gains whole too.
+TEST(ProjectedClosureTest, ClosesThroughARememberedLargeCutClosure) {
+  std::string block;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 70; ++i) {
+    block += (i == 0 ? "a" : ",a") + std::to_string(i);
+    if (i + 1 < 70) {
+      lines.push_back("a" + std::to_string(i) + "->h" + std::to_string(i));
+      lines.push_back("h" + std::to_string(i) + "->a" + std::to_string(i + 1));
+    }
+  }
+  Schema s(block + "\n", lines);
+  for (const ShortcutMode& mode : kShortcutModes) {
+    SCOPED_TRACE(mode.name);
+    ProjectedClosure test(s.input, mode.options);
+    const int start[] = {test.dependencies().left(0)[0]};
+    const std::set<int> want = plainProjectedClosure(test, start);
+    ASSERT_EQ(want.size(), 70u);
+    for (int round = 0; round < 3; ++round) {
+      ClosureTrace closed;
+      test.closeQuickly(start, closed);
+      EXPECT_EQ(checkedZ(test, start, closed), want) << round;
     }
   }
 }

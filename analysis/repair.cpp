@@ -9,6 +9,7 @@
 #include "analysis/adjacency.h"
 #include "analysis/chase.h"
 #include "analysis/closure_engine.h"
+#include "analysis/known_reach.h"
 #include "analysis/left_reduction.h"
 #include "analysis/marks.h"
 
@@ -30,24 +31,55 @@ struct Planned {
   std::vector<int> determining;  // the reduced left side
 };
 
+// A traced test with, by attribute, the step that gained it, so that the
+// steps that lead to an attribute are found by a walk back from it; and by
+// step, whether a walk took it, and whether it takes its planned component
+// up from less than the part that determines it (-1 while not known).
+struct WalkableTrace {
+  explicit WalkableTrace(int n) : inZ(n), stepOf(n, -1) {}
+
+  ClosureTrace trace;
+  Marks inZ;
+  std::vector<int> stepOf;
+  std::vector<int> gained;  // the attributes that stepOf gives a step
+  std::vector<char> taken;
+  std::vector<int> takenList;
+  std::vector<signed char> partial;
+  // The planned components that hold what Z derived from nothing where no
+  // original component does, which every derivation through it needs.
+  std::vector<int> nothing;
+
+  void untake() {
+    for (int s : takenList) taken[s] = 0;
+    takenList.clear();
+  }
+};
+
 class Planner {
  public:
   Planner(ProjectedClosure& test, Components& components, std::vector<int> lost,
-          bool originalLossless, std::uint64_t budgetUnits)
+          bool originalLossless, std::uint64_t budgetUnits,
+          std::size_t mostReachBytes)
       : test(test),
         components(components),
         f(test.dependencies()),
         n(test.attributeCount()),
         original(test.componentCount()),
         engine(f, n),
-        reduction(f, n, test.hashKey()),
+        // A test from one attribute asks the closures of single attributes
+        // that the preservation test keeps first.
+        reduction(
+            f, n, test.hashKey(),
+            [&test](int a, int b) { return test.singleClosureHolds(a, b); }),
         budget(budgetUnits),
         mark(n),
         target(n),
         given(n),
         asked(n),
         lost(std::move(lost)),
-        originalLossless(originalLossless) {}
+        originalLossless(originalLossless),
+        known(n, mostReachBytes),
+        walkable{WalkableTrace(n), WalkableTrace(n)} {}
 
   Repair plan();
 
@@ -64,6 +96,14 @@ class Planner {
   void countFromNothing(int p, std::size_t newAttributes);
   Uses usedFromNothing(std::span<const int> x);
   void remember(int d, Uses uses);
+  void chooseHub();
+  void listKnowing(std::span<const int> x);
+  int supplier(int b) const;
+  bool heldByKnown(int i);
+  void learn(int i, const ClosureTrace& t);
+  void index(WalkableTrace& t);
+  void derive(WalkableTrace& t, int b, Uses& uses);
+  void settleKnown();
   bool tryDrop(int p);
   bool dropRound();
   bool lossless(bool withKey);
@@ -103,6 +143,26 @@ class Planner {
   // dropped; and scratch counts of those among a left side.
   std::vector<int> fromNothing;
   std::vector<int> inLeftSide;
+
+  // What tests have reached of the closures of single attributes, while
+  // the plan only adds components (a merged component holds the one it
+  // replaces), so that the closures only grow. A lost dependency each
+  // attribute of whose Y lies in X or in what is known of the closure of
+  // one of the first kMostSuppliers attributes of X that know anything (in
+  // knowing) holds without a test, and waits in pending until every
+  // component is planned, when settleKnown finds the components it needs.
+  // The closure of an attribute that reaches the hub holds the hub's
+  // closure, which learns from every test whose X lies in it.
+  static constexpr std::size_t kMostSuppliers = 8;
+  KnownReach known;
+  int hub = -1;
+  std::vector<int> knowing;
+  std::vector<int> pending;
+  // The hub's closure and a test from an attribute that supplies part of a
+  // Y, to walk back through; what a test asks for, once each.
+  WalkableTrace walkable[2];
+  std::vector<int> walk;
+  std::vector<int> wanted;
 };
 
 // The planned components that the passing test of x -> y needs, in
@@ -196,6 +256,257 @@ Planner::Uses Planner::usedBy(int i, const ClosureTrace& t) {
 void Planner::remember(int d, Uses uses) {
   for (int p : uses.through) usersOf[p].push_back(d);
   used[d] = std::move(uses);
+}
+
+// The hub: of the attributes alone on the left of a lost dependency, whose
+// tests begin what is known of it, one that the most components read
+// hold, which tests from elsewhere meet soonest. None without such a
+// dependency or component.
+void Planner::chooseHub() {
+  std::size_t holders = 0;
+  for (int i : lost) {
+    if (f.leftCount(i) != 1) continue;
+    const int a = f.left(i)[0];
+    const std::size_t count = test.componentsHolding(a).size();
+    if (count > holders || (count == holders && hub != -1 && a < hub)) {
+      holders = count;
+      hub = a;
+    }
+  }
+  if (holders == 0) hub = -1;
+}
+
+// Puts into knowing the first kMostSuppliers attributes of x that know
+// something of their closure.
+void Planner::listKnowing(std::span<const int> x) {
+  knowing.clear();
+  for (std::size_t k = 0; k < x.size() && knowing.size() < kMostSuppliers;
+       ++k) {
+    if (known.knows(x[k])) knowing.push_back(x[k]);
+  }
+}
+
+// The first attribute in knowing whose closure is known to hold b, itself
+// or through the hub, or -1.
+int Planner::supplier(int b) const {
+  const bool viaHub = hub != -1 && known.has(hub, b);
+  for (int a : knowing) {
+    if (known.has(a, b) || (viaHub && known.has(a, hub))) return a;
+  }
+  return -1;
+}
+
+// Whether what is known of the closures of the attributes of X shows that
+// dependency i holds: O(|X| + kMostSuppliers |Y|).
+bool Planner::heldByKnown(int i) {
+  std::span<const int> x = f.left(i);
+  listKnowing(x);
+  if (knowing.empty()) return false;
+  given.clear();
+  for (int a : x) given.set(a);
+  std::span<const int> y = f.right(i);
+  return std::all_of(y.begin(), y.end(),
+                     [&](int b) { return given.has(b) || supplier(b) != -1; });
+}
+
+// Adds what a test of dependency i reached, in the closure of X, to what
+// is known of the closure of X's attribute when it has one, and of the
+// hub's when that is known to hold X.
+void Planner::learn(int i, const ClosureTrace& t) {
+  std::span<const int> x = f.left(i);
+  if (x.size() == 1) known.add(x[0], t.reached());
+  if (hub == -1 || (x.size() == 1 && x[0] == hub)) return;
+  if (std::all_of(x.begin(), x.end(),
+                  [&](int a) { return a == hub || known.has(hub, a); })) {
+    known.add(hub, t.reached());
+  }
+}
+
+// Indexes t, whose trace has just been filled, in place of the one before,
+// and finds its nothing as usedBy does.
+void Planner::index(WalkableTrace& t) {
+  for (int b : t.gained) t.stepOf[b] = -1;
+  t.gained.clear();
+  t.inZ.clear();
+  for (int b : t.trace.reached()) t.inZ.set(b);
+  for (int s = 0; s < t.trace.stepCount(); ++s) {
+    for (int b : t.trace.gains(s)) {
+      t.stepOf[b] = s;
+      t.gained.push_back(b);
+    }
+  }
+  t.taken.assign(t.trace.stepCount(), 0);
+  t.takenList.clear();
+  t.partial.assign(t.trace.stepCount(), -1);
+  t.nothing.clear();
+  mark.clear();
+  bool anyUnheld = false;
+  for (int a : t.trace.fromNothing()) {
+    if (!test.componentsHolding(a).empty()) continue;
+    mark.set(a);
+    anyUnheld = true;
+  }
+  for (int p = 0; anyUnheld && p < static_cast<int>(planned.size()); ++p) {
+    const std::vector<int>& r = planned[p].attributes;
+    if (std::any_of(r.begin(), r.end(), [&](int a) { return mark.has(a); })) {
+      t.nothing.push_back(p);
+    }
+  }
+}
+
+// Adds to uses the planned components of the steps of t that lead to b,
+// and to its partial those taken up from less than their determining part,
+// as usedBy does: walking back from b, the step that gained an attribute
+// asked for is taken, and its from is asked for in turn, but what given
+// holds. These are the steps that keepNeeded keeps for b, found in the size
+// of what they take up rather than of the whole trace. A step stays taken,
+// and is not counted again, until t.untake().
+void Planner::derive(WalkableTrace& t, int b, Uses& uses) {
+  walk.assign(1, b);
+  while (!walk.empty()) {
+    const int s = t.stepOf[walk.back()];
+    walk.pop_back();
+    if (s == -1 || t.taken[s]) continue;
+    t.taken[s] = 1;
+    t.takenList.push_back(s);
+    std::span<const int> from = t.trace.from(s);
+    for (int a : from) {
+      if (!given.has(a)) walk.push_back(a);
+    }
+    if (t.trace.component(s) < original) continue;
+    const int p = plannedOf[t.trace.component(s) - original];
+    uses.through.push_back(p);
+    if (t.partial[s] == -1) {
+      mark.clear();
+      for (int a : from) mark.set(a);
+      const std::vector<int>& part = planned[p].determining;
+      t.partial[s] =
+          part.empty() || !std::all_of(part.begin(), part.end(),
+                                       [&](int a) { return mark.has(a); });
+    }
+    if (t.partial[s]) uses.partial.push_back(p);
+  }
+}
+
+// Finds, now that every component is planned, the planned components that
+// the pending dependencies need. Each attribute a that supplies part of
+// their Ys is tested against all that it supplies; a walk back through
+// that test's trace from each attribute of a dependency's Y that a
+// supplies gives the components. When the hub's closure, taken once, holds
+// all that a supplies, the test also ends once it meets the hub (mostly
+// far sooner on a large closure that the hub lies early in), and what it
+// has not reached is walked back to through the hub's closure and then
+// from the hub through the test.
+void Planner::settleKnown() {
+  // Each pending dependency with the attributes that supply its Y, by
+  // attribute.
+  std::vector<std::pair<int, int>> supplies;
+  auto look = [&](int d) {
+    std::span<const int> x = f.left(lost[d]);
+    listKnowing(x);
+    given.clear();
+    for (int a : x) given.set(a);
+  };
+  for (int d : pending) {
+    look(d);
+    const std::size_t first = supplies.size();
+    for (int b : f.right(lost[d])) {
+      if (given.has(b)) continue;
+      const int a = supplier(b);
+      assert(a != -1);
+      bool listed = false;
+      for (std::size_t k = first; k < supplies.size() && !listed; ++k) {
+        listed = supplies[k].first == a;
+      }
+      if (!listed) supplies.emplace_back(a, d);
+    }
+  }
+  std::sort(supplies.begin(), supplies.end());
+  WalkableTrace& hubs = walkable[0];
+  WalkableTrace& own = walkable[1];
+  if (hub != -1 && !supplies.empty()) {
+    test.closeQuickly(std::span<const int>(&hub, 1), hubs.trace);
+    index(hubs);
+  }
+  Uses toHub;
+  Uses uses;
+  for (std::size_t k = 0; k < supplies.size();) {
+    const int a = supplies[k].first;
+    wanted.clear();
+    asked.clear();
+    bool hubHoldsAll = hub != -1 && a != hub;
+    std::size_t end = k;
+    for (; end < supplies.size() && supplies[end].first == a; ++end) {
+      look(supplies[end].second);
+      for (int b : f.right(lost[supplies[end].second])) {
+        if (given.has(b) || supplier(b) != a || !asked.add(b)) continue;
+        wanted.push_back(b);
+        hubHoldsAll = hubHoldsAll && hubs.inZ.has(b);
+      }
+    }
+    // The closure of a holds what it supplies: a test that does not reach
+    // it all has met the hub.
+    WalkableTrace& t = a == hub ? hubs : own;
+    bool metHub = false;
+    if (a != hub) {
+      metHub = !test.derivesQuicklyOrMeets(std::span<const int>(&a, 1), wanted,
+                                           hubHoldsAll ? hub : -1, own.trace);
+      index(own);
+      assert(!metHub || (hubHoldsAll && own.inZ.has(hub)));
+    }
+    if (metHub) {
+      given.clear();
+      given.set(a);
+      toHub = Uses();
+      derive(own, hub, toHub);
+      own.untake();
+    }
+    for (; k < end; ++k) {
+      const int d = supplies[k].second;
+      look(d);
+      uses.through.clear();
+      uses.partial.clear();
+      bool throughHub = false;
+      for (int b : f.right(lost[d])) {
+        if (given.has(b) || supplier(b) != a) continue;
+        // A test that found X and Y in one component read needs none.
+        if (t.inZ.has(b) || t.trace.inside() != -1) {
+          derive(t, b, uses);
+        } else {
+          assert(metHub && hubs.inZ.has(b));
+          derive(hubs, b, uses);
+          throughHub = true;
+        }
+      }
+      t.untake();
+      hubs.untake();
+      auto take = [&](const std::vector<int>& through,
+                      const std::vector<int>& partial) {
+        uses.through.insert(uses.through.end(), through.begin(), through.end());
+        uses.partial.insert(uses.partial.end(), partial.begin(), partial.end());
+      };
+      take(t.nothing, t.nothing);
+      if (throughHub) {
+        take(toHub.through, toHub.partial);
+        take(hubs.nothing, hubs.nothing);
+      }
+      // Kept in lists of their own size, added to what other attributes
+      // that supply the same Y found.
+      sortUnique(uses.through);
+      sortUnique(uses.partial);
+      Uses& kept = used[d];
+      kept.through.insert(kept.through.end(), uses.through.begin(),
+                          uses.through.end());
+      kept.partial.insert(kept.partial.end(), uses.partial.begin(),
+                          uses.partial.end());
+    }
+  }
+  for (int d : pending) {
+    sortUnique(used[d].through);
+    sortUnique(used[d].partial);
+    for (int p : used[d].through) usersOf[p].push_back(d);
+  }
+  pending = std::vector<int>();
 }
 
 // Leaves planned component p out if every lost dependency still holds
@@ -401,9 +712,16 @@ Repair Planner::plan() {
   std::vector<int> missing;
   std::vector<int> more;
   fromNothing.clear();
+  chooseHub();
   for (int d = 0; d < static_cast<int>(lost.size()); ++d) {
     const int i = lost[d];
-    if (test.holdsQuicklyOrStops(i, trace)) {
+    if (heldByKnown(i)) {
+      pending.push_back(d);
+      continue;
+    }
+    const bool held = test.holdsQuicklyOrStops(i, trace);
+    learn(i, trace);
+    if (held) {
       usersOf.resize(planned.size());
       remember(d, usedBy(i, trace));
       continue;
@@ -470,9 +788,13 @@ Repair Planner::plan() {
     }
     [[maybe_unused]] const bool mended = test.holdsQuickly(i, trace);
     assert(mended);
+    learn(i, trace);
     remember(d, usedBy(i, trace));
   }
   usersOf.resize(planned.size());
+  settleKnown();
+  // Components are left out from here on.
+  known.clear();
 
   dropRound();
   // Without an added component the tableau is the original one.
@@ -541,18 +863,19 @@ std::vector<int> lostDependencies(ProjectedClosure& test) {
 }
 
 Repair planRepair(ProjectedClosure& test, Components& components,
-                  std::uint64_t budgetUnits) {
+                  std::uint64_t budgetUnits, std::size_t mostReachBytes) {
   std::vector<int> lost = lostDependencies(test);
   const bool lossless = Chase(test, Budget(budgetUnits)).lossless();
-  return Planner(test, components, std::move(lost), lossless, budgetUnits)
+  return Planner(test, components, std::move(lost), lossless, budgetUnits,
+                 mostReachBytes)
       .plan();
 }
 
 Repair planRepair(ProjectedClosure& test, Components& components,
                   std::span<const int> lost, bool originalLossless,
-                  std::uint64_t budgetUnits) {
+                  std::uint64_t budgetUnits, std::size_t mostReachBytes) {
   assert(std::is_sorted(lost.begin(), lost.end()));
   return Planner(test, components, std::vector<int>(lost.begin(), lost.end()),
-                 originalLossless, budgetUnits)
+                 originalLossless, budgetUnits, mostReachBytes)
       .plan();
 }

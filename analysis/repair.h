@@ -1,6 +1,7 @@
 #ifndef FDPRESERVE_ANALYSIS_REPAIR_H_
 #define FDPRESERVE_ANALYSIS_REPAIR_H_
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -14,8 +15,10 @@ struct AddedComponent {
   std::vector<int> attributes;
   // Its number among the components of the test.
   int component = -1;
-  // The dependencies, as positions in F, that were lost and whose test now
-  // passes through this component, in F's order; often none for the key.
+  // The dependencies, as positions in F, that were lost and whose
+  // derivation, as the repair found it, passes through this component, in
+  // F's order; often none for the key. Each lost dependency holds with the
+  // original components and the added ones that list it.
   std::vector<int> mends;
 };
 
@@ -46,6 +49,10 @@ struct Repair {
   std::uint64_t budgetUnits = 0;
 };
 
+// Bytes that the repair's sets of what is known to lie in the closures of
+// single attributes may take (see planRepair).
+inline constexpr std::size_t kMostReachBytes = std::size_t{16} << 20;
+
 // Plans the repair of the decomposition of test under its F: every lost
 // dependency X -> Y, in F's order, is reduced (left-side attributes that F
 // does not need to derive the missing part of Y are dropped, and only the
@@ -64,9 +71,31 @@ struct Repair {
 // chase of the join spends a budget of as many steps of its own. A join
 // that such a chase does not decide is taken as lossy, and gets the key.
 //
-// Worst case: one quick test per lost dependency over the components added
-// so far, O(D' |F|) for the new decomposition's size D', one more to mend
-// it, and one per user of each component tried for dropping; a merged
+// While components are only added (a merged one holds the one it
+// replaces), the closure of any X only grows, so whatever a test from X
+// reached stays in X's closure. What the tests from one attribute reached
+// is kept, by attribute, and so is what every test whose X is known to lie
+// in the closure of a hub attribute reached, in the hub's; an attribute
+// whose closure is known to hold the hub holds all that of the hub's. A lost
+// dependency each attribute of whose Y lies in X or is known to lie in the
+// closure of one of the first 8 attributes of X that know anything needs
+// no test. Once every component is planned, each attribute that so
+// supplies part of a Y is tested once against all that it supplies, a test
+// that also ends once it meets the hub when the hub's closure holds all of
+// that, and the components that each such dependency needs are found by a
+// walk back through that test's trace, or through the hub's closure and
+// that test's way to the hub.
+//
+// Worst case: at most one quick test per lost dependency over the
+// components added so far, O(D' |F|) for the new decomposition's size D',
+// one more to mend it, and one per user of each component tried for
+// dropping; for those that need none, O(|X| + 8 |Y|) to tell so, and in
+// all, once every component is planned, one closure from the hub and one
+// quick test from each attribute that supplies part of their Ys, each
+// O(D' |F|), and a walk back through a test's trace for each of them, at
+// most that trace's length. What is known takes at most mostReachBytes
+// (n / 8 bytes for each attribute it knows of) and an int per attribute,
+// and the hub's trace and one more are kept while the walks run. A merged
 // component grows by extension, which costs the new attributes in memory
 // and its size in the lists of its attributes. A test that stops because
 // some attribute of Y lies in no component, and the mending test of a
@@ -75,7 +104,8 @@ struct Repair {
 // follows from nothing: many lost dependencies with one reduced left side
 // then cost the merged component's size each, not a test through it.
 Repair planRepair(ProjectedClosure& test, Components& components,
-                  std::uint64_t budgetUnits = Budget::kDefault);
+                  std::uint64_t budgetUnits = Budget::kDefault,
+                  std::size_t mostReachBytes = kMostReachBytes);
 
 // The same planning, for a caller that has tested every dependency and
 // chased the join of the original components already: lost must be the
@@ -84,7 +114,8 @@ Repair planRepair(ProjectedClosure& test, Components& components,
 // decided).
 Repair planRepair(ProjectedClosure& test, Components& components,
                   std::span<const int> lost, bool originalLossless,
-                  std::uint64_t budgetUnits = Budget::kDefault);
+                  std::uint64_t budgetUnits = Budget::kDefault,
+                  std::size_t mostReachBytes = kMostReachBytes);
 
 // The dependencies of F, as positions in F, ascending, that the components
 // of test lose.

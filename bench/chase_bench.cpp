@@ -2,8 +2,8 @@
 // generated workloads read once beforehand: the chase of 5,000 components
 // under 50,000 dependencies (random, lossy, so the chase runs to its
 // fixpoint), of a chain of 5,000 components whose one whole row is found
-// without a tableau, and the repair of the random and wide workloads with
-// thousands of lost dependencies.
+// without a tableau, and the repair of the random, wide and lines workloads
+// with thousands of lost dependencies.
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +78,19 @@ BENCHMARK_CAPTURE(repairRuns, random_500x5000x25,
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(repairRuns, wideA_50000, wideWorkload(50000, 0, 1))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+std::string linesText(long lines) {
+  std::ostringstream out;
+  manyLinesWorkload(lines, 1, out);
+  return out.str();
+}
+
+// The lines family at 2 MiB: nearly every one of its 134,303 lost
+// dependencies holds through the components added for the ones before it,
+// which what the tests of earlier ones reached mostly shows without a test.
+BENCHMARK_CAPTURE(repairRuns, lines_134400, linesText(134400))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -199,4 +199,113 @@ TEST(RepairPropertyTest, RepairedFilesPreserveJoinLosslesslyAndKeepTheInput) {
   }
 }
 
+// Many lost dependencies from one or two attributes over a few attributes,
+// most of which hold through the components added for earlier ones: the
+// repair tells so from what earlier tests reached, without a test of its
+// own, now through the closure of one attribute of X, now through the hub's,
+// and finds the components each needs once all are planned. Planned with no
+// room for what is known, with room for two attributes and with the
+// default, it adds the same components in the same order and says the same
+// of them, and in each plan every lost dependency holds with the original
+// components and those that say they mend it.
+TEST(RepairPropertyTest, WhatEarlierTestsReachedChangesNoComponent) {
+  const std::vector<std::string> pool = {"A", "B", "C", "D", "E",
+                                         "F", "G", "H", "I"};
+  for (const ShortcutMode& mode : kShortcutModes) {
+    SCOPED_TRACE(mode.name);
+    std::mt19937 rng(seed() + 11);
+    auto below = [&](int n) {
+      return std::uniform_int_distribution<int>(0, n - 1)(rng);
+    };
+    // Lost dependencies checked, and plans with room whose mends differ
+    // from those of the plan without: the cases reach the other ways to
+    // the components a dependency needs.
+    int mended = 0, otherWays = 0;
+    for (int n = 0; n < 1000 / mode.share; ++n) {
+      const int size = 4 + below(static_cast<int>(pool.size()) - 3);
+      auto names = [&](int count) {
+        std::vector<std::string> out;
+        while (static_cast<int>(out.size()) < count) {
+          const std::string& name = pool[below(size)];
+          if (std::find(out.begin(), out.end(), name) == out.end()) {
+            out.push_back(name);
+          }
+        }
+        return out;
+      };
+      auto line = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names) {
+          text += (text.empty() ? "" : ",") + name;
+        }
+        return text;
+      };
+      std::string text;
+      for (int j = below(4); j > 0; --j)
+        text += line(names(1 + below(3))) + "\n";
+      text += "\n";
+      for (int i = 8 + below(20); i > 0; --i) {
+        text += line(names(below(4) == 0 ? 2 : 1)) + "->" +
+                line(names(1 + below(2))) + "\n";
+      }
+      SCOPED_TRACE("case " + std::to_string(n) + ":\n" + text);
+      ReadInput input(text);
+      ProjectedClosure original(input.read());
+      std::vector<std::vector<std::string>> first;
+      Repair firstRepair;
+      for (std::size_t room :
+           {std::size_t{0}, std::size_t{64}, kMostReachBytes}) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        Components components(input.read());
+        ProjectedClosure test(input.read(), components, mode.options);
+        const Repair repair =
+            planRepair(test, components, Budget::kDefault, room);
+        std::vector<std::vector<std::string>> added;
+        for (const AddedComponent& c : repair.added) {
+          std::vector<std::string> names;
+          for (int a : c.attributes) names.push_back(test.names().name(a));
+          added.push_back(names);
+        }
+        if (room == 0) {
+          first = added;
+          firstRepair = repair;
+        } else {
+          ASSERT_EQ(added, first);
+          EXPECT_EQ(repair.keyAdded, firstRepair.keyAdded);
+          EXPECT_EQ(repair.lossless, firstRepair.lossless);
+          EXPECT_EQ(repair.originalLossless, firstRepair.originalLossless);
+          EXPECT_EQ(repair.originalPreserving, firstRepair.originalPreserving);
+          EXPECT_EQ(repair.complete, firstRepair.complete);
+          EXPECT_EQ(repair.newAttributes, firstRepair.newAttributes);
+          for (std::size_t k = 0; k < added.size(); ++k) {
+            if (repair.added[k].mends != firstRepair.added[k].mends) {
+              ++otherWays;
+              break;
+            }
+          }
+        }
+        for (int i = 0; i < input.dependencies().getSize(); ++i) {
+          std::vector<std::vector<std::string>> naming;
+          for (std::size_t k = 0; k < repair.added.size(); ++k) {
+            const std::vector<int>& m = repair.added[k].mends;
+            if (std::find(m.begin(), m.end(), i) != m.end()) {
+              naming.push_back(added[k]);
+            }
+          }
+          if (original.holds(i)) {
+            EXPECT_TRUE(naming.empty()) << "dependency " << i;
+            continue;
+          }
+          mended += room != 0;
+          ReadInput with(withComponents(text, naming));
+          EXPECT_TRUE(ProjectedClosure(with.read()).holds(i))
+              << "dependency " << i;
+        }
+      }
+    }
+    EXPECT_GT(mended, 10000 / mode.share);
+    EXPECT_GT(otherWays, 200 / mode.share);
+  }
+}
+
 }  // namespace
