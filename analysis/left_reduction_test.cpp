@@ -115,6 +115,22 @@ TEST(LeftReductionTest, KeepsAMinimalPartOfTheLeftSideThatDerivesTheRight) {
     }
 }
 
+// The attributes of s whose names begin with x, in id order, and the id
+// of the one named name.
+std::vector<int> xsOf(const Schema& s) {
+  std::vector<int> x;
+  for (int a = 0; a < s.input.names().size(); ++a) {
+    if (s.input.names().name(a)[0] == 'x') x.push_back(a);
+  }
+  return x;
+}
+int idOf(const Schema& s, const std::string& name) {
+  for (int a = 0; a < s.input.names().size(); ++a) {
+    if (s.input.names().name(a) == name) return a;
+  }
+  return -1;
+}
+
 // One left side of many attributes that the right side needs all of: the
 // halving finds that each is needed without a closure per attribute, and a
 // budget that allows no halving leaves the derivation's attributes.
@@ -128,12 +144,8 @@ TEST(LeftReductionTest, ALongLeftSideThatIsAllNeeded) {
   Schema s(left + "\n", {left + "->y", left + ",z->w"});
   DependencyIndex f(s.input);
   LeftReduction reduction(f, s.input.names().size(), HashKey{5, 6});
-  std::vector<int> x;
-  int y = -1;
-  for (int a = 0; a < s.input.names().size(); ++a) {
-    if (s.input.names().name(a)[0] == 'x') x.push_back(a);
-    if (s.input.names().name(a) == "y") y = a;
-  }
+  std::vector<int> x = xsOf(s);
+  const int y = idOf(s, "y");
   x.push_back(y);  // the right side in the left side: not used
   const std::vector<int> ys{y};
   Budget budget(20);
@@ -152,12 +164,8 @@ TEST(LeftReductionTest, OnlyWhatEveryDerivationNeedsIsKeptUntested) {
   Schema s(all + "\n", {all + "->y", "x0,x1->y"});
   DependencyIndex f(s.input);
   LeftReduction reduction(f, s.input.names().size(), HashKey{5, 6});
-  std::vector<int> x;
-  int y = -1;
-  for (int a = 0; a < s.input.names().size(); ++a) {
-    if (s.input.names().name(a)[0] == 'x') x.push_back(a);
-    if (s.input.names().name(a) == "y") y = a;
-  }
+  std::vector<int> x = xsOf(s);
+  const int y = idOf(s, "y");
   const std::vector<int> ys{y};
   Budget budget;
   bool complete = true;

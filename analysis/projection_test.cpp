@@ -75,6 +75,46 @@ TEST(ProjectionTest, StopsAtTheBudgetWithImpliedDependenciesOnly) {
   EXPECT_LT(part.dependencies.size(), whole.dependencies.size());
 }
 
+// Projects f onto r both ways, by elimination and by the closures of r's
+// subsets, with closure over f; each must be complete and give every
+// subset of r the closure, cut to r, that f gives it.
+::testing::AssertionResult bothWaysAgree(const std::vector<int>& r,
+                                         const std::vector<IdDependency>& f,
+                                         FdClosure& closure,
+                                         RelationScratch& scratch, int n) {
+  Budget b1, b2;
+  const Projection eliminated = projectionOf(r, f, closure, scratch, b1, 0);
+  const Projection enumerated = projectionOf(r, f, closure, scratch, b2, 64);
+  if (!eliminated.complete || !enumerated.complete) {
+    return ::testing::AssertionFailure() << "a projection is not complete";
+  }
+  for (unsigned subset = 0; subset < (1u << r.size()); ++subset) {
+    std::vector<int> x;
+    for (std::size_t k = 0; k < r.size(); ++k) {
+      if (subset & (1u << k)) x.push_back(r[k]);
+    }
+    std::set<int> want;
+    for (const auto* g :
+         {&f, &eliminated.dependencies, &enumerated.dependencies}) {
+      FdClosure c(*g, n);
+      c.close(x);
+      std::set<int> got;
+      for (int a : r) {
+        if (c.holds(a)) got.insert(a);
+      }
+      if (g == &f) {
+        want = got;
+      } else if (got != want) {
+        return ::testing::AssertionFailure()
+               << (g == &eliminated.dependencies ? "elimination"
+                                                 : "the subsets")
+               << " differ on subset " << subset;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Elimination and the closures of subsets give the same projection: on
 // random dependencies over eight attributes, every subset of the relation
 // has the same closure, cut to it, under both, and under f.
@@ -100,31 +140,7 @@ TEST(ProjectionTest, EliminationAndSubsetsAgree) {
     }
     FdClosure closure(f, n);
     RelationScratch scratch(n);
-    Budget b1, b2;
-    const Projection eliminated = projectionOf(r, f, closure, scratch, b1, 0);
-    const Projection enumerated = projectionOf(r, f, closure, scratch, b2, 64);
-    ASSERT_TRUE(eliminated.complete && enumerated.complete);
-    for (unsigned subset = 0; subset < (1u << r.size()); ++subset) {
-      std::vector<int> x;
-      for (std::size_t k = 0; k < r.size(); ++k) {
-        if (subset & (1u << k)) x.push_back(r[k]);
-      }
-      std::set<int> want;
-      for (const auto* g :
-           {&f, &eliminated.dependencies, &enumerated.dependencies}) {
-        FdClosure c(*g, n);
-        c.close(x);
-        std::set<int> got;
-        for (int a : r) {
-          if (c.holds(a)) got.insert(a);
-        }
-        if (g == &f) {
-          want = got;
-        } else {
-          ASSERT_EQ(got, want) << round;
-        }
-      }
-    }
+    ASSERT_TRUE(bothWaysAgree(r, f, closure, scratch, n)) << round;
   }
 }
 
@@ -164,31 +180,8 @@ TEST(ProjectionTest, SubsetsAgreeUnderRanks) {
     for (int a = 0; a < count; ++a) {
       if (random() % 3) r.push_back(a);
     }
-    Budget b1, b2;
-    const Projection eliminated = projectionOf(r, f, closure, scratch, b1, 0);
-    const Projection enumerated = projectionOf(r, f, closure, scratch, b2, 64);
-    ASSERT_TRUE(eliminated.complete && enumerated.complete);
-    for (unsigned subset = 0; subset < (1u << r.size()); ++subset) {
-      std::vector<int> x;
-      for (std::size_t k = 0; k < r.size(); ++k) {
-        if (subset & (1u << k)) x.push_back(r[k]);
-      }
-      std::set<int> want;
-      for (const auto* g :
-           {&f, &eliminated.dependencies, &enumerated.dependencies}) {
-        FdClosure c(*g, count);
-        c.close(x);
-        std::set<int> got;
-        for (int a : r) {
-          if (c.holds(a)) got.insert(a);
-        }
-        if (g == &f) {
-          want = got;
-        } else {
-          ASSERT_EQ(got, want) << round << " " << testing::PrintToString(fds);
-        }
-      }
-    }
+    ASSERT_TRUE(bothWaysAgree(r, f, closure, scratch, count))
+        << round << " " << testing::PrintToString(fds);
   }
 }
 
