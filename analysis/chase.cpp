@@ -127,6 +127,15 @@ bool Chase::rowBecomesWhole(ProjectedClosure& test) {
   for (int a : universe) {
     if (!onRight[a]) underivable.push_back(a);
   }
+  // A component that holds every attribute is whole from the start. The
+  // closure below would say so of any row of a smaller component, since it
+  // counts X -> Y inside one component as derived.
+  for (int r = 0; r < rows; ++r) {
+    if (test.attributesOf(rowComponent[r]).size() == universe.size()) {
+      whole = r;
+      return true;
+    }
+  }
   std::vector<char> tried(rows, 0);
   std::vector<int> held(rows, 0);
   for (int a : underivable) {
@@ -138,6 +147,7 @@ bool Chase::rowBecomesWhole(ProjectedClosure& test) {
     if (tried[r] || held[r] != static_cast<int>(underivable.size())) continue;
     tried[r] = 1;
     if (test.derives(test.attributesOf(rowComponent[r]), universe, trace)) {
+      assert(trace.insideComponent == -1);
       whole = r;
       return true;  // and the tableau is not built
     }

@@ -33,8 +33,8 @@ bool losslessByDefinition(const Names& r1, const Names& r2,
   return within(r1) || within(r2);
 }
 
-bool losslessByChase(const std::vector<Names>& components,
-                     const std::vector<Fd>& f) {
+std::vector<int> wholeRowsByChase(const std::vector<Names>& components,
+                                  const std::vector<Fd>& f) {
   std::set<std::string> names, universe;
   for (const Names& r : components) {
     names.insert(r.begin(), r.end());
@@ -75,10 +75,19 @@ bool losslessByChase(const std::vector<Names>& components,
       }
     }
   }
-  return std::any_of(t.begin(), t.end(), [&](const Row& row) {
-    return std::all_of(universe.begin(), universe.end(),
-                       [&](const std::string& a) { return row.at(a) == 0; });
-  });
+  std::vector<int> whole;
+  for (std::size_t r = 0; r < t.size(); ++r) {
+    if (std::all_of(universe.begin(), universe.end(),
+                    [&](const std::string& a) { return t[r].at(a) == 0; })) {
+      whole.push_back(static_cast<int>(r));
+    }
+  }
+  return whole;
+}
+
+bool losslessByChase(const std::vector<Names>& components,
+                     const std::vector<Fd>& f) {
+  return !wholeRowsByChase(components, f).empty();
 }
 
 bool satisfies(const Relation& r, const std::vector<Fd>& f) {

@@ -28,6 +28,11 @@ bool losslessByDefinition(const Names& r1, const Names& r2,
 bool losslessByChase(const std::vector<Names>& components,
                      const std::vector<Fd>& f);
 
+// The rows, by component, that that chase ends with whole; the final
+// tableau does not depend on the order the dependencies are applied in.
+std::vector<int> wholeRowsByChase(const std::vector<Names>& components,
+                                  const std::vector<Fd>& f);
+
 // A row maps attribute names to values; a relation is a list of rows over
 // the same names.
 using Row = std::map<std::string, int>;

@@ -98,11 +98,20 @@ TEST(JoinPropertyTest, AgreesWithThePlainChaseAndItsCounterexamplesAreReal) {
       // Every other case keeps its cells in the hash table.
       Chased chased(input, n % 2 == 0 ? 1 << 21 : 0, mode.options);
       const std::vector<Names> components = input.components();
-      ASSERT_EQ(chased.chase.lossless(),
-                losslessByChase(components, input.fds()))
+      const std::vector<int> wholeRows =
+          wholeRowsByChase(components, input.fds());
+      ASSERT_EQ(chased.chase.lossless(), !wholeRows.empty())
           << "case " << n << ":\n"
           << text;
-      if (chased.chase.lossless()) continue;
+      // The row named whole is one that the chase makes whole.
+      if (chased.chase.lossless()) {
+        EXPECT_NE(std::find(wholeRows.begin(), wholeRows.end(),
+                            chased.chase.witness()),
+                  wholeRows.end())
+            << "case " << n << ":\n"
+            << text;
+        continue;
+      }
       ++lossy;
       const Names universe = universeOf(components);
       Row zero;
