@@ -8,6 +8,7 @@
 
 #include "analysis/adjacency.h"
 #include "analysis/attribute_ranks.h"
+#include "analysis/cycle_groups.h"
 #include "analysis/dependency_index.h"
 #include "analysis/fd_closure.h"
 #include "analysis/marks.h"
@@ -58,15 +59,20 @@ struct Findings {
     bool on = false;
     // While the set does not change at all, the second test from one
     // attribute takes its whole closure, which answers every later one
-    // from it.
+    // from it. Attributes that derive one another by dependencies of one
+    // left attribute have one closure, and share it: on a dense set most
+    // attributes do.
     bool fixed = false;
     std::size_t words = 0;
-    std::vector<int> slot;  // by attribute, or -1
+    std::vector<int> group;  // by attribute, while fixed: the closure's
+    std::vector<int> slot;   // by attribute, or by group while fixed, or -1
     std::vector<std::uint64_t> bits;
-    std::vector<char> tested;  // by attribute, while fixed
+    std::vector<char> whole;   // by slot: whether it is the whole closure
+    std::vector<char> tested;  // by group, while fixed
 
+    int key(int b) const { return group.empty() ? b : group[b]; }
     bool holds(int b, int a) const {
-      const int s = slot[b];
+      const int s = slot[key(b)];
       if (s < 0) return false;
       const std::size_t at = static_cast<std::size_t>(s) * words;
       return (bits[at + static_cast<std::size_t>(a) / 64] >> (a % 64) & 1) != 0;
@@ -75,18 +81,26 @@ struct Findings {
     // early, runs as it would without the closures.
     bool secondTest(int b) {
       if (tested.empty()) tested.assign(slot.size(), 0);
-      const bool again = tested[b] != 0;
-      tested[b] = 1;
+      const bool again = tested[key(b)] != 0;
+      tested[key(b)] = 1;
       return again;
     }
-    bool has(int b) const { return slot[b] >= 0; }
-    bool room() const {
-      return (bits.size() + words) * sizeof(std::uint64_t) <= kMostGrownBytes;
+    // Whether what is kept for b is its whole closure, which a test that
+    // ran to its end or stopped at its target's rank may not have taken.
+    bool hasWhole(int b) const {
+      const int s = slot[key(b)];
+      return s >= 0 && whole[static_cast<std::size_t>(s)] != 0;
     }
-    // Remembers members as what the closure of b holds.
-    void remember(int b, std::span<const int> members) {
+    bool room(int b) const {
+      return slot[key(b)] >= 0 ||
+             (bits.size() + words) * sizeof(std::uint64_t) <= kMostGrownBytes;
+    }
+    // Remembers members as what the closure of b holds: all of it when
+    // complete.
+    void remember(int b, std::span<const int> members, bool complete = false) {
+      b = key(b);
       if (slot[b] < 0) {
-        if (!room()) return;
+        if (!room(b)) return;
         // Room for the whole allowance at once, so that growing never holds
         // the old and the new sets together; only the pages written are
         // taken.
@@ -96,7 +110,9 @@ struct Findings {
         }
         slot[b] = static_cast<int>(bits.size() / words);
         bits.resize(bits.size() + words, 0);
+        whole.push_back(0);
       }
+      if (complete) whole[static_cast<std::size_t>(slot[b])] = 1;
       std::uint64_t* row =
           bits.data() + static_cast<std::size_t>(slot[b]) * words;
       for (int a : members) row[a / 64] |= std::uint64_t{1} << (a % 64);
@@ -104,10 +120,13 @@ struct Findings {
   };
   Grown grown;
 
-  // From now on the set does not change.
-  void unchanging(int attributeCount) {
+  // From now on the set does not change; groups gives each attribute a
+  // group of those with the same closure under it, groupCount of them.
+  void unchanging(int attributeCount, std::vector<int> groups, int groupCount) {
     onlyGrowing(attributeCount);
     grown.fixed = true;
+    grown.group = std::move(groups);
+    grown.slot.assign(static_cast<std::size_t>(groupCount), -1);
   }
 
   // From now on the set only grows.
@@ -115,6 +134,7 @@ struct Findings {
     grown.on = true;
     grown.fixed = false;
     grown.words = (static_cast<std::size_t>(attributeCount) + 63) / 64;
+    grown.group.clear();
     grown.slot.assign(static_cast<std::size_t>(attributeCount), -1);
   }
 };
@@ -260,11 +280,11 @@ class Implication {
     // sink's, whose own dependencies count below. (A closure that holds
     // enough holds a too: with x it holds a left side that derives a.)
     if (grown.fixed && x.size() == 1 && skip < 0) {
-      if (!grown.has(x[0]) && grown.secondTest(x[0]) && grown.room()) {
+      if (!grown.hasWhole(x[0]) && grown.secondTest(x[0]) && grown.room(x[0])) {
         closure->close(x);
-        grown.remember(x[0], closure->members());
+        grown.remember(x[0], closure->members(), true);
       }
-      if (grown.has(x[0])) {
+      if (grown.hasWhole(x[0])) {
         if (grown.holds(x[0], a)) return true;
         if (!sink) return false;
       }
@@ -557,7 +577,20 @@ std::vector<IdDependency> coverOfSplit(std::vector<IdDependency> single,
   {
     // The reductions test against the kept dependencies as they stand.
     Findings found(single.size(), attributeCount);
-    found.unchanging(attributeCount);
+    {
+      // Attributes that reach one another by kept dependencies of one left
+      // attribute have the same closure.
+      const Adjacency next(attributeCount, [&](auto&& emit) {
+        for (std::size_t i = 0; i < single.size(); ++i) {
+          if (kept[i] && single[i].left.size() == 1) {
+            emit(single[i].left[0], single[i].right[0]);
+          }
+        }
+      });
+      int groupCount = 0;
+      std::vector<int> groups = cycleGroups(attributeCount, next, groupCount);
+      found.unchanging(attributeCount, std::move(groups), groupCount);
+    }
     Implication test(single, kept, attributeCount, ranks, found);
     const std::vector<std::vector<int>> needed =
         neededToDerive(single, kept, attributeCount);

@@ -172,4 +172,14 @@ TEST(CoverTest, IsAMinimalCoverOfRandomSets) {
   }
 }
 
+// The reduction's first test from b, for c, stops at c's rank and knows
+// only part of b's closure; its second, for a, must not take that part for
+// the whole: b derives h through m1 and m2, so h is extraneous in b,h -> a.
+TEST(CoverTest, APartOfAClosureIsNotTakenForAllOfIt) {
+  Schema s("b,e,c,m1,m2,h,a,z,y\n",
+           {"b->m1", "b,e->c", "m1->m2", "m2->h", "b,h->a", "a->z", "y->e"});
+  EXPECT_EQ(dependenciesText(s.input, minimalCover(s.input)),
+            "b->m1,a; b,e->c; m1->m2; m2->h; a->z; y->e");
+}
+
 }  // namespace
