@@ -393,6 +393,12 @@ std::vector<Family> families() {
                  text([] { return sharedStartWorkload(30000); }), true});
   out.push_back({"deepChain/20000", false,
                  text([] { return deepChainWorkload(20000); }), true});
+  // The million-line family at 2 MB, where the explanation is measured:
+  // nearly every line is lost, so explain tells each and the repair mends
+  // them, tens of seconds a run.
+  out.push_back({"lines/134400", false,
+                 [](std::ostream& o) { manyLinesWorkload(134400, 1, o); },
+                 true});
   out.push_back({"lines/1000000", false,
                  [](std::ostream& o) { manyLinesWorkload(1000000, 1, o); }});
   out.push_back({"lines/10000000", true,
@@ -455,9 +461,9 @@ int main(int argc, char** argv) {
   for (const Workload& w : workloads) {
     // explain is not measured on the largest inputs: on the million-line
     // family (15 MB of input, a million lost dependencies over 5,000
-    // attributes) the chase takes seconds and the repair minutes, and its
-    // JSON runs to some 120 MB, which its floor would have to hold in
-    // memory.
+    // attributes) a run takes most of a minute and its JSON runs to some
+    // 120 MB, which its floor would have to hold in memory; lines/134400
+    // stands for the family.
     if (w.onRequest || w.noExplain || w.bytes > (4u << 20)) continue;
     benchmark::internal::Benchmark* b =
         benchmark::RegisterBenchmark(("explain/" + w.name).c_str(),
