@@ -1,5 +1,6 @@
 #include "explain/explain.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "analysis/warnings.h"
 #include "explain/design_output.h"
 #include "explain/json_output.h"
+#include "explain/limits.h"
 #include "explain/proposal_output.h"
 #include "explain/repair_output.h"
 #include "explain/sql_output.h"
@@ -88,8 +90,16 @@ int explain(std::istream& source, std::ostream& out,
   // which are lost.
   Explanation explanation(read, preservation, options.mostClosed);
   if (options.json) {
+    long inputNames = 0;
+    for (int j = 0; j < read.componentCount(); ++j) {
+      inputNames += static_cast<long>(read.component(j).size());
+    }
+    for (int i = 0; i < read.dependencyCount(); ++i) {
+      inputNames +=
+          static_cast<long>(read.left(i).size() + read.right(i).size());
+    }
     writeJson(explanation, options.all, options.rows, out, &*designed,
-              options.mostStepNames);
+              std::min(options.mostStepNames, stepNamesFor(inputNames)));
   } else {
     writeText(explanation, options.all, out);
   }

@@ -27,7 +27,8 @@ struct ExplainOptions {
   // component can gain without a closure (see Explanation).
   std::uint64_t mostClosed = Explanation::kMostClosed;
   // How many names the derivations of the JSON document may give in all
-  // before those of the dependencies after are left out (see writeJson).
+  // before those of the dependencies after are left out (see writeJson), at
+  // most: the input's size may allow fewer (see stepNamesFor).
   long mostStepNames = kMostStepNames;
   // How many columns the SQL script's views of the join of every table
   // may name in their joins in all before the rest read one shared view of

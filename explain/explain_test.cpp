@@ -8,6 +8,7 @@
 
 #include "analysis/explanation.h"
 #include "explain/json_output.h"
+#include "explain/limits.h"
 #include "explain/text_output.h"
 #include "model/input.h"
 #include "tests/occurrences.h"
@@ -252,6 +253,34 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
             "\"search_complete\": true}\n},\n"
             "\"warnings\": [],\n\"more_warnings\": 0,\n"
             "\"verdict\": \"not preserving\"\n}\n");
+}
+
+// On a chain of n links with every a_i -> a_n, the derivations hold about
+// n^2 names: the JSON document writes them up to its allowance, which the
+// input's size sets, and leaves out the later ones; --all writes them all.
+TEST(ExplainTest, KeepsTheDerivationsToTheirAllowance) {
+  const int n = 400;
+  std::string input;
+  for (int i = 0; i < n; ++i) {
+    input += "a" + std::to_string(i) + ",a" + std::to_string(i + 1) + "\n";
+  }
+  input += "\n";
+  for (int i = 0; i < n; ++i) {
+    input += "a" + std::to_string(i) + "->a" + std::to_string(i + 1) + "\n";
+    input += "a" + std::to_string(i) + "->a" + std::to_string(n) + "\n";
+  }
+  ExplainOptions options;
+  options.json = true;
+  // Each step of the chain names one attribute it is from and one it gains.
+  const std::string json = explained(input, options, 0);
+  const long names = 2L * occurrences(json, "{\"component\": ");
+  EXPECT_GE(names, kLeastStepNames);
+  EXPECT_LE(names, kLeastStepNames + 2L * n);
+  EXPECT_EQ(json.find("\"steps_omitted\": 0,"), std::string::npos);
+  options.all = true;
+  const std::string all = explained(input, options, 0);
+  EXPECT_EQ(occurrences(all, "{\"component\": "), n * (n + 1) / 2 - 1);
+  EXPECT_NE(all.find("\"steps_omitted\": 0,"), std::string::npos);
 }
 
 // A wide schema's text keeps to 80 columns: its lists wrap, and a

@@ -29,6 +29,19 @@ constexpr int missingTablesShown(int missing, int other) {
 // links with every a_i -> a_n would otherwise write n^2 / 2 steps.
 constexpr long kMostStepNames = 1L << 23;
 
+// Below that, the allowance grows with the input: kStepNamesPerInputName
+// names for each name that its components and dependencies hold, and no
+// fewer than kLeastStepNames, so that the derivations written stay in
+// proportion to what was read. A name in a step costs some five times the
+// bytes it took in the input.
+constexpr long kLeastStepNames = 1L << 16;
+constexpr long kStepNamesPerInputName = 4;
+constexpr long stepNamesFor(long inputNames) {
+  return std::min(kMostStepNames,
+                  std::max(kLeastStepNames,
+                           kStepNamesPerInputName * std::max(0L, inputNames)));
+}
+
 // The fewest names a lost dependency's Z must have, written whole in the
 // JSON document, to serve as the base that the Zs of later lost ones may be
 // written against: a Z that small costs little to write whole.
