@@ -438,16 +438,31 @@ void Chase::runChase() {
   }
 }
 
+// A column outside those that follow from nothing holds one symbol in every
+// row when every row has a node there, all of one class.
+bool Chase::oneSymbolInColumn(int a) const {
+  if (rows == 0) return false;
+  if (agreed(a)) return true;
+  const std::vector<int>& nodes = columnNodes[a];
+  return static_cast<int>(nodes.size()) == rows && size[find(nodes[0])] == rows;
+}
+
+std::vector<int> Chase::sameInEveryRow() const {
+  assert(decided());
+  std::vector<int> out;
+  if (lossless()) return out;
+  for (int a = 0; a < columns; ++a) {
+    if (oneSymbolInColumn(a)) out.push_back(a);
+  }
+  return out;
+}
+
 std::vector<std::vector<int>> Chase::sharedCells() const {
   assert(decided());
   std::vector<std::vector<int>> out(rows);
   if (lossless()) return out;
   for (int a = 0; a < columns; ++a) {
-    // A column that follows from nothing is shared by every row, and
-    // distinguished in a lone row when a component holds it.
-    if (agreed(a) && (rows > 1 || distinguished[agreedNode[a]])) {
-      for (int r = 0; r < rows; ++r) out[r].push_back(a);
-    }
+    if (oneSymbolInColumn(a)) continue;
     for (int x : columnNodes[a]) out[rowOf[x]].push_back(a);
   }
   return out;

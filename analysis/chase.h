@@ -94,9 +94,15 @@ class Chase {
   // components, which it does not hold.
   int value(int r, int a) const;
 
-  // For every row, the attributes of the cells whose symbol is shared with
-  // another cell or distinguished, in no particular order: every other cell
-  // of row r has the value r + 1. Empty when the join is lossless.
+  // When the join is lossy (and decided), the attributes whose column holds
+  // one and the same symbol in every row, ascending; none when there is no
+  // row. A lossy join has no row or at least two.
+  std::vector<int> sameInEveryRow() const;
+
+  // For every row, the attributes outside sameInEveryRow() of the cells
+  // whose symbol is shared with another cell or distinguished, in no
+  // particular order: every other cell of row r outside those columns has
+  // the value r + 1. Empty when the join is lossless.
   std::vector<std::vector<int>> sharedCells() const;
 
  private:
@@ -113,6 +119,7 @@ class Chase {
   // every row's cell there, and on no list of columnNodes.
   int node(int r, int a) const;
   bool agreed(int a) const { return agreedNode[a] != -1; }
+  bool oneSymbolInColumn(int a) const;
   int makeNode(int r, int a);
   void enterCell(int r, int a, int x);
   int find(int x) const;

@@ -59,17 +59,28 @@ Names universeOf(const std::vector<Names>& components) {
 }
 
 // What a lossy chase tells of its final tableau besides the values, read
-// against the values: sharedCells() lists in each row the cells whose
-// value is 0 or is held by another row in that column, and no other.
+// against the values: sameInEveryRow() is every attribute whose column
+// holds one value in every row, and sharedCells() lists in each row the
+// cells outside those columns whose value is 0 or is held by another row
+// in that column, and no other.
 void expectCellsAsTheValuesSay(const Chased& chased, const std::string& text) {
   const Chase& chase = chased.chase;
   const int rows = chase.rowCount();
   const int n = chased.test.names().size();
+  std::vector<int> same;
+  for (int a = 0; a < n && rows > 0; ++a) {
+    bool alike = true;
+    for (int r = 1; r < rows; ++r)
+      alike &= chase.value(r, a) == chase.value(0, a);
+    if (alike) same.push_back(a);
+  }
+  EXPECT_EQ(chase.sameInEveryRow(), same) << text;
   const std::vector<std::vector<int>> shared = chase.sharedCells();
   ASSERT_EQ(static_cast<int>(shared.size()), rows) << text;
   for (int r = 0; r < rows; ++r) {
     std::vector<int> expected;
     for (int a = 0; a < n; ++a) {
+      if (std::binary_search(same.begin(), same.end(), a)) continue;
       bool held = chase.value(r, a) == 0;
       for (int s = 0; s < rows; ++s) {
         held |= s != r && chase.value(s, a) == chase.value(r, a);
