@@ -53,7 +53,6 @@ Chase::Chase(ProjectedClosure& test, Budget steps, std::size_t mostDenseCells,
 
   columns = n;
   columnNodes.resize(n);
-  wholeCount.assign(rows, 0);
   // A small tableau keeps a node number for every cell; a large one keeps
   // only the cells that have nodes, in a hash table of each row.
   if (static_cast<std::size_t>(rows) * n <= mostDenseCells) {
@@ -62,11 +61,33 @@ Chase::Chase(ProjectedClosure& test, Budget steps, std::size_t mostDenseCells,
     rowCells.resize(rows);
   }
   inLeft = Marks(n);
+  // A column that follows from nothing holds one symbol in every row,
+  // distinguished when a component holds its attribute; every row counts
+  // those that are.
+  agreedNode.assign(n, -1);
+  int agreedWhole = 0;
+  for (int a = 0; a < n; ++a) {
+    if (!test.followsFromNothing(a)) continue;
+    if (!budget.spend()) {
+      releaseTableau();
+      return;
+    }
+    const int x = static_cast<int>(parent.size());
+    agreedNode[a] = x;
+    parent.push_back(x);
+    size.push_back(1);
+    next.push_back(x);
+    rowOf.push_back(0);
+    firstRow.push_back(0);
+    distinguished.push_back(universeMark[a]);
+    agreedWhole += universeMark[a];
+  }
+  wholeCount.assign(rows, agreedWhole);
   // Every row starts distinguished on its component; the distinguished
   // cells of a column form one class.
   for (int r = 0; r < rows; ++r) {
     for (int a : test.attributesOf(rowComponent[r])) {
-      if (node(r, a) != -1) continue;
+      if (agreed(a) || node(r, a) != -1) continue;
       if (budget.spent()) {
         releaseTableau();
         return;
@@ -94,6 +115,7 @@ void Chase::releaseTableau() {
   release(firstRow);
   release(distinguished);
   release(columnNodes);
+  release(agreedNode);
   release(wholeCount);
   release(dense);
   release(rowCells);
@@ -165,6 +187,7 @@ bool Chase::rowBecomesWhole(ProjectedClosure& test) {
 }
 
 int Chase::node(int r, int a) const {
+  if (agreedNode[a] != -1) return agreedNode[a];
   if (!dense.empty()) return dense[static_cast<std::size_t>(r) * columns + a];
   const std::vector<Cell>& slots = rowCells[r].slots;
   if (slots.empty()) return -1;
@@ -268,6 +291,7 @@ void Chase::unite(int x, int y, int a) {
 }
 
 void Chase::equate(int r, int s, int a) {
+  assert(!agreed(a));
   int x = node(r, a);
   const bool newX = x == -1;
   if (newX) x = makeNode(r, a);
@@ -372,30 +396,29 @@ void Chase::runChase() {
       return;
     }
   }
-  // A dependency whose right side lies in its left side equates nothing.
+  // A dependency whose right side lies in its left side and the columns
+  // that follow from nothing equates nothing. So does one whose left side
+  // lies in those columns, since its right side does too, and one with an
+  // empty left side is such a one.
   active.assign(f.size(), 0);
   for (int i = 0; i < f.size(); ++i) {
     inLeft.clear();
     for (int a : f.left(i)) inLeft.set(a);
-    for (int b : f.right(i)) active[i] |= !inLeft.has(b);
+    for (int b : f.right(i)) active[i] |= !inLeft.has(b) && !agreed(b);
   }
   table.assign(64, Entry{0, 0, -1});
   for (int i = 0; i < f.size(); ++i) {
     if (!active[i]) continue;
-    std::span<const int> x = f.left(i);
-    if (x.empty()) {
-      // Every two rows agree on the empty set: the rows are equated with
-      // the first at once, rather than queued.
-      for (int r = 1; r < rows; ++r) {
-        for (int b : f.right(i)) equate(0, r, b);
-        if (whole != -1 || budget.spent()) return;
+    // The rarest column of X outside those that follow from nothing, whose
+    // one node would stand for every row.
+    int rarest = -1;
+    for (int a : f.left(i)) {
+      if (agreed(a)) continue;
+      if (rarest == -1 || columnNodes[a].size() < columnNodes[rarest].size()) {
+        rarest = a;
       }
-      continue;
     }
-    int rarest = x[0];
-    for (int a : x) {
-      if (columnNodes[a].size() < columnNodes[rarest].size()) rarest = a;
-    }
+    assert(rarest != -1);
     // Every row with a symbol in each column of X enters, even alone: a row
     // that gains one later meets it there.
     for (std::size_t k = 0; k < columnNodes[rarest].size(); ++k) {
@@ -409,18 +432,38 @@ void Chase::runChase() {
     inLeft.clear();
     for (int a : f.left(p.dependency)) inLeft.set(a);
     for (int b : f.right(p.dependency)) {
-      if (!inLeft.has(b)) equate(p.r, p.s, b);
+      if (!inLeft.has(b) && !agreed(b)) equate(p.r, p.s, b);
       if (whole != -1 || budget.spent()) return;
     }
   }
+}
+
+// A column outside those that follow from nothing holds one symbol in every
+// row when every row has a node there, all of one class.
+bool Chase::oneSymbolInColumn(int a) const {
+  if (rows == 0) return false;
+  if (agreed(a)) return true;
+  const std::vector<int>& nodes = columnNodes[a];
+  return static_cast<int>(nodes.size()) == rows && size[find(nodes[0])] == rows;
+}
+
+std::vector<int> Chase::sameInEveryRow() const {
+  assert(decided());
+  std::vector<int> out;
+  if (lossless()) return out;
+  for (int a = 0; a < columns; ++a) {
+    if (oneSymbolInColumn(a)) out.push_back(a);
+  }
+  return out;
 }
 
 std::vector<std::vector<int>> Chase::sharedCells() const {
   assert(decided());
   std::vector<std::vector<int>> out(rows);
   if (lossless()) return out;
-  for (std::size_t a = 0; a < columnNodes.size(); ++a) {
-    for (int x : columnNodes[a]) out[rowOf[x]].push_back(static_cast<int>(a));
+  for (int a = 0; a < columns; ++a) {
+    if (oneSymbolInColumn(a)) continue;
+    for (int x : columnNodes[a]) out[rowOf[x]].push_back(a);
   }
   return out;
 }

@@ -20,6 +20,14 @@
 // lossless exactly when some row becomes distinguished on every attribute
 // of the components.
 //
+// Every two rows agree on the empty set, so the chase equates all of them on
+// its closure under F: a column whose attribute follows from nothing holds
+// one symbol in every row, distinguished when a component holds the
+// attribute. Such a column is set so from the start, as one node that every
+// row shares rather than a cell per row, and every row counts it when it is
+// distinguished. A dependency whose right side lies in its left side and
+// those columns equates nothing; one with an empty left side is such a one.
+//
 // Two rows that agree on Z ∩ R, for the component R of one of them, agree
 // on its closure under F; so a row whose component's attributes grow, by
 // the preservation test's closures cut to components, into every attribute
@@ -31,12 +39,14 @@
 // its column. The chase stops as soon as a row is whole.
 //
 // The chase spends a budget of steps: one for every cell it gives a node,
-// one for every pair of rows it queues to equate, and one plus the size of
-// the left side for every row it files under a dependency. Its time and
-// memory are linear in the steps spent (apart from the inverse Ackermann
-// of the union-find). They are at most the rows x columns cells, each filed
-// under every dependency that uses its column when it is made and each time
-// its class joins a larger one, which is at most log2(rows) times.
+// one for each column that follows from nothing, one for every pair of rows
+// it queues to equate, and one plus the size of the left side for every row
+// it files under a dependency. Its time and memory are linear in the steps
+// spent (apart from the inverse Ackermann of the union-find). They are at
+// most the rows x columns cells outside the columns that follow from
+// nothing, each filed under every dependency that uses its column when it
+// is made and each time its class joins a larger one, which is at most
+// log2(rows) times, and one node for each of those columns.
 // When the budget runs out the chase stops: the join is then not decided,
 // and the tableau is given back at once, so that an undecided chase holds
 // memory in its rows and columns only.
@@ -84,9 +94,15 @@ class Chase {
   // components, which it does not hold.
   int value(int r, int a) const;
 
-  // For every row, the attributes of the cells whose symbol is shared with
-  // another cell or distinguished, in no particular order: every other cell
-  // of row r has the value r + 1. Empty when the join is lossless.
+  // When the join is lossy (and decided), the attributes whose column holds
+  // one and the same symbol in every row, ascending; none when there is no
+  // row. A lossy join has no row or at least two.
+  std::vector<int> sameInEveryRow() const;
+
+  // For every row, the attributes outside sameInEveryRow() of the cells
+  // whose symbol is shared with another cell or distinguished, in no
+  // particular order: every other cell of row r outside those columns has
+  // the value r + 1. Empty when the join is lossless.
   std::vector<std::vector<int>> sharedCells() const;
 
  private:
@@ -98,8 +114,12 @@ class Chase {
   // or a distinguished one, is a node; a cell without a node holds a symbol
   // of its own. Nodes of equal symbols form one class of the union-find,
   // whose root knows its size, whether the symbol is distinguished and the
-  // first row that holds it; the members of a class form a ring.
+  // first row that holds it; the members of a class form a ring. A column
+  // that follows from nothing is one node of its own class, the node of
+  // every row's cell there, and on no list of columnNodes.
   int node(int r, int a) const;
+  bool agreed(int a) const { return agreedNode[a] != -1; }
+  bool oneSymbolInColumn(int a) const;
   int makeNode(int r, int a);
   void enterCell(int r, int a, int x);
   int find(int x) const;
@@ -131,6 +151,7 @@ class Chase {
   std::vector<int> firstRow;                  // at a root
   std::vector<char> distinguished;            // at a root
   std::vector<std::vector<int>> columnNodes;  // column to its nodes
+  std::vector<int> agreedNode;                // column to its one node, or -1
   std::vector<int> wholeCount;  // row to the columns it is distinguished on
 
   // Every cell's node, row by row, or -1, in a small tableau; otherwise,

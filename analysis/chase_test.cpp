@@ -68,6 +68,15 @@ TEST(ChaseTest, DecidesTheJoinOfTextbookDecompositions) {
        {"A->D", "D->C"},
        0},
       {"no components", "", {"A->B"}, -1},
+      // B follows from nothing and lies in R1: every row is 0 there. Then
+      // B,D->A gives R2 A, and A,C->D gives R3 D. No row grows whole by
+      // the closures cut to components alone, so the chase must count
+      // B in R3's row from the start.
+      {"rows made whole together, through a column that follows from "
+       "nothing",
+       "A,B,D\nC,D\nA,C,E\n",
+       {"B,D->A", "A,C->D", "->B"},
+       2},
   };
   for (const Case& c : cases) {
     Schema s(c.components, c.fds);
@@ -96,6 +105,25 @@ TEST(ChaseTest, RenamesTheFinalTableau) {
       chased.chase.value(1, c), chased.chase.value(1, d)};
   EXPECT_EQ(row0, (std::vector<int>{0, 0, 1, 1}));
   EXPECT_EQ(row1, (std::vector<int>{0, 2, 0, 1}));
+}
+
+// A column that follows from nothing costs one step, whatever the number
+// of rows: k one-attribute components under m dependencies ->dj spend a
+// step for each row's one cell and one for each column dj, and nothing
+// more, since no dependency is left to apply.
+TEST(ChaseTest, AColumnThatFollowsFromNothingCostsOneStep) {
+  constexpr int k = 300, m = 200;
+  std::string components;
+  std::vector<std::string> fds;
+  for (int i = 0; i < k; ++i) components += "c" + std::to_string(i) + "\n";
+  for (int j = 0; j < m; ++j) fds.push_back("->d" + std::to_string(j));
+  Schema s(components, fds);
+  ProjectedClosure test(s.input);
+  Chase enough(test, Budget(k + m));
+  EXPECT_TRUE(enough.decided());
+  EXPECT_FALSE(enough.lossless());
+  EXPECT_EQ(enough.value(k - 1, test.attributeCount() - 1), 1);
+  EXPECT_FALSE(Chase(test, Budget(k + m - 1)).decided());
 }
 
 // A chase that runs out of budget, at any point, decides nothing and still

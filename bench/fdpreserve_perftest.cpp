@@ -371,16 +371,15 @@ std::vector<Family> families() {
   }
   // Shapes built to make the chase and the repair run away: the chase of
   // the chain with one more component would keep n^2 / 2 cells and runs
-  // into its budget; every row of the empty left sides' chase agrees with
-  // every other, and explain writes the 8,000 x 1,000 tableau; the long
-  // left sides are reduced by halving. explain takes seconds on the first
-  // two.
+  // into its budget, and explain takes seconds on it; every row of the
+  // empty left sides' chase agrees with every other on 1,000 columns,
+  // which the chase and the JSON keep once each; the long left sides are
+  // reduced by halving.
   out.push_back({"chainAndOne/8000", false,
                  text([] { return chainAndOneWorkload(8000); }), true, false,
                  true});
   out.push_back({"emptyLeft/8000x1000", false,
-                 text([] { return emptyLeftWorkload(8000, 1000); }), true,
-                 false, true});
+                 text([] { return emptyLeftWorkload(8000, 1000); })});
   out.push_back({"longLeft/2000x100", false,
                  text([] { return longLeftWorkload(2000, 100); })});
   // Shapes that made tests or closures quadratic: three attributes shared

@@ -95,7 +95,7 @@ std::string chainAndOneWorkload(int n);
 // k components of one attribute each and m dependencies with an empty left
 // side and one attribute on the right that no component holds. Not
 // preserving, lossy: every two rows of the chase agree on the empty set,
-// which makes k x m cells.
+// k x m cells of m columns that each hold one value in every row.
 std::string emptyLeftWorkload(int k, int m);
 
 // k components of one attribute x_i each and m dependencies whose left side

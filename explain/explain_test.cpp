@@ -213,7 +213,7 @@ TEST(ExplainTest, WritesJsonWhenAsked) {
   options.json = true;
   const std::string json = explained("A,B\nA,C\n\nA->B\nB->C\n", options, 1);
   EXPECT_EQ(json,
-            "{\n\"format\": 4,\n\"attributes\": [\"A\", \"B\", "
+            "{\n\"format\": 5,\n\"attributes\": [\"A\", \"B\", "
             "\"C\"],\n\"components\": [\n"
             "{\"line\": 1, \"attributes\": [\"A\", \"B\"], \"keys\": "
             "[[\"A\"]], \"keys_complete\": true, \"projected\": "

@@ -104,7 +104,7 @@ void writeJson(Explanation& e, bool all, bool rows, std::ostream& stream,
   ChunkedWriter out(stream);
   NameLists json(e, out);
   ReachedWriter reached(e, json, out);
-  out << "{\n\"format\": 4,\n\"attributes\": ";
+  out << "{\n\"format\": 5,\n\"attributes\": ";
   json.write(e.universe());
   out << ",\n\"components\": [";
   for (int j = 0; j < e.componentCount(); ++j) {

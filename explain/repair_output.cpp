@@ -232,11 +232,23 @@ void JoinAndRepair::writeJson(const Explanation& e, std::ostream& stream,
   } else if (chase->lossless()) {
     out << ",\n\"witness_component\": " << chase->witness() + 1;
   } else {
-    // Each row lists, by position in attributes, the cells whose value is
-    // not its own number.
-    out << ",\n\"join_counterexample\": {\"rows\": [";
-    const std::vector<std::vector<int>> shared = chase->sharedCells();
+    // The columns that hold one value in every row are written once, by
+    // position in attributes; each row lists, among the other columns, the
+    // cells whose value is not its own number.
     std::vector<std::pair<int, int>> cells;
+    for (int a : chase->sameInEveryRow()) {
+      assert(ids.name(a) == e.name(a));
+      cells.emplace_back(e.position(a), chase->value(0, a));
+    }
+    std::sort(cells.begin(), cells.end());
+    out << ",\n\"join_counterexample\": {\"same_in_every_row\": [";
+    const char* comma = "";
+    for (const auto& [position, v] : cells) {
+      out << comma << '[' << position << ", " << v << ']';
+      comma = ", ";
+    }
+    out << "], \"rows\": [";
+    const std::vector<std::vector<int>> shared = chase->sharedCells();
     for (int r = 0; r < chase->rowCount(); ++r) {
       cells.clear();
       for (int a : shared[r]) {

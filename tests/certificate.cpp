@@ -418,6 +418,194 @@ Names checkLoss(const Input& input, const Dependency& d, const json& entry,
   return z;
 }
 
+// ---- The join.
+
+// A list of [position, value] pairs: positions in attributes, ascending,
+// none twice, each with a value from 0 to most.
+std::vector<std::pair<int, int>> cellsAt(const json& list, std::size_t width,
+                                         int most, const std::string& what) {
+  if (!list.is_array()) fail(what + " is not a list");
+  std::vector<std::pair<int, int>> cells;
+  for (const json& cell : list) {
+    if (!(cell.is_array() && cell.size() == 2 && cell[0].is_number_integer() &&
+          cell[1].is_number_integer())) {
+      fail(what + " holds " + cell.dump() +
+           ", which is not a pair of a position and a value");
+    }
+    const long long position = cell[0].get<long long>();
+    const long long value = cell[1].get<long long>();
+    if (position < 0 || position >= static_cast<long long>(width)) {
+      fail(what + ": position " + std::to_string(position) +
+           " is not that of an attribute");
+    }
+    if (value < 0 || value > most) {
+      fail(what + ": " + std::to_string(value) + " is no value of a row");
+    }
+    if (!cells.empty() && position <= cells.back().first) {
+      fail(what + ": position " + std::to_string(position) +
+           " does not come after the one before it");
+    }
+    cells.emplace_back(static_cast<int>(position), static_cast<int>(value));
+  }
+  return cells;
+}
+
+// The join's answer: a lossless one names a component, a lossy one gives
+// its counterexample, one not decided gives neither. The counterexample,
+// rebuilt from the columns written once and the cells of each row, must be
+// the final tableau as the manual page tells it: one row per component, 0
+// on the attributes of its own component, 0 only in columns of attributes
+// that some component holds and any other value one that the row of its
+// number holds first in that column; it satisfies every dependency, and no
+// row is 0 on every attribute of the components, which the join of its
+// projections holds. The columns that every row holds alike are those
+// written once, and each row lists only cells outside them whose value is
+// not its own number.
+void checkJoin(const Input& input, const json& e,
+               const std::vector<std::string>& attributes) {
+  const json& lossless = e.at("lossless");
+  const bool decided = !lossless.is_null();
+  if (!(lossless.is_boolean() || lossless.is_null())) {
+    fail("lossless is not true, false or null");
+  }
+  if (e.contains("join_not_decided") == decided) {
+    fail(decided ? "the join is decided, yet join_not_decided is there"
+                 : "the join is not decided, yet join_not_decided is not "
+                   "there");
+  }
+  const bool whole = decided && lossless.get<bool>();
+  const bool lossy = decided && !lossless.get<bool>();
+  if (e.contains("witness_component") != whole) {
+    fail(whole ? "the join is lossless without a witness_component"
+               : "a witness_component of a join that is not lossless");
+  }
+  if (e.contains("join_counterexample") != lossy) {
+    fail(lossy ? "the join is lossy without a join_counterexample"
+               : "a join_counterexample of a join that is not lossy");
+  }
+  const int count = static_cast<int>(input.components.size());
+  if (whole) {
+    componentAt(e.at("witness_component"), count, "witness_component");
+  }
+  if (!lossy) return;
+
+  const json& tableau = e.at("join_counterexample");
+  const std::string where = "join_counterexample";
+  const std::size_t width = attributes.size();
+  Names inComponents;
+  for (const Component& c : input.components) {
+    inComponents.insert(c.attributes.begin(), c.attributes.end());
+  }
+  const json& joined = tableau.at("joined");
+  if (!(joined.is_array() && joined.size() == width)) {
+    fail(where + ": joined does not give every attribute");
+  }
+  for (std::size_t p = 0; p < width; ++p) {
+    const bool held = inComponents.count(attributes[p]) > 0;
+    if (held ? joined[p] != 0 : !joined[p].is_null()) {
+      fail(where + ": joined is not " + (held ? "0" : "null") + " on " +
+           quoted(attributes[p]));
+    }
+  }
+  const json& rows = tableau.at("rows");
+  if (!(rows.is_array() && rows.size() == input.components.size())) {
+    fail(where + ": the rows are not one for each of the " +
+         std::to_string(count) + " components");
+  }
+  const std::vector<std::pair<int, int>> same =
+      cellsAt(tableau.at("same_in_every_row"), width, count,
+              where + ": same_in_every_row");
+  std::vector<char> written(width, 0);
+  for (const auto& [p, v] : same) written[p] = 1;
+  if (count == 0 && !same.empty()) {
+    fail(where + ": same_in_every_row names a column, yet there is no row");
+  }
+  // Row r, numbered from 1 in the JSON, holds r + 1 wherever nothing is
+  // written.
+  std::vector<std::vector<int>> t(count);
+  for (int r = 0; r < count; ++r) {
+    const std::string row = where + ": row " + std::to_string(r + 1);
+    t[r].assign(width, r + 1);
+    for (const auto& [p, v] : same) t[r][p] = v;
+    for (const auto& [p, v] : cellsAt(rows[r], width, count, row)) {
+      if (written[p]) {
+        fail(row + " lists " + quoted(attributes[p]) +
+             ", which same_in_every_row gives");
+      }
+      if (v == r + 1) {
+        fail(row + " lists " + quoted(attributes[p]) + " with its own " +
+             std::to_string(v));
+      }
+      t[r][p] = v;
+    }
+  }
+  for (int r = 0; r < count; ++r) {
+    const std::string row = where + ": row " + std::to_string(r + 1);
+    for (std::size_t p = 0; p < width; ++p) {
+      const int v = t[r][p];
+      const bool own = input.components[r].attributes.count(attributes[p]) > 0;
+      if (own && v != 0) {
+        fail(row + " is " + std::to_string(v) + ", not 0, on " +
+             quoted(attributes[p]) + " of its component");
+      }
+      if (v == 0 && inComponents.count(attributes[p]) == 0) {
+        fail(row + " is 0 on " + quoted(attributes[p]) +
+             ", which no component holds");
+      }
+      if (v != 0 && !(v - 1 <= r && t[v - 1][p] == v)) {
+        fail(row + " holds " + std::to_string(v) + " on " +
+             quoted(attributes[p]) + ", which row " + std::to_string(v) +
+             " does not hold first");
+      }
+    }
+    bool zero = true;
+    for (std::size_t p = 0; p < width; ++p) {
+      zero = zero && (t[r][p] == 0 || inComponents.count(attributes[p]) == 0);
+    }
+    if (zero) fail(row + " is 0 on every attribute of the components");
+  }
+  std::map<std::string, std::size_t> position;
+  for (std::size_t p = 0; p < width; ++p) position[attributes[p]] = p;
+  auto positions = [&](const Names& x) {
+    std::vector<std::size_t> out;
+    for (const std::string& a : x) out.push_back(position.at(a));
+    return out;
+  };
+  for (const Dependency& d : input.dependencies) {
+    const std::vector<std::size_t> left = positions(d.left);
+    const std::vector<std::size_t> right = positions(d.right);
+    for (int r = 0; r < count; ++r) {
+      for (int s = r + 1; s < count; ++s) {
+        auto agree = [&](const std::vector<std::size_t>& x) {
+          for (std::size_t p : x) {
+            if (t[r][p] != t[s][p]) return false;
+          }
+          return true;
+        };
+        if (agree(left) && !agree(right)) {
+          fail(where + ": rows " + std::to_string(r + 1) + " and " +
+               std::to_string(s + 1) + " break " + listed(d.left) + " -> " +
+               listed(d.right));
+        }
+      }
+    }
+  }
+  // A column written once holds its value in every row, since no row may
+  // list it; every other column must differ somewhere.
+  if (count >= 2) {
+    for (std::size_t p = 0; p < width; ++p) {
+      bool alike = true;
+      for (int r = 1; r < count; ++r) alike = alike && t[r][p] == t[0][p];
+      if (alike && !written[p]) {
+        fail(where + ": every row holds " + std::to_string(t[0][p]) + " on " +
+             quoted(attributes[p]) +
+             ", yet same_in_every_row does not give "
+             "it");
+      }
+    }
+  }
+}
+
 // ---- The design part: what needs no search.
 
 // A list of dependencies {"left": [...], "right": [...]}.
@@ -622,7 +810,7 @@ void checkDesign(const Input& input, const json& e) {
 
 void checkAll(const Input& input, const json& e) {
   if (!e.is_object()) fail("the explanation is not an object");
-  if (e.at("format") != 4) fail("the format is not 4");
+  if (e.at("format") != 5) fail("the format is not 5");
 
   const json& attributeList = e.at("attributes");
   Names universe = namesAt(attributeList, "attributes");
@@ -756,6 +944,7 @@ void checkAll(const Input& input, const json& e) {
   if (!(e.at("verdict") == (hold == total ? "preserving" : "not preserving"))) {
     fail("the verdict does not follow from the dependencies");
   }
+  if (e.contains("lossless")) checkJoin(input, e, attributes);
   if (e.contains("cover")) checkDesign(input, e);
 }
 

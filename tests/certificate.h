@@ -21,7 +21,12 @@
 // cover implies F; a violation holds inside its component with no superkey
 // on its left and a right side as its form needs (prime for 3NF, in no key
 // listed below it, its left side part of a key listed for 1NF); a form of
-// 3NF or BCNF agrees with every dependency of the projection.
+// 3NF or BCNF agrees with every dependency of the projection. A lossless
+// join names a component; a lossy one's tableau, rebuilt from its columns
+// written once and its rows, is one row per component, 0 on that component,
+// valued as the chase names its symbols, and a relation that satisfies
+// every dependency with no row 0 on every attribute of the components,
+// which the join of its projections holds.
 namespace certificate {
 
 // Whether the names of input stay apart once shown as JSON strings. A name

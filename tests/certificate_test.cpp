@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -173,7 +174,7 @@ const std::vector<Corruption>& corruptions() {
        [](json& e) { e["verdict"] = "not preserving"; },
        "the verdict does not follow"},
       {"another format", kTimetable, [](json& e) { e["format"] = 1; },
-       "the format is not 4"},
+       "the format is not 5"},
       {"a field missing", kLostFar,
        [](json& e) { dependency(e, 6).erase("reached"); },
        "the explanation is malformed"},
@@ -286,7 +287,7 @@ TEST(CertificateTest, RejectsFalseClaims) {
 TEST(CertificateTest, ChecksTheDesignPart) {
   const std::string input = "Street,City,Zip\n\nStreet,City->Zip\nZip->City\n";
   const json truth = json::parse(R"({
-    "format": 4, "verdict": "preserving",
+    "format": 5, "verdict": "preserving",
     "attributes": ["Street", "City", "Zip"],
     "components": [{"line": 1, "attributes": ["Street", "City", "Zip"],
       "keys": [["Street", "City"], ["Street", "Zip"]], "keys_complete": true,
@@ -365,6 +366,105 @@ TEST(CertificateTest, ChecksTheDesignPart) {
   }
 }
 
+// The join part of a lossy decomposition, written by hand: B and E follow
+// from nothing, so every row holds 0 (B lies in R1) and 1 (E lies in no
+// component) there, written once; A -> F equates F in the two rows that
+// hold A. False claims are written into it, one by one.
+TEST(CertificateTest, ChecksTheJoin) {
+  const std::string input = "A,B\nA,C\nD\n\n->E\nE->B\nA->F\n";
+  const json truth = json::parse(R"({
+    "format": 5, "verdict": "not preserving",
+    "attributes": ["A", "B", "C", "D", "E", "F"],
+    "components": [{"line": 1, "attributes": ["A", "B"]},
+                   {"line": 2, "attributes": ["A", "C"]},
+                   {"line": 3, "attributes": ["D"]}],
+    "dependencies": [
+      {"line": 5, "left": [], "right": ["E"], "holds": false,
+       "reached": ["B"], "missing": ["E"]},
+      {"line": 6, "left": ["E"], "right": ["B"], "holds": true,
+       "steps": [{"component": 1, "from": [], "gains": ["B"]}]},
+      {"line": 7, "left": ["A"], "right": ["F"], "holds": false,
+       "reached": ["A", "B"], "missing": ["F"]}],
+    "counts": {"dependencies": 3, "hold": 1, "lost": 2},
+    "steps_omitted": 0, "first_lost_line": 5,
+    "lossless": false,
+    "join_counterexample": {
+      "same_in_every_row": [[1, 0], [4, 1]],
+      "rows": [[[0, 0]], [[0, 0], [2, 0], [5, 1]], [[3, 0]]],
+      "joined": [0, 0, 0, 0, null, null]}})");
+  EXPECT_EQ(certificate::check(input, truth), "");
+  auto tableau = [](json& e) -> json& { return e["join_counterexample"]; };
+  const struct {
+    std::function<void(json&)> edit;
+    const char* fault;
+  } cases[] = {
+      {[&](json& e) { tableau(e)["same_in_every_row"].erase(1); },
+       "rows 1 and 2 break {} -> {\"E\"}"},
+      {[&](json& e) { tableau(e)["same_in_every_row"][0][1] = 1; },
+       "row 1 is 1, not 0, on \"B\" of its component"},
+      {[&](json& e) { tableau(e)["same_in_every_row"][1][1] = 0; },
+       "row 1 is 0 on \"E\", which no component holds"},
+      {[&](json& e) { tableau(e)["same_in_every_row"][1][1] = 2; },
+       "row 1 holds 2 on \"E\", which row 2 does not hold first"},
+      {[&](json& e) {
+         tableau(e)["rows"][2].push_back({4, 1});
+       },
+       "row 3 lists \"E\", which same_in_every_row gives"},
+      {[&](json& e) {
+         tableau(e)["same_in_every_row"].erase(0);
+         for (json& row : tableau(e)["rows"]) {
+           row.push_back({1, 0});
+           std::sort(row.begin(), row.end());
+         }
+       },
+       "every row holds 0 on \"B\", yet same_in_every_row does not give it"},
+      {[&](json& e) {
+         tableau(e)["rows"][0].push_back({2, 1});
+       },
+       "row 1 lists \"C\" with its own 1"},
+      {[&](json& e) {
+         tableau(e)["same_in_every_row"] = {{4, 1}, {1, 0}};
+       },
+       "position 1 does not come after the one before it"},
+      {[&](json& e) {
+         tableau(e)["same_in_every_row"].push_back({6, 1});
+       },
+       "position 6 is not that of an attribute"},
+      {[&](json& e) { tableau(e)["same_in_every_row"][0] = {1}; },
+       "which is not a pair of a position and a value"},
+      {[&](json& e) {
+         tableau(e)["rows"][2] = {{3, 0}, {5, 4}};
+       },
+       "4 is no value of a row"},
+      {[&](json& e) { tableau(e)["rows"].erase(2); },
+       "the rows are not one for each of the 3 components"},
+      {[&](json& e) { tableau(e)["joined"][4] = 0; },
+       "joined is not null on \"E\""},
+      {[&](json& e) { tableau(e)["rows"][1].erase(2); },
+       "rows 1 and 2 break {\"A\"} -> {\"F\"}"},
+      {[&](json& e) {
+         tableau(e)["rows"][0] = {{0, 0}, {2, 0}, {3, 0}};
+       },
+       "row 1 is 0 on every attribute of the components"},
+      {[&](json& e) { e["lossless"] = true; },
+       "the join is lossless without a witness_component"},
+      {[&](json& e) { e["witness_component"] = 1; },
+       "a witness_component of a join that is not lossless"},
+      {[&](json& e) {
+         e["lossless"] = nullptr;
+         e.erase("join_counterexample");
+       },
+       "the join is not decided, yet join_not_decided is not there"},
+  };
+  for (const auto& c : cases) {
+    json e = truth;
+    c.edit(e);
+    const std::string fault = certificate::check(input, e);
+    EXPECT_NE(fault.find(c.fault), std::string::npos)
+        << c.fault << ": the checker says \"" << fault << "\"";
+  }
+}
+
 TEST(CertificateTest, RejectsWhatIsNotJson) {
   EXPECT_EQ(certificate::check("A\n", std::string("{\"format\": 1")),
             "the explanation is not JSON");
@@ -374,7 +474,7 @@ TEST(CertificateTest, ShowsNamesThatAreNotUtf8AsIso88592) {
   // 0xF5 is o with double acute in ISO-8859-2; alone it is not UTF-8.
   const std::string input = "\xF5,B\n\n\xF5->B\n";
   const json e = {
-      {"format", 4},
+      {"format", 5},
       {"verdict", "preserving"},
       {"attributes", {"\xC5\x91", "B"}},
       {"components", {{{"line", 1}, {"attributes", {"\xC5\x91", "B"}}}}},

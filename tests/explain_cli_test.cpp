@@ -159,7 +159,7 @@ TEST_F(ExplainCliTest, ExamplesGiveTheirExplanations) {
     Outcome json = run("--json " + quote(input));
     EXPECT_EQ(json.status, o.status);
     EXPECT_TRUE(JsonReader(json.out).document()) << json.out;
-    EXPECT_NE(json.out.find("\"format\": 4,"), std::string::npos);
+    EXPECT_NE(json.out.find("\"format\": 5,"), std::string::npos);
     EXPECT_NE(json.out.find(preserving ? "\"verdict\": \"preserving\""
                                        : "\"verdict\": \"not preserving\""),
               std::string::npos);
@@ -486,7 +486,7 @@ TEST_F(ExplainCliTest, DoubleDashEndsTheOptions) {
   spill(dir / "-x", "A,B\n\nA->B\n");
   Outcome o = shell("cd " + quote(dir) + " && TOOL --json -- -x");
   EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.out.rfind("{\n\"format\": 4,", 0), 0u) << o.out;
+  EXPECT_EQ(o.out.rfind("{\n\"format\": 5,", 0), 0u) << o.out;
   o = shell("cd " + quote(dir) + " && TOOL -x");
   EXPECT_EQ(o.status, 2);
   EXPECT_NE(o.err.find("unknown option -x"), std::string::npos);
@@ -698,7 +698,8 @@ TEST_F(ExplainCliTest, JsonTellsTheJoinAndTheRepair) {
   EXPECT_TRUE(JsonReader(lossy.out).document()) << lossy.out;
   EXPECT_NE(
       lossy.out.find("\"lossless\": false,\n\"join_counterexample\": "
-                     "{\"rows\": [[[0, 0], [1, 0]], [[1, 0], [2, 0]], "
+                     "{\"same_in_every_row\": [], \"rows\": [[[0, 0], [1, 0]], "
+                     "[[1, 0], [2, 0]], "
                      "[[3, 0], [4, 0]]], \"joined\": [0, 0, 0, 0, 0]},\n"),
       std::string::npos)
       << lossy.out;

@@ -359,6 +359,86 @@ bool alterRow(json& e, std::mt19937& rng) {
   return true;
 }
 
+// The final tableau of a lossy join, or null.
+json* tableauOf(json& e) {
+  return e.contains("join_counterexample") ? &e["join_counterexample"]
+                                           : nullptr;
+}
+
+// Puts the cell [position, value] into a row's list, in the order of the
+// positions.
+void listCell(json& row, int position, int value) {
+  std::vector<std::pair<int, int>> cells;
+  for (const json& cell : row) cells.emplace_back(cell[0], cell[1]);
+  cells.emplace_back(position, value);
+  std::sort(cells.begin(), cells.end());
+  row = cells;
+}
+
+// Drops a column that every row holds alike from the columns written once:
+// every row then holds its own number there.
+bool dropSame(json& e, std::mt19937& rng) {
+  json* t = tableauOf(e);
+  if (t == nullptr || (*t)["same_in_every_row"].empty()) return false;
+  json& same = (*t)["same_in_every_row"];
+  same.erase(pick(same.size(), rng));
+  return true;
+}
+
+// Changes the value of a column written once: 0 to 1, anything else to 0.
+bool changeSame(json& e, std::mt19937& rng) {
+  json* t = tableauOf(e);
+  if (t == nullptr || (*t)["same_in_every_row"].empty()) return false;
+  json& same = (*t)["same_in_every_row"];
+  json& value = same[pick(same.size(), rng)][1];
+  value = value == 0 ? 1 : 0;
+  return true;
+}
+
+// Lists a column written once in one row as well, with its value there.
+bool sameAlsoInRow(json& e, std::mt19937& rng) {
+  json* t = tableauOf(e);
+  if (t == nullptr || (*t)["same_in_every_row"].empty()) return false;
+  json& same = (*t)["same_in_every_row"];
+  const json cell = same[pick(same.size(), rng)];
+  json& rows = (*t)["rows"];
+  listCell(rows[pick(rows.size(), rng)], cell[0], cell[1]);
+  return true;
+}
+
+// Moves a column written once into the rows, each listing it where its
+// value is not the row's own number: the same tableau, written the long way.
+bool sameLeftInRows(json& e, std::mt19937& rng) {
+  json* t = tableauOf(e);
+  if (t == nullptr || (*t)["same_in_every_row"].empty()) return false;
+  json& same = (*t)["same_in_every_row"];
+  const std::size_t k = pick(same.size(), rng);
+  const int position = same[k][0];
+  const int value = same[k][1];
+  same.erase(k);
+  json& rows = (*t)["rows"];
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (value != static_cast<int>(r) + 1) listCell(rows[r], position, value);
+  }
+  return true;
+}
+
+// Takes a listed cell out of a row of the tableau, which then holds its
+// own number there.
+bool unlistCell(json& e, std::mt19937& rng) {
+  json* t = tableauOf(e);
+  if (t == nullptr) return false;
+  std::vector<std::pair<std::size_t, std::size_t>> spots;
+  json& rows = (*t)["rows"];
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t k = 0; k < rows[r].size(); ++k) spots.push_back({r, k});
+  }
+  if (spots.empty()) return false;
+  auto [r, k] = spots[pick(spots.size(), rng)];
+  rows[r].erase(k);
+  return true;
+}
+
 // The components of the explanation and those the repair adds, each with
 // its attributes.
 std::vector<json*> relations(json& e) {
@@ -483,7 +563,12 @@ const Kind kCorruptions[] = {
     {"a key narrowed", narrowKey},
     {"a key on a violation's left", keyedViolation},
     {"a cover dependency dropped", dropCover},
-    {"a form raised to BCNF", raiseForm}};
+    {"a form raised to BCNF", raiseForm},
+    {"a column written once dropped", dropSame},
+    {"a value written once changed", changeSame},
+    {"a column written once listed in a row too", sameAlsoInRow},
+    {"a column every row holds alike left in the rows", sameLeftInRows},
+    {"a tableau cell made the row's own", unlistCell}};
 
 // Checks the explanation of one input, its design part within budget;
 // returns whether it passed. Counts the corruptions applied by kind.

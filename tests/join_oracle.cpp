@@ -33,13 +33,10 @@ bool losslessByDefinition(const Names& r1, const Names& r2,
   return within(r1) || within(r2);
 }
 
-std::vector<int> wholeRowsByChase(const std::vector<Names>& components,
-                                  const std::vector<Fd>& f) {
-  std::set<std::string> names, universe;
-  for (const Names& r : components) {
-    names.insert(r.begin(), r.end());
-    universe.insert(r.begin(), r.end());
-  }
+Relation tableauByChase(const std::vector<Names>& components,
+                        const std::vector<Fd>& f) {
+  std::set<std::string> names;
+  for (const Names& r : components) names.insert(r.begin(), r.end());
   for (const Fd& d : f) {
     names.insert(d.first.begin(), d.first.end());
     names.insert(d.second.begin(), d.second.end());
@@ -75,6 +72,26 @@ std::vector<int> wholeRowsByChase(const std::vector<Names>& components,
       }
     }
   }
+  // Each symbol but 0 is renamed, column by column, one more than the
+  // first row that holds it.
+  for (const std::string& a : names) {
+    std::map<int, int> renamed;
+    for (std::size_t r = 0; r < t.size(); ++r) {
+      const int v = t[r][a];
+      if (v != 0) renamed.insert({v, static_cast<int>(r) + 1});
+    }
+    for (Row& row : t) {
+      if (row[a] != 0) row[a] = renamed.at(row[a]);
+    }
+  }
+  return t;
+}
+
+std::vector<int> wholeRowsByChase(const std::vector<Names>& components,
+                                  const std::vector<Fd>& f) {
+  std::set<std::string> universe;
+  for (const Names& r : components) universe.insert(r.begin(), r.end());
+  const Relation t = tableauByChase(components, f);
   std::vector<int> whole;
   for (std::size_t r = 0; r < t.size(); ++r) {
     if (std::all_of(universe.begin(), universe.end(),

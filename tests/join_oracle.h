@@ -38,6 +38,14 @@ std::vector<int> wholeRowsByChase(const std::vector<Names>& components,
 using Row = std::map<std::string, int>;
 using Relation = std::vector<Row>;
 
+// That chase's final tableau, one row per component over every name, its
+// symbols renamed as Chase::value names them: 0 the distinguished one, any
+// other one more than the first row that holds it in its column. The final
+// tableau is the same, so renamed, whatever order the dependencies are
+// applied in.
+Relation tableauByChase(const std::vector<Names>& components,
+                        const std::vector<Fd>& f);
+
 // Whether every two rows that agree on the left side of a dependency agree
 // on its right side too.
 bool satisfies(const Relation& r, const std::vector<Fd>& f);

@@ -58,6 +58,58 @@ Names universeOf(const std::vector<Names>& components) {
   return u;
 }
 
+// What a lossy chase tells of its final tableau besides the values, read
+// against the values: sameInEveryRow() is every attribute whose column
+// holds one value in every row, and sharedCells() lists in each row the
+// cells outside those columns whose value is 0 or is held by another row
+// in that column, and no other.
+void expectCellsAsTheValuesSay(const Chased& chased, const std::string& text) {
+  const Chase& chase = chased.chase;
+  const int rows = chase.rowCount();
+  const int n = chased.test.names().size();
+  std::vector<int> same;
+  for (int a = 0; a < n && rows > 0; ++a) {
+    bool alike = true;
+    for (int r = 1; r < rows; ++r)
+      alike &= chase.value(r, a) == chase.value(0, a);
+    if (alike) same.push_back(a);
+  }
+  EXPECT_EQ(chase.sameInEveryRow(), same) << text;
+  const std::vector<std::vector<int>> shared = chase.sharedCells();
+  ASSERT_EQ(static_cast<int>(shared.size()), rows) << text;
+  for (int r = 0; r < rows; ++r) {
+    std::vector<int> expected;
+    for (int a = 0; a < n; ++a) {
+      if (std::binary_search(same.begin(), same.end(), a)) continue;
+      bool held = chase.value(r, a) == 0;
+      for (int s = 0; s < rows; ++s) {
+        held |= s != r && chase.value(s, a) == chase.value(r, a);
+      }
+      if (held) expected.push_back(a);
+    }
+    std::vector<int> listed = shared[r];
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, expected) << "row " << r << " of\n" << text;
+  }
+}
+
+// Whether some attribute follows from nothing under the input's
+// dependencies, and whether one of them lies in a component.
+struct FromNothing {
+  bool any = false;
+  bool held = false;
+};
+FromNothing fromNothing(const ReadInput& input) {
+  FromNothing out;
+  const Names universe = universeOf(input.components());
+  for (const std::string& a : closureByDefinition({}, input.fds())) {
+    out.any = true;
+    out.held |=
+        std::find(universe.begin(), universe.end(), a) != universe.end();
+  }
+  return out;
+}
+
 TEST(JoinPropertyTest, TwoComponentsAgreeWithTheDefinition) {
   for (const ShortcutMode& mode : kShortcutModes) {
     SCOPED_TRACE(mode.name);
@@ -92,6 +144,7 @@ TEST(JoinPropertyTest, AgreesWithThePlainChaseAndItsCounterexamplesAreReal) {
     std::mt19937 rng(seed() + 1);
     RandomInputShape shape;
     int lossy = 0;
+    int lossyFromNothing = 0, lossyHeldFromNothing = 0;
     for (int n = 0; n < 5000 / mode.share; ++n) {
       const std::string text = randomInput(rng, shape);
       ReadInput input(text);
@@ -113,10 +166,15 @@ TEST(JoinPropertyTest, AgreesWithThePlainChaseAndItsCounterexamplesAreReal) {
         continue;
       }
       ++lossy;
+      const FromNothing nothing = fromNothing(input);
+      lossyFromNothing += nothing.any;
+      lossyHeldFromNothing += nothing.held;
       const Names universe = universeOf(components);
       Row zero;
       for (const std::string& a : universe) zero[a] = 0;
       const Relation r = chased.relation();
+      EXPECT_TRUE(r == tableauByChase(components, input.fds())) << text;
+      expectCellsAsTheValuesSay(chased, text);
       EXPECT_TRUE(satisfies(r, input.fds())) << text;
       Relation joined{Row{}};
       for (const Names& c : components) joined = join(joined, project(r, c));
@@ -127,6 +185,10 @@ TEST(JoinPropertyTest, AgreesWithThePlainChaseAndItsCounterexamplesAreReal) {
           << text;
     }
     EXPECT_GT(lossy, 1000 / mode.share);
+    // Lossy joins with attributes that follow from nothing, some of them
+    // held by a component, come up often.
+    EXPECT_GT(lossyFromNothing, 300 / mode.share);
+    EXPECT_GT(lossyHeldFromNothing, 60 / mode.share);
   }
 }
 
@@ -179,11 +241,84 @@ TEST(JoinPropertyTest, LargeTableauxAgreeInBothLayouts) {
       const Relation r = table.relation();
       EXPECT_TRUE(r == dense.relation());
       EXPECT_TRUE(r == crowded.relation());
+      EXPECT_TRUE(r == tableauByChase(input.components(), input.fds()));
       EXPECT_TRUE(satisfies(r, input.fds()));
     }
     // Both answers come up.
     EXPECT_GT(lossy, cases / 8);
     EXPECT_LT(lossy, cases - cases / 8);
+  }
+}
+
+// The same on tableaux whose columns partly follow from nothing: a few
+// dependencies with an empty left side, and others whose left sides those
+// reach. Each layout ends in the textbook's tableau, and names the same
+// cells for the JSON as its values do.
+TEST(JoinPropertyTest, LargeTableauxWithColumnsThatFollowFromNothing) {
+  for (const ShortcutMode& mode : kShortcutModes) {
+    SCOPED_TRACE(mode.name);
+    std::mt19937 rng(seed() + 5);
+    auto below = [&](int n) {
+      return std::uniform_int_distribution<int>(0, n - 1)(rng);
+    };
+    auto names = [&](int size, int count) {
+      std::string line;
+      for (int k = 0; k < count; ++k) {
+        if (k > 0) line += ',';
+        line.append("c").append(std::to_string(below(size)));
+      }
+      return line;
+    };
+    int lossy = 0, lossyHeld = 0;
+    const int cases = 120 / mode.share;
+    for (int n = 0; n < cases; ++n) {
+      const int size = 24 + below(16);
+      std::string text;
+      for (int j = 8 + below(5); j > 0; --j) {
+        text += names(size, 4 + below(12)) + "\n";
+      }
+      text += "\n";
+      // What follows from nothing: some names of the components, some
+      // beyond them, then dependencies from those to others.
+      std::vector<std::string> reached;
+      for (int i = 1 + below(3); i > 0; --i) {
+        const std::string right = names(size + 4, 1 + below(2));
+        text += "->" + right + "\n";
+        reached.push_back(right);
+      }
+      for (int i = 30 + below(30); i > 0; --i) {
+        const bool fromReached = below(3) == 0;
+        std::string left =
+            fromReached ? reached[below(static_cast<int>(reached.size()))]
+                        : names(size + 4, 1 + below(2));
+        const bool widened = fromReached && below(2) == 0;
+        if (widened) left += "," + names(size + 4, 1);
+        const std::string right = names(size + 4, 1 + below(3));
+        if (fromReached && !widened) reached.push_back(right);
+        text += left + "->" + right + "\n";
+      }
+      SCOPED_TRACE("case " + std::to_string(n) + ":\n" + text);
+      ReadInput input(text);
+      const Relation expected = tableauByChase(input.components(), input.fds());
+      const bool lossless = losslessByChase(input.components(), input.fds());
+      Chased dense(input, 1 << 21, mode.options);
+      Chased table(input, 0, mode.options);
+      Chased crowded(input, 0, mode.options, 2);
+      ASSERT_EQ(dense.chase.lossless(), lossless);
+      ASSERT_EQ(table.chase.lossless(), lossless);
+      ASSERT_EQ(crowded.chase.lossless(), lossless);
+      if (lossless) continue;
+      ++lossy;
+      lossyHeld += fromNothing(input).held;
+      EXPECT_TRUE(dense.relation() == expected);
+      EXPECT_TRUE(table.relation() == expected);
+      EXPECT_TRUE(crowded.relation() == expected);
+      expectCellsAsTheValuesSay(dense, text);
+      expectCellsAsTheValuesSay(table, text);
+    }
+    EXPECT_GT(lossy, cases / 8);
+    EXPECT_LT(lossy, cases - cases / 8);
+    EXPECT_GT(lossyHeld, cases / 16);
   }
 }
 

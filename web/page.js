@@ -599,9 +599,12 @@
     const tableau = data.join_counterexample;
     if (!tableau || tableau.rows.length === 0) return null;
     const index = new Map(data.attributes.map((a, i) => [a, i]));
-    // Row r's value at position p: listed when it is not r + 1.
+    // Row r's value at position p: the one of every row when its column
+    // holds one value in all of them, otherwise listed when it is not r + 1.
+    const same = new Map(tableau.same_in_every_row.map(([p, v]) => [p, v]));
     const cells = tableau.rows.map((row) => new Map(row.map(([p, v]) => [p, v])));
-    const value = (r, p) => (cells[r].has(p) ? cells[r].get(p) : r + 1);
+    const value = (r, p) => (same.has(p) ? same.get(p)
+      : cells[r].has(p) ? cells[r].get(p) : r + 1);
     const tables = data.components.slice(0, MOST_TABLEAU).map((c, k) => {
       const positions = c.attributes.map((a) => index.get(a));
       const seen = new Set();

@@ -120,8 +120,12 @@ test('a lossy but preserving input is told so, and the key component by what it 
 });
 
 test('a lossy join shows the final tableau the command line shows', async () => {
+  // The last two have columns that hold one value in every row, which the
+  // JSON writes once: B follows from nothing, and every row holds A.
   for (const input of [fs.readFileSync(path.join(__dirname, '../../examples/assignments.txt')),
-                       Buffer.from('A,B\nC,D\nE\n\nA->B\nC->D\nB->E\n')]) {
+                       Buffer.from('A,B\nC,D\nE\n\nA->B\nC->D\nB->E\n'),
+                       Buffer.from('A,B\nA,C\nD\n\n->E\nE->B\nA->F\n'),
+                       Buffer.from('A,B\nA,C\n\nB->D\n')]) {
     await pickFile('lossy.txt', input);
     // The command line's tables: header lines and rows of numbers.
     const text = cliText(input);

@@ -34,14 +34,16 @@ function chain(n) {
   return Buffer.from(lines.join('\n') + '\n');
 }
 
-// k one-attribute components and m dependencies with an empty left side:
-// every two rows of the chase agree, and it fills k x m cells (280 MB of
-// the command's memory at 3,000 and 1,000).
-function emptyLeft(k, m) {
+// k components that share the attribute k, and k -> d0, ..., d(m - 1):
+// every two rows of the chase agree on k, and it fills k x m cells (270 MB
+// of the command's memory at 3,000 and 1,000).
+function sharedKey(k, m) {
   const lines = [];
-  for (let i = 0; i < k; ++i) lines.push(`c${i}`);
+  for (let i = 0; i < k; ++i) lines.push(`k,c${i}`);
   lines.push('');
-  for (let j = 0; j < m; ++j) lines.push(`->d${j}`);
+  const right = [];
+  for (let j = 0; j < m; ++j) right.push(`d${j}`);
+  lines.push(`k->${right.join(',')}`);
   return Buffer.from(lines.join('\n') + '\n');
 }
 
@@ -119,7 +121,7 @@ test('an input too large for the core\'s memory says so, and the page goes on', 
     // In 64 MB the first outgrows the string stream the explanation is
     // written into (8 MB and more), the second runs out in the analysis.
     for (const [name, input] of [['cousins', cousins(1500)],
-                                 ['emptyLeft', emptyLeft(3000, 1000)]]) {
+                                 ['sharedKey', sharedKey(3000, 1000)]]) {
       await setFile(page, `${name}.txt`, input);
       const shown = await settled(page, 60000);
       assert.ok(shown.answer.includes(MEMORY), `${name}: ${shown.answer}`);
