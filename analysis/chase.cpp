@@ -147,7 +147,7 @@ bool Chase::rowBecomesWhole(ProjectedClosure& test) {
     if (tried[r] || held[r] != static_cast<int>(underivable.size())) continue;
     tried[r] = 1;
     if (test.derives(test.attributesOf(rowComponent[r]), universe, trace)) {
-      assert(trace.insideComponent == -1);
+      assert(trace.inside() == -1);
       whole = r;
       return true;  // and the tableau is not built
     }
