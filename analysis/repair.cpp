@@ -591,10 +591,14 @@ void Planner::settleKnown() {
   // Each attribute of a pending dependency's Y outside X, with the
   // attribute that supplies it, in the order of the dependencies and of
   // their Ys; then by supplier, in that order within each.
+  // The supplier lies in X; other is the rest of X when that is one
+  // attribute, -1 when it is none and -2 when it is more, so that X is
+  // read again, in the order of the suppliers, only when it is long.
   struct Supply {
     int supplier;
     int d;
     int b;
+    int other;
   };
   std::vector<Supply> supplies;
   // What the attributes found so far give of a dependency that more than
@@ -616,7 +620,11 @@ void Planner::settleKnown() {
         listed = supplies[k].supplier == a;
       }
       suppliers += listed ? 0 : 1;
-      supplies.push_back({a, d, b});
+      const int other = x.size() == 1  ? -1
+                        : x.size() > 2 ? -2
+                        : x[0] == a    ? x[1]
+                                       : x[0];
+      supplies.push_back({a, d, b, other});
     }
     if (suppliers > 1) shared[d].first = suppliers;
   }
@@ -669,7 +677,11 @@ void Planner::settleKnown() {
     while (k < end) {
       const int d = supplies[k].d;
       given.clear();
-      for (int x : f.left(lost[d])) given.set(x);
+      given.set(a);
+      if (supplies[k].other >= 0) given.set(supplies[k].other);
+      if (supplies[k].other == -2) {
+        for (int x : f.left(lost[d])) given.set(x);
+      }
       uses.through.clear();
       uses.partial.clear();
       bool throughHub = false;
