@@ -87,7 +87,9 @@ class Planner {
 
  private:
   // The planned components that a passing test needs, and those of them it
-  // takes up from less than their determining part, both ascending.
+  // takes up from less than their determining part: both ascending as
+  // usedBy gives them, in any order and with repeats as derive gathers
+  // them.
   struct Uses {
     std::vector<int> through;
     std::vector<int> partial;
@@ -150,10 +152,12 @@ class Planner {
   // renewed lists with that version: an entry counts while its dependency
   // has its version (0 for usersOf), so an old test's entries stop counting
   // without being looked for, and are left out the next time their list is
-  // read. A list is sorted by entry, a dependency at most once in it,
-  // unless its unsorted mark is set, as it is when entries are added after
-  // the plan: what the list then holds of a dependency is the union of its
-  // entries.
+  // sorted. A component's lists are sorted by entry, each dependency once,
+  // unless its unsorted mark is set (entries came out of order or again,
+  // from settleKnown or a drop round): a dependency then takes part up
+  // from less if any of its entries says so. The lists take an int for
+  // each pair of a lost dependency and a planned component its derivation
+  // passes through, and become the mends, which hold as much.
   struct Renewed {
     int entry;
     int version;
@@ -345,8 +349,9 @@ void Planner::growMarks() {
 }
 
 // Sorts the users of planned component p, each dependency once, and leaves
-// out the entries that stopped counting: O(k log k) for the k entries of
-// its lists, or nothing when they are sorted already.
+// out the entries that stopped counting, or does nothing when they are
+// sorted already: O(k) for the k entries of usersOf[p] (sortBelow), and
+// O(r log r) for the r of renewedOf[p].
 void Planner::sortUsers(int p) {
   if (!unsorted[p]) return;
   unsorted[p] = 0;
@@ -430,7 +435,7 @@ void Planner::currentUsers(int p, std::vector<int>& out) {
 // The dependencies, as positions in F, ascending, that planned component p
 // mends: those whose test passes through it. Its lists of users are given
 // up; without renewed ones the list of users becomes the one returned.
-// O(k log k) for the k entries of its lists.
+// O(k + r log r) for the k entries of usersOf[p] and the r of renewedOf[p].
 std::vector<int> Planner::mendedBy(int p) {
   sortUsers(p);
   std::vector<int> mends;
@@ -734,9 +739,9 @@ void Planner::settleKnown() {
 // its sorted users by a binary search, so that a try that one of them ends
 // lists no other user; then the others, ascending.
 //
-// Worst case: O(k log k) to sort the k entries of p's lists when some were
-// added since they were last sorted, O(log k) for each dependency p was
-// added for, O(k) to list the other users, and a test of each user.
+// Worst case: sortUsers when users were added since p's lists were last
+// sorted, O(log k) for each dependency p was added for, for the k entries
+// of its lists, O(k) to list the other users, and a test of each user.
 bool Planner::tryDrop(int p) {
   sortUsers(p);
   // They were added in order, so the owners are ascending.
