@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 #include <map>
 #include <span>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "analysis/known_reach.h"
 #include "analysis/left_reduction.h"
 #include "analysis/marks.h"
+#include "analysis/sort_below.h"
 
 namespace {
 
@@ -85,7 +87,9 @@ class Planner {
 
  private:
   // The planned components that a passing test needs, and those of them it
-  // takes up from less than their determining part, both ascending.
+  // takes up from less than their determining part: both ascending as
+  // usedBy gives them, in any order and with repeats as derive gathers
+  // them.
   struct Uses {
     std::vector<int> through;
     std::vector<int> partial;
@@ -95,7 +99,17 @@ class Planner {
   Uses usedBy(int i, const ClosureTrace& t);
   void countFromNothing(int p, std::size_t newAttributes);
   Uses usedFromNothing(std::span<const int> x);
-  void remember(int d, Uses uses);
+  template <typename Add>
+  void forEachEntry(int d, const Uses& uses, Add&& add);
+  void remember(int d, const Uses& uses);
+  void renew(int d, const Uses& uses);
+  void widen(int d, const Uses& uses);
+  void growLists();
+  void growMarks();
+  void sortUsers(int p);
+  int userEntry(int p, int d);
+  void currentUsers(int p, std::vector<int>& out);
+  std::vector<int> mendedBy(int p);
   void chooseHub();
   void listKnowing(std::span<const int> x);
   int supplier(int b) const;
@@ -130,13 +144,34 @@ class Planner {
   std::vector<Planned> planned;
   std::vector<int> plannedOf;  // test component, from original on, to planned
 
-  // The lost dependencies, and for each the planned components its test
-  // passes through now; for each planned component, the lost dependencies
-  // that passed through it at some time.
+  // The lost dependencies, and for each planned component its users: the
+  // lost dependencies whose test passes through it now, each as the entry
+  // 2 d + 1 when the test takes it up from less than its determining part
+  // (in Uses::partial) and 2 d otherwise. A test replaced in a drop round
+  // gives its dependency a new version, and its entries then go to the
+  // renewed lists with that version: an entry counts while its dependency
+  // has its version (0 for usersOf), so an old test's entries stop counting
+  // without being looked for, and are left out the next time their list is
+  // sorted. A component's lists are sorted by entry, each dependency once,
+  // unless its unsorted mark is set (entries came out of order or again,
+  // from settleKnown or a drop round): a dependency then takes part up
+  // from less if any of its entries says so. The lists take an int for
+  // each pair of a lost dependency and a planned component its derivation
+  // passes through, and become the mends, which hold as much.
+  struct Renewed {
+    int entry;
+    int version;
+  };
   const std::vector<int> lost;
   const bool originalLossless;
-  std::vector<Uses> used;
   std::vector<std::vector<int>> usersOf;
+  std::vector<std::vector<Renewed>> renewedOf;
+  std::vector<char> unsorted;
+  std::vector<int> version;  // by lost dependency
+  std::vector<int> users;    // scratch entries of one component
+  std::vector<int> sorting;  // scratch for sorting them
+  Marks inThrough;           // by planned component
+  Marks inPartial;
 
   // By planned component: how many of its attributes follow from nothing
   // and lie in no original component, while it is planned and none is
@@ -253,9 +288,169 @@ Planner::Uses Planner::usedBy(int i, const ClosureTrace& t) {
   return usedBy(f.left(i), f.right(i), t);
 }
 
-void Planner::remember(int d, Uses uses) {
-  for (int p : uses.through) usersOf[p].push_back(d);
-  used[d] = std::move(uses);
+// Calls add(p, entry) once for each planned component p that uses passes
+// through, with the entry of lost dependency d in p's users; uses' lists
+// may be in any order and repeat. O(|uses.through| + |uses.partial|).
+template <typename Add>
+void Planner::forEachEntry(int d, const Uses& uses, Add&& add) {
+  inPartial.clear();
+  for (int p : uses.partial) inPartial.set(p);
+  inThrough.clear();
+  for (int p : uses.through) {
+    if (inThrough.add(p)) add(p, 2 * d + (inPartial.has(p) ? 1 : 0));
+  }
+}
+
+// Makes uses the users of the first test of lost dependency d, during the
+// plan, when each dependency gets one: O(|uses|).
+void Planner::remember(int d, const Uses& uses) {
+  forEachEntry(d, uses, [&](int p, int entry) {
+    std::vector<int>& list = usersOf[p];
+    if (!list.empty() && list.back() / 2 >= d) unsorted[p] = 1;
+    list.push_back(entry);
+  });
+}
+
+// Replaces the users of lost dependency d by uses, those of a new test of
+// it: its entries so far stop counting. O(|uses|).
+void Planner::renew(int d, const Uses& uses) {
+  const int now = ++version[d];
+  forEachEntry(d, uses, [&](int p, int entry) {
+    renewedOf[p].push_back({entry, now});
+    unsorted[p] = 1;
+  });
+}
+
+// Adds uses to the users of lost dependency d, whose test now also passes
+// through them. O(|uses|).
+void Planner::widen(int d, const Uses& uses) {
+  forEachEntry(d, uses, [&](int p, int entry) {
+    if (version[d] == 0) {
+      usersOf[p].push_back(entry);
+    } else {
+      renewedOf[p].push_back({entry, version[d]});
+    }
+    unsorted[p] = 1;
+  });
+}
+
+// Gives every planned component its lists of users.
+void Planner::growLists() {
+  usersOf.resize(planned.size());
+  renewedOf.resize(planned.size());
+  unsorted.resize(planned.size());
+  growMarks();
+}
+
+// Gives every planned component room in the marks of forEachEntry.
+void Planner::growMarks() {
+  inThrough.grow(static_cast<int>(planned.size()));
+  inPartial.grow(static_cast<int>(planned.size()));
+}
+
+// Sorts the users of planned component p, each dependency once, and leaves
+// out the entries that stopped counting, or does nothing when they are
+// sorted already: O(k) for the k entries of usersOf[p] (sortBelow), and
+// O(r log r) for the r of renewedOf[p].
+void Planner::sortUsers(int p) {
+  if (!unsorted[p]) return;
+  unsorted[p] = 0;
+  std::vector<int>& list = usersOf[p];
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](int e) { return version[e / 2] != 0; }),
+             list.end());
+  sortBelow(list, 2 * static_cast<int>(lost.size()), sorting);
+  // The entries of one dependency lie side by side; the partial one, if
+  // any, is last.
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    if (kept > 0 && list[kept - 1] / 2 == list[k] / 2) {
+      list[kept - 1] = list[k];
+    } else {
+      list[kept++] = list[k];
+    }
+  }
+  list.resize(kept);
+  std::vector<Renewed>& renewed = renewedOf[p];
+  renewed.erase(std::remove_if(renewed.begin(), renewed.end(),
+                               [&](const Renewed& r) {
+                                 return version[r.entry / 2] != r.version;
+                               }),
+                renewed.end());
+  std::sort(
+      renewed.begin(), renewed.end(),
+      [](const Renewed& a, const Renewed& b) { return a.entry < b.entry; });
+  kept = 0;
+  for (std::size_t k = 0; k < renewed.size(); ++k) {
+    if (kept > 0 && renewed[kept - 1].entry / 2 == renewed[k].entry / 2) {
+      renewed[kept - 1] = renewed[k];
+    } else {
+      renewed[kept++] = renewed[k];
+    }
+  }
+  renewed.resize(kept);
+}
+
+// The entry of lost dependency d among the users of planned component p,
+// whose users are sorted, or -1 when d is not one of them: a binary search.
+int Planner::userEntry(int p, int d) {
+  assert(!unsorted[p]);
+  if (version[d] == 0) {
+    const std::vector<int>& list = usersOf[p];
+    auto at = std::lower_bound(list.begin(), list.end(), 2 * d);
+    return at != list.end() && *at / 2 == d ? *at : -1;
+  }
+  const std::vector<Renewed>& renewed = renewedOf[p];
+  auto at = std::lower_bound(
+      renewed.begin(), renewed.end(), 2 * d,
+      [](const Renewed& r, int entry) { return r.entry < entry; });
+  return at != renewed.end() && at->entry / 2 == d && at->version == version[d]
+             ? at->entry
+             : -1;
+}
+
+// Puts into out the entries of the users of planned component p, whose
+// users are sorted, ascending: O(k) for the k entries of its lists.
+void Planner::currentUsers(int p, std::vector<int>& out) {
+  assert(!unsorted[p]);
+  out.clear();
+  const std::vector<int>& list = usersOf[p];
+  const std::vector<Renewed>& renewed = renewedOf[p];
+  std::size_t r = 0;
+  auto takeRenewed = [&](int below) {
+    for (; r < renewed.size() && renewed[r].entry < below; ++r) {
+      if (version[renewed[r].entry / 2] == renewed[r].version) {
+        out.push_back(renewed[r].entry);
+      }
+    }
+  };
+  for (int e : list) {
+    if (version[e / 2] != 0) continue;
+    takeRenewed(e);
+    out.push_back(e);
+  }
+  takeRenewed(std::numeric_limits<int>::max());
+}
+
+// The dependencies, as positions in F, ascending, that planned component p
+// mends: those whose test passes through it. Its lists of users are given
+// up; without renewed ones the list of users becomes the one returned.
+// O(k + r log r) for the k entries of usersOf[p] and the r of renewedOf[p].
+std::vector<int> Planner::mendedBy(int p) {
+  sortUsers(p);
+  std::vector<int> mends;
+  if (renewedOf[p].empty()) {
+    mends = std::move(usersOf[p]);
+    mends.erase(std::remove_if(mends.begin(), mends.end(),
+                               [&](int e) { return version[e / 2] != 0; }),
+                mends.end());
+  } else {
+    currentUsers(p, mends);
+    usersOf[p] = std::vector<int>();
+  }
+  renewedOf[p] = std::vector<Renewed>();
+  for (int& e : mends) e = lost[e / 2];
+  return mends;
 }
 
 // The hub: of the attributes alone on the left of a lost dependency, whose
@@ -398,30 +593,55 @@ void Planner::derive(WalkableTrace& t, int b, Uses& uses) {
 // has not reached is walked back to through the hub's closure and then
 // from the hub through the test.
 void Planner::settleKnown() {
-  // Each pending dependency with the attributes that supply its Y, by
-  // attribute.
-  std::vector<std::pair<int, int>> supplies;
-  auto look = [&](int d) {
+  // Each attribute of a pending dependency's Y outside X, with the
+  // attribute that supplies it, in the order of the dependencies and of
+  // their Ys; then by supplier, in that order within each.
+  // The supplier lies in X; other is the rest of X when that is one
+  // attribute, -1 when it is none and -2 when it is more, so that X is
+  // read again, in the order of the suppliers, only when it is long.
+  struct Supply {
+    int supplier;
+    int d;
+    int b;
+    int other;
+  };
+  std::vector<Supply> supplies;
+  // What the attributes found so far give of a dependency that more than
+  // one supplies, with how many are still to come.
+  std::map<int, std::pair<int, Uses>> shared;
+  for (int d : pending) {
     std::span<const int> x = f.left(lost[d]);
     listKnowing(x);
     given.clear();
     for (int a : x) given.set(a);
-  };
-  for (int d : pending) {
-    look(d);
     const std::size_t first = supplies.size();
+    int suppliers = 0;
     for (int b : f.right(lost[d])) {
       if (given.has(b)) continue;
       const int a = supplier(b);
       assert(a != -1);
       bool listed = false;
       for (std::size_t k = first; k < supplies.size() && !listed; ++k) {
-        listed = supplies[k].first == a;
+        listed = supplies[k].supplier == a;
       }
-      if (!listed) supplies.emplace_back(a, d);
+      suppliers += listed ? 0 : 1;
+      const int other = x.size() == 1  ? -1
+                        : x.size() > 2 ? -2
+                        : x[0] == a    ? x[1]
+                                       : x[0];
+      supplies.push_back({a, d, b, other});
     }
+    if (suppliers > 1) shared[d].first = suppliers;
   }
-  std::sort(supplies.begin(), supplies.end());
+  {
+    // A counting sort by supplier keeps the order within each.
+    std::vector<std::size_t> start(n + 1, 0);
+    for (const Supply& s : supplies) ++start[s.supplier + 1];
+    for (int a = 0; a < n; ++a) start[a + 1] += start[a];
+    std::vector<Supply> sorted(supplies.size());
+    for (const Supply& s : supplies) sorted[start[s.supplier]++] = s;
+    supplies = std::move(sorted);
+  }
   WalkableTrace& hubs = walkable[0];
   WalkableTrace& own = walkable[1];
   if (hub != -1 && !supplies.empty()) {
@@ -431,18 +651,16 @@ void Planner::settleKnown() {
   Uses toHub;
   Uses uses;
   for (std::size_t k = 0; k < supplies.size();) {
-    const int a = supplies[k].first;
+    const int a = supplies[k].supplier;
     wanted.clear();
     asked.clear();
     bool hubHoldsAll = hub != -1 && a != hub;
     std::size_t end = k;
-    for (; end < supplies.size() && supplies[end].first == a; ++end) {
-      look(supplies[end].second);
-      for (int b : f.right(lost[supplies[end].second])) {
-        if (given.has(b) || supplier(b) != a || !asked.add(b)) continue;
-        wanted.push_back(b);
-        hubHoldsAll = hubHoldsAll && hubs.inZ.has(b);
-      }
+    for (; end < supplies.size() && supplies[end].supplier == a; ++end) {
+      const int b = supplies[end].b;
+      if (!asked.add(b)) continue;
+      wanted.push_back(b);
+      hubHoldsAll = hubHoldsAll && hubs.inZ.has(b);
     }
     // The closure of a holds what it supplies: a test that does not reach
     // it all has met the hub.
@@ -461,14 +679,19 @@ void Planner::settleKnown() {
       derive(own, hub, toHub);
       own.untake();
     }
-    for (; k < end; ++k) {
-      const int d = supplies[k].second;
-      look(d);
+    while (k < end) {
+      const int d = supplies[k].d;
+      given.clear();
+      given.set(a);
+      if (supplies[k].other >= 0) given.set(supplies[k].other);
+      if (supplies[k].other == -2) {
+        for (int x : f.left(lost[d])) given.set(x);
+      }
       uses.through.clear();
       uses.partial.clear();
       bool throughHub = false;
-      for (int b : f.right(lost[d])) {
-        if (given.has(b) || supplier(b) != a) continue;
+      for (; k < end && supplies[k].d == d; ++k) {
+        const int b = supplies[k].b;
         // A test that found X and Y in one component read needs none.
         if (t.inZ.has(b) || t.trace.inside() != -1) {
           derive(t, b, uses);
@@ -490,55 +713,60 @@ void Planner::settleKnown() {
         take(toHub.through, toHub.partial);
         take(hubs.nothing, hubs.nothing);
       }
-      // Kept in lists of their own size, added to what other attributes
-      // that supply the same Y found.
-      sortUnique(uses.through);
-      sortUnique(uses.partial);
-      Uses& kept = used[d];
+      auto found = shared.find(d);
+      if (found == shared.end()) {
+        remember(d, uses);
+        continue;
+      }
+      // Added to what other attributes that supply the same Y found.
+      auto& [left, kept] = found->second;
       kept.through.insert(kept.through.end(), uses.through.begin(),
                           uses.through.end());
       kept.partial.insert(kept.partial.end(), uses.partial.begin(),
                           uses.partial.end());
+      if (--left > 0) continue;
+      remember(d, kept);
+      shared.erase(found);
     }
   }
-  for (int d : pending) {
-    sortUnique(used[d].through);
-    sortUnique(used[d].partial);
-    for (int p : used[d].through) usersOf[p].push_back(d);
-  }
+  assert(shared.empty());
   pending = std::vector<int>();
 }
 
 // Leaves planned component p out if every lost dependency still holds
-// without it, and tells whether it did. Only the dependencies whose test
-// passed through it are tested again.
+// without it, and tells whether it did. Only its users are tested again:
+// first those it was added for, the likeliest to need it, each found among
+// its sorted users by a binary search, so that a try that one of them ends
+// lists no other user; then the others, ascending.
+//
+// Worst case: sortUsers when users were added since p's lists were last
+// sorted, O(log k) for each dependency p was added for, for the k entries
+// of its lists, O(k) to list the other users, and a test of each user.
 bool Planner::tryDrop(int p) {
-  std::vector<int> users;
-  for (int d : usersOf[p]) {
-    if (std::binary_search(used[d].through.begin(), used[d].through.end(), p)) {
-      users.push_back(d);
-    }
-  }
-  sortUnique(users);
-  // The dependencies it was added for are the likeliest to need it. They
-  // were added in order, so the owners are ascending.
+  sortUsers(p);
+  // They were added in order, so the owners are ascending.
   const std::vector<int>& owners = planned[p].owners;
   assert(std::is_sorted(owners.begin(), owners.end()));
-  const std::size_t ownersEnd = static_cast<std::size_t>(
-      std::stable_partition(users.begin(), users.end(),
-                            [&](int d) {
-                              return std::binary_search(owners.begin(),
-                                                        owners.end(), d);
-                            }) -
-      users.begin());
   components.include(planned[p].component, false);
   planned[p].dropped = true;
-  std::vector<Uses> again(users.size());
   auto keepIt = [&] {
     planned[p].dropped = false;
     components.include(planned[p].component, true);
     return false;
   };
+  // The users tested again, with what their tests pass through now, and
+  // those whose tests give way to the others' derivation of p.
+  std::vector<std::pair<int, Uses>> again;
+  std::vector<int> widened;
+  for (int d : owners) {
+    if (userEntry(p, d) == -1) continue;
+    if (!budget.spend()) {
+      complete = false;
+      return keepIt();
+    }
+    if (!test.holdsQuicklyOrStops(lost[d], trace)) return keepIt();
+    again.emplace_back(d, usedBy(lost[d], trace));
+  }
   // When the others derive the whole of p from its determining part, a
   // test that took p up from that part holds without p too: that step can
   // give way to the others' derivation. Only the tests that took up part
@@ -547,39 +775,32 @@ bool Planner::tryDrop(int p) {
   bool others = false;
   const std::vector<int>& part = planned[p].determining;
   Uses instead;
-  for (std::size_t u = 0; u < users.size(); ++u) {
-    const int d = users[u];
-    const bool owner = u < ownersEnd;
+  currentUsers(p, users);
+  std::size_t o = 0;
+  for (int e : users) {
+    const int d = e / 2;
+    while (o < owners.size() && owners[o] < d) ++o;
+    if (o < owners.size() && owners[o] == d) continue;
     if (!budget.spend()) {
       complete = false;
       return keepIt();
     }
-    if (!owner && !askedOthers && !part.empty()) {
+    if (!askedOthers && !part.empty()) {
       askedOthers = true;
       others = test.derivesQuickly(part, planned[p].attributes, trace);
       if (others) instead = usedBy(part, planned[p].attributes, trace);
     }
-    if (!owner && others &&
-        !std::binary_search(used[d].partial.begin(), used[d].partial.end(),
-                            p)) {
-      Uses& uses = again[u];
-      for (int q : used[d].through) {
-        if (q != p) uses.through.push_back(q);
-      }
-      uses.partial = used[d].partial;
-      for (int q : instead.through) uses.through.push_back(q);
-      for (int q : instead.partial) uses.partial.push_back(q);
-      sortUnique(uses.through);
-      sortUnique(uses.partial);
+    if (others && e % 2 == 0) {
+      widened.push_back(d);
       continue;
     }
     if (!test.holdsQuicklyOrStops(lost[d], trace)) return keepIt();
-    again[u] = usedBy(lost[d], trace);
+    again.emplace_back(d, usedBy(lost[d], trace));
   }
-  usersOf[p].clear();
-  for (std::size_t u = 0; u < users.size(); ++u) {
-    remember(users[u], std::move(again[u]));
-  }
+  usersOf[p] = std::vector<int>();
+  renewedOf[p] = std::vector<Renewed>();
+  for (const auto& [d, uses] : again) renew(d, uses);
+  for (int d : widened) widen(d, instead);
   return true;
 }
 
@@ -705,7 +926,7 @@ std::vector<int> Planner::keyOfUniverse() {
 Repair Planner::plan() {
   Repair repair;
   repair.originalLossless = originalLossless;
-  used.resize(lost.size());
+  version.assign(lost.size(), 0);
   repair.originalPreserving = lost.empty();
 
   std::map<std::vector<int>, int> byLeft;  // reduced X, sorted, to planned
@@ -722,7 +943,7 @@ Repair Planner::plan() {
     const bool held = test.holdsQuicklyOrStops(i, trace);
     learn(i, trace);
     if (held) {
-      usersOf.resize(planned.size());
+      growLists();
       remember(d, usedBy(i, trace));
       continue;
     }
@@ -771,7 +992,7 @@ Repair Planner::plan() {
     planned[p].owners.push_back(d);
     plannedOf.resize(planned[p].component - original + 1, -1);
     plannedOf[planned[p].component - original] = p;
-    usersOf.resize(planned.size());
+    growLists();
 
     countFromNothing(p, planned[p].attributes.size() - added);
     if (test.derivesFromNothing(f.left(i), f.right(i))) {
@@ -783,7 +1004,7 @@ Repair Planner::plan() {
       const Uses traced = usedBy(i, trace);
       assert(traced.through == uses.through && traced.partial == uses.partial);
 #endif
-      remember(d, std::move(uses));
+      remember(d, uses);
       continue;
     }
     [[maybe_unused]] const bool mended = test.holdsQuickly(i, trace);
@@ -791,7 +1012,7 @@ Repair Planner::plan() {
     learn(i, trace);
     remember(d, usedBy(i, trace));
   }
-  usersOf.resize(planned.size());
+  growLists();
   settleKnown();
   // Components are left out from here on.
   known.clear();
@@ -812,7 +1033,7 @@ Repair Planner::plan() {
       plannedOf.resize(k.component - original + 1, -1);
       plannedOf[k.component - original] = static_cast<int>(planned.size());
       planned.push_back(std::move(k));
-      usersOf.resize(planned.size());
+      growLists();
       // The key may make some of the others unnecessary; without them the
       // key may be unnecessary in turn.
       if (dropRound() && lossless(false)) {
@@ -826,11 +1047,6 @@ Repair Planner::plan() {
   for (int j = 0; j < original; ++j) {
     for (int a : test.attributesOf(j)) mark.set(a);
   }
-  // The dependencies each planned component mends, in F's order.
-  std::vector<std::vector<int>> mends(planned.size());
-  for (int d = 0; d < static_cast<int>(lost.size()); ++d) {
-    for (int p : used[d].through) mends[p].push_back(lost[d]);
-  }
   for (int p = 0; p < static_cast<int>(planned.size()); ++p) {
     if (planned[p].dropped) continue;
     AddedComponent c;
@@ -840,7 +1056,7 @@ Repair Planner::plan() {
       if (mark.add(a)) repair.newAttributes.push_back(a);
     }
     if (planned[p].key) repair.keyAdded = true;
-    c.mends = std::move(mends[p]);
+    c.mends = mendedBy(p);
     repair.added.push_back(std::move(c));
   }
   repair.lossless = whole;

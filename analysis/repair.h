@@ -103,6 +103,17 @@ inline constexpr std::size_t kMostReachBytes = std::size_t{16} << 20;
 // O(|X| + |Y|) and O(|X| + |Y| + planned components) instead, whatever
 // follows from nothing: many lost dependencies with one reduced left side
 // then cost the merged component's size each, not a test through it.
+//
+// Each planned component keeps its users, the lost dependencies whose
+// derivation passes through it: an int for each such pair, U in all, kept
+// to become the mends, so that the plan's memory beyond what is known is
+// O(U + lost dependencies + planned components). Sorting a component's k
+// users takes O(k) (two digits of a counting sort while there are fewer
+// than 2^21 lost dependencies) each time users were added since, at the
+// first try to drop it and at the end; a try then costs a binary search
+// for each dependency the component was added for, which most tries that
+// fail end at, and O(k) to list the others; a replaced derivation leaves
+// its old pairs until their lists are sorted again.
 Repair planRepair(ProjectedClosure& test, Components& components,
                   std::uint64_t budgetUnits = Budget::kDefault,
                   std::size_t mostReachBytes = kMostReachBytes);

@@ -21,10 +21,10 @@ struct Planned {
   bool lossless;
 };
 
-Planned plan(const Schema& s) {
+Planned plan(const Schema& s, std::size_t room = kMostReachBytes) {
   Components components(s.input);
   ProjectedClosure test(s.input, components);
-  Repair r = planRepair(test, components);
+  Repair r = planRepair(test, components, Budget::kDefault, room);
   Planned out{{}, {}, r.keyAdded, {}, r.originalLossless, r.lossless};
   auto names = [&](const std::vector<int>& ids) {
     Names n;
@@ -121,6 +121,27 @@ TEST(RepairTest, HandlesNoComponents) {
   Planned one = plan(Schema("", {"A->B"}));
   EXPECT_EQ(one.added, (std::vector<Names>{{"A", "B"}}));
   EXPECT_TRUE(one.lossless);
+}
+
+// With no component read, E->C and A->E are mended by {E,C} and {A,E},
+// and A->C holds through both. Given E, each later left side below
+// derives C from it in {E,C} alone: its derivation does not take E up
+// from A again, whether it is tested itself (with no room for what tests
+// reached) or found from what the test of A->C or E->C reached.
+TEST(RepairTest, DerivesFromTheWholeLeftSideOfALaterDependency) {
+  for (const char* left : {"A,E", "E,A", "A,E,G", "G,A,E", "A,G,E,H"}) {
+    for (std::size_t room : {std::size_t{0}, kMostReachBytes}) {
+      SCOPED_TRACE(std::string(left) + ", room " + std::to_string(room));
+      Planned p =
+          plan(Schema("", {"E->C", "A->E", "A->C", std::string(left) + "->C"}),
+               room);
+      ASSERT_GE(p.added.size(), 2u);
+      EXPECT_EQ(p.added[0], (Names{"E", "C"}));
+      EXPECT_EQ(p.added[1], (Names{"A", "E"}));
+      EXPECT_EQ(p.mends[0], (std::vector<int>{0, 2, 3}));
+      EXPECT_EQ(p.mends[1], (std::vector<int>{1, 2}));
+    }
+  }
 }
 
 // Many lost dependencies with one reduced left side grow one component,
