@@ -48,6 +48,22 @@ struct Chased {
   Chase chase;
 };
 
+// Draws the lines of the large tableaux' schemas.
+struct NameDraw {
+  explicit NameDraw(unsigned s) : rng(s) {}
+  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+  // A line of count names drawn from c0 to c(size - 1).
+  std::string names(int size, int count) {
+    std::string line;
+    for (int k = 0; k < count; ++k) {
+      if (k > 0) line += ',';
+      line.append("c").append(std::to_string(below(size)));
+    }
+    return line;
+  }
+  std::mt19937 rng;
+};
+
 Names universeOf(const std::vector<Names>& components) {
   Names u;
   for (const Names& r : components) {
@@ -199,19 +215,9 @@ TEST(JoinPropertyTest, AgreesWithThePlainChaseAndItsCounterexamplesAreReal) {
 TEST(JoinPropertyTest, LargeTableauxAgreeInBothLayouts) {
   for (const ShortcutMode& mode : kShortcutModes) {
     SCOPED_TRACE(mode.name);
-    std::mt19937 rng(seed() + 3);
-    auto below = [&](int n) {
-      return std::uniform_int_distribution<int>(0, n - 1)(rng);
-    };
-    // Lines of count names drawn from c0 to c(size - 1).
-    auto names = [&](int size, int count) {
-      std::string line;
-      for (int k = 0; k < count; ++k) {
-        if (k > 0) line += ',';
-        line.append("c").append(std::to_string(below(size)));
-      }
-      return line;
-    };
+    NameDraw draw(seed() + 3);
+    auto below = [&](int n) { return draw.below(n); };
+    auto names = [&](int size, int count) { return draw.names(size, count); };
     int lossy = 0;
     const int cases = 120 / mode.share;
     for (int n = 0; n < cases; ++n) {
@@ -257,18 +263,9 @@ TEST(JoinPropertyTest, LargeTableauxAgreeInBothLayouts) {
 TEST(JoinPropertyTest, LargeTableauxWithColumnsThatFollowFromNothing) {
   for (const ShortcutMode& mode : kShortcutModes) {
     SCOPED_TRACE(mode.name);
-    std::mt19937 rng(seed() + 5);
-    auto below = [&](int n) {
-      return std::uniform_int_distribution<int>(0, n - 1)(rng);
-    };
-    auto names = [&](int size, int count) {
-      std::string line;
-      for (int k = 0; k < count; ++k) {
-        if (k > 0) line += ',';
-        line.append("c").append(std::to_string(below(size)));
-      }
-      return line;
-    };
+    NameDraw draw(seed() + 5);
+    auto below = [&](int n) { return draw.below(n); };
+    auto names = [&](int size, int count) { return draw.names(size, count); };
     int lossy = 0, lossyHeld = 0;
     const int cases = 120 / mode.share;
     for (int n = 0; n < cases; ++n) {
