@@ -158,10 +158,9 @@ class Planner {
   // from less if any of its entries says so. The lists take an int for
   // each pair of a lost dependency and a planned component its derivation
   // passes through, and become the mends, which hold as much.
-  struct Renewed {
-    int entry;
-    int version;
-  };
+  // A renewed entry, with its version: sorted as pairs, which on current
+  // entries is by entry.
+  using Renewed = std::pair<int, int>;
   const std::vector<int> lost;
   const bool originalLossless;
   std::vector<std::vector<int>> usersOf;
@@ -374,15 +373,13 @@ void Planner::sortUsers(int p) {
   std::vector<Renewed>& renewed = renewedOf[p];
   renewed.erase(std::remove_if(renewed.begin(), renewed.end(),
                                [&](const Renewed& r) {
-                                 return version[r.entry / 2] != r.version;
+                                 return version[r.first / 2] != r.second;
                                }),
                 renewed.end());
-  std::sort(
-      renewed.begin(), renewed.end(),
-      [](const Renewed& a, const Renewed& b) { return a.entry < b.entry; });
+  std::sort(renewed.begin(), renewed.end());
   kept = 0;
   for (std::size_t k = 0; k < renewed.size(); ++k) {
-    if (kept > 0 && renewed[kept - 1].entry / 2 == renewed[k].entry / 2) {
+    if (kept > 0 && renewed[kept - 1].first / 2 == renewed[k].first / 2) {
       renewed[kept - 1] = renewed[k];
     } else {
       renewed[kept++] = renewed[k];
@@ -403,9 +400,9 @@ int Planner::userEntry(int p, int d) {
   const std::vector<Renewed>& renewed = renewedOf[p];
   auto at = std::lower_bound(
       renewed.begin(), renewed.end(), 2 * d,
-      [](const Renewed& r, int entry) { return r.entry < entry; });
-  return at != renewed.end() && at->entry / 2 == d && at->version == version[d]
-             ? at->entry
+      [](const Renewed& r, int entry) { return r.first < entry; });
+  return at != renewed.end() && at->first / 2 == d && at->second == version[d]
+             ? at->first
              : -1;
 }
 
@@ -418,9 +415,9 @@ void Planner::currentUsers(int p, std::vector<int>& out) {
   const std::vector<Renewed>& renewed = renewedOf[p];
   std::size_t r = 0;
   auto takeRenewed = [&](int below) {
-    for (; r < renewed.size() && renewed[r].entry < below; ++r) {
-      if (version[renewed[r].entry / 2] == renewed[r].version) {
-        out.push_back(renewed[r].entry);
+    for (; r < renewed.size() && renewed[r].first < below; ++r) {
+      if (version[renewed[r].first / 2] == renewed[r].second) {
+        out.push_back(renewed[r].first);
       }
     }
   };
@@ -741,7 +738,8 @@ void Planner::settleKnown() {
 //
 // Worst case: sortUsers when users were added since p's lists were last
 // sorted, O(log k) for each dependency p was added for, for the k entries
-// of its lists, O(k) to list the other users, and a test of each user.
+// of its lists, O(k log o) to list the other users, for the o dependencies
+// it was added for, and a test of each user.
 bool Planner::tryDrop(int p) {
   sortUsers(p);
   // They were added in order, so the owners are ascending.
@@ -776,11 +774,9 @@ bool Planner::tryDrop(int p) {
   const std::vector<int>& part = planned[p].determining;
   Uses instead;
   currentUsers(p, users);
-  std::size_t o = 0;
   for (int e : users) {
     const int d = e / 2;
-    while (o < owners.size() && owners[o] < d) ++o;
-    if (o < owners.size() && owners[o] == d) continue;
+    if (std::binary_search(owners.begin(), owners.end(), d)) continue;
     if (!budget.spend()) {
       complete = false;
       return keepIt();

@@ -112,8 +112,9 @@ inline constexpr std::size_t kMostReachBytes = std::size_t{16} << 20;
 // than 2^21 lost dependencies) each time users were added since, at the
 // first try to drop it and at the end; a try then costs a binary search
 // for each dependency the component was added for, which most tries that
-// fail end at, and O(k) to list the others; a replaced derivation leaves
-// its old pairs until their lists are sorted again.
+// fail end at, and O(k log o) to list the others, for the o it was added
+// for; a replaced derivation leaves its old pairs until their lists are
+// sorted again.
 Repair planRepair(ProjectedClosure& test, Components& components,
                   std::uint64_t budgetUnits = Budget::kDefault,
                   std::size_t mostReachBytes = kMostReachBytes);
