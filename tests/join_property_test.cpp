@@ -52,6 +52,14 @@ struct Chased {
 struct NameDraw {
   explicit NameDraw(unsigned s) : rng(s) {}
   int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+  // The component lines and the empty line after them: 8 to 12 lines of
+  // 4 to 15 names drawn from c0 to c(size - 1).
+  std::string components(int size) {
+    std::string text;
+    for (int j = 8 + below(5); j > 0; --j)
+      text += names(size, 4 + below(12)) + "\n";
+    return text + "\n";
+  }
   // A line of count names drawn from c0 to c(size - 1).
   std::string names(int size, int count) {
     std::string line;
@@ -62,6 +70,31 @@ struct NameDraw {
     return line;
   }
   std::mt19937 rng;
+};
+
+// One input chased with its cells in one array, in a table per row, and in
+// tables whose rows' signatures share two bits, so that rows meet in the
+// same slots and their symbols must be compared to tell them apart.
+struct Layouts {
+  Layouts(const ReadInput& input, const PreservationOptions& options)
+      : dense(input, 1 << 21, options),
+        table(input, 0, options),
+        crowded(input, 0, options, 2) {}
+  // Whether all three decide the join as lossless is.
+  ::testing::AssertionResult allSay(bool lossless) const {
+    if (dense.chase.lossless() == lossless &&
+        table.chase.lossless() == lossless &&
+        crowded.chase.lossless() == lossless) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "lossless " << lossless << ": dense " << dense.chase.lossless()
+           << ", table " << table.chase.lossless() << ", crowded "
+           << crowded.chase.lossless();
+  }
+  Chased dense;
+  Chased table;
+  Chased crowded;
 };
 
 Names universeOf(const std::vector<Names>& components) {
@@ -222,11 +255,7 @@ TEST(JoinPropertyTest, LargeTableauxAgreeInBothLayouts) {
     const int cases = 120 / mode.share;
     for (int n = 0; n < cases; ++n) {
       const int size = 24 + below(16);
-      std::string text;
-      for (int j = 8 + below(5); j > 0; --j) {
-        text += names(size, 4 + below(12)) + "\n";
-      }
-      text += "\n";
+      std::string text = draw.components(size);
       for (int i = 30 + below(30); i > 0; --i) {
         text += names(size + 4, 1 + below(below(3) == 0 ? 2 : 1)) + "->" +
                 names(size + 4, 1 + below(3)) + "\n";
@@ -234,19 +263,13 @@ TEST(JoinPropertyTest, LargeTableauxAgreeInBothLayouts) {
       SCOPED_TRACE("case " + std::to_string(n) + ":\n" + text);
       ReadInput input(text);
       const bool expected = losslessByChase(input.components(), input.fds());
-      Chased dense(input, 1 << 21, mode.options);
-      Chased table(input, 0, mode.options);
-      // Rows whose signatures share two bits meet in the same slots, so
-      // that their symbols must be compared to tell them apart.
-      Chased crowded(input, 0, mode.options, 2);
-      ASSERT_EQ(dense.chase.lossless(), expected);
-      ASSERT_EQ(table.chase.lossless(), expected);
-      ASSERT_EQ(crowded.chase.lossless(), expected);
+      Layouts chased(input, mode.options);
+      ASSERT_TRUE(chased.allSay(expected));
       if (expected) continue;
       ++lossy;
-      const Relation r = table.relation();
-      EXPECT_TRUE(r == dense.relation());
-      EXPECT_TRUE(r == crowded.relation());
+      const Relation r = chased.table.relation();
+      EXPECT_TRUE(r == chased.dense.relation());
+      EXPECT_TRUE(r == chased.crowded.relation());
       EXPECT_TRUE(r == tableauByChase(input.components(), input.fds()));
       EXPECT_TRUE(satisfies(r, input.fds()));
     }
@@ -270,11 +293,7 @@ TEST(JoinPropertyTest, LargeTableauxWithColumnsThatFollowFromNothing) {
     const int cases = 120 / mode.share;
     for (int n = 0; n < cases; ++n) {
       const int size = 24 + below(16);
-      std::string text;
-      for (int j = 8 + below(5); j > 0; --j) {
-        text += names(size, 4 + below(12)) + "\n";
-      }
-      text += "\n";
+      std::string text = draw.components(size);
       // What follows from nothing: some names of the components, some
       // beyond them, then dependencies from those to others.
       std::vector<std::string> reached;
@@ -298,20 +317,16 @@ TEST(JoinPropertyTest, LargeTableauxWithColumnsThatFollowFromNothing) {
       ReadInput input(text);
       const Relation expected = tableauByChase(input.components(), input.fds());
       const bool lossless = losslessByChase(input.components(), input.fds());
-      Chased dense(input, 1 << 21, mode.options);
-      Chased table(input, 0, mode.options);
-      Chased crowded(input, 0, mode.options, 2);
-      ASSERT_EQ(dense.chase.lossless(), lossless);
-      ASSERT_EQ(table.chase.lossless(), lossless);
-      ASSERT_EQ(crowded.chase.lossless(), lossless);
+      Layouts chased(input, mode.options);
+      ASSERT_TRUE(chased.allSay(lossless));
       if (lossless) continue;
       ++lossy;
       lossyHeld += fromNothing(input).held;
-      EXPECT_TRUE(dense.relation() == expected);
-      EXPECT_TRUE(table.relation() == expected);
-      EXPECT_TRUE(crowded.relation() == expected);
-      expectCellsAsTheValuesSay(dense, text);
-      expectCellsAsTheValuesSay(table, text);
+      EXPECT_TRUE(chased.dense.relation() == expected);
+      EXPECT_TRUE(chased.table.relation() == expected);
+      EXPECT_TRUE(chased.crowded.relation() == expected);
+      expectCellsAsTheValuesSay(chased.dense, text);
+      expectCellsAsTheValuesSay(chased.table, text);
     }
     EXPECT_GT(lossy, cases / 8);
     EXPECT_LT(lossy, cases - cases / 8);
